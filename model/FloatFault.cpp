@@ -1,0 +1,34 @@
+#include "FloatFault.hpp"
+
+#include <cmath>
+
+namespace MolvexCore {
+
+namespace {
+
+const char* MessageOf(TFloatFaultKind kind)
+{
+    switch (kind) {
+    case TFloatFaultKind::InvalidOperation: return "Invalid floating point operation";
+    case TFloatFaultKind::DivisionByZero: return "Floating point division by zero";
+    case TFloatFaultKind::Overflow: return "Floating point overflow";
+    }
+    return "Invalid floating point operation";
+}
+
+} // namespace
+
+FloatFault::FloatFault(TFloatFaultKind kind) : std::runtime_error(MessageOf(kind)), kind_(kind) {}
+
+void RaiseFloatFault()
+{
+    const int flags = std::fetestexcept(FaultFlags);
+    ClearFloatFaults();
+    if (flags & FE_INVALID) throw FloatFault(TFloatFaultKind::InvalidOperation);
+    if (flags & FE_DIVBYZERO) throw FloatFault(TFloatFaultKind::DivisionByZero);
+    throw FloatFault(TFloatFaultKind::Overflow);
+}
+
+Ext Sqrt(Ext a) { return {Checked(std::sqrt(a.v))}; }
+
+} // namespace MolvexCore

@@ -1,0 +1,120 @@
+// The force pass. Each molecule's force is summed over its partners below it, ascending, then
+// above it, ascending. The fast form visits each unordered pair once and hands j the exact
+// negative of i's term: (Xj - Xi) is exactly -(Xi - Xj), so the product and quotient are exact
+// negatives too, and j still receives its terms in the literal order, because the pairs (i, j)
+// with i < j arrive in ascending i before j's own outer step adds the partners above it.
+// The fast form tests the flags once; a fault is then replayed literally, so that it is raised at
+// the exact operation with the exact partial state.
+#include "FloatFault.hpp"
+#include "InteractionLaw.hpp"
+#include "Model.hpp"
+
+#include <cmath>
+
+namespace MolvexCore {
+
+namespace {
+
+constexpr Real UntrackedDistance = 2147483647;
+
+TMoleculeState& StateOf(TMolecule& molecule, TStateKind state)
+{
+    return state == TStateKind::Cur ? molecule.Cur : molecule.Next;
+}
+
+} // namespace
+
+void Model::AccumulateForces(TStateKind state, bool track)
+{
+    ClearFloatFaults();
+
+    // R0^6 and R0^12 as the binary exponentiation forms them: R0^2 R0^4 and R0^4 R0^8.
+    const Real a2 = R0 * R0;
+    const Real a4 = a2 * a2;
+    const Real a8 = a4 * a4;
+    const Real c7 = -6 * (a2 * a4);
+    const Real c13 = 12 * (a4 * a8);
+    const Real u0 = U0;
+    const Real weight = Mass * Gravity;
+
+    for (int i = 1; i <= MoleculeCount; ++i) {
+        forceX_[i] = 0;
+        forceY_[i] = 0;
+    }
+    Real minDistance = UntrackedDistance;
+
+    for (int i = 1; i <= MoleculeCount; ++i) {
+        const TMoleculeState& si = StateOf(Molecules[i], state);
+        const Real xi = si.X;
+        const Real yi = si.Y;
+        Real fx = forceX_[i];
+        Real fy = forceY_[i];
+        for (int j = i + 1; j <= MoleculeCount; ++j) {
+            const TMoleculeState& sj = StateOf(Molecules[j], state);
+            const Real dy = sj.Y - yi;
+            const Real dx = sj.X - xi;
+            const Real r = std::sqrt(dy * dy + dx * dx);
+            if (minDistance > r) minDistance = r;
+            // r^7 and r^13 as the binary exponentiation forms them.
+            const Real r2 = r * r;
+            const Real r4 = r2 * r2;
+            const Real r8 = r4 * r4;
+            const Real b7 = c7 / ((r * r2) * r4);
+            const Real b13 = c13 / ((r * r4) * r8);
+            const Real force = (b13 + b7) * u0;
+            const Real tx = (force * (xi - sj.X)) / r;
+            const Real ty = (force * (yi - sj.Y)) / r;
+            fx += tx;
+            fy += ty;
+            forceX_[j] -= tx;
+            forceY_[j] -= ty;
+        }
+        // Every partner of i has now been summed: the field enters once per molecule.
+        forceX_[i] = fx;
+        forceY_[i] = fy + weight;
+    }
+
+    if (std::fetestexcept(FaultFlags)) {
+        ClearFloatFaults();
+        AccumulateForcesLiteral(state, track);
+        return;
+    }
+
+    for (int i = 1; i <= MoleculeCount; ++i) {
+        TMoleculeState& s = StateOf(Molecules[i], state);
+        s.Fx = forceX_[i];
+        s.Fy = forceY_[i];
+    }
+    if (track) MinDistance = minDistance;
+}
+
+// Both sides of every pair, every operation checked: the reference order, run only to find
+// where a fault of the fast pass arises.
+void Model::AccumulateForcesLiteral(TStateKind state, bool track)
+{
+    if (track) MinDistance = UntrackedDistance;
+    for (int i = 1; i <= MoleculeCount; ++i) {
+        TMoleculeState& si = StateOf(Molecules[i], state);
+        si.Fx = 0;
+        si.Fy = 0;
+        const auto addPartner = [&](int j) {
+            const TMoleculeState& sj = StateOf(Molecules[j], state);
+            const Ext dy = Ext{sj.Y} - Ext{si.Y};
+            const Ext dy2 = dy * dy;
+            const Ext dx = Ext{sj.X} - Ext{si.X};
+            const Ext dx2 = dx * dx;
+            const Ext r = Sqrt(dy2 + dx2);
+            if (track && MinDistance > r.v) MinDistance = r.v;
+            const Ext forceForX{PairForce(r.v)};
+            si.Fx = (Ext{si.Fx} + (forceForX * (Ext{si.X} - Ext{sj.X})) / r).v;
+            const Ext forceForY{PairForce(r.v)};
+            si.Fy = (Ext{si.Fy} + (forceForY * (Ext{si.Y} - Ext{sj.Y})) / r).v;
+        };
+        for (int j = 1; j < i; ++j) addPartner(j);
+        for (int j = i + 1; j <= MoleculeCount; ++j) addPartner(j);
+        const Ext weight{Weight(Mass)};
+        si.Fy = (Ext{si.Fy} + weight).v;
+    }
+}
+
+} // namespace MolvexCore

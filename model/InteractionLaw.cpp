@@ -1,0 +1,45 @@
+// The 12-6 law, with R0 the zero of the potential (sigma) and U0 four times the well depth:
+//   U(r) = U0 (R0^12 / r^12 - R0^6 / r^6)
+//   F(r) = -dU/dr = U0 (12 R0^12 / r^13 - 6 R0^6 / r^7), positive when the pair repels.
+// The evaluation orders below are part of the results: the force pass and the measurements
+// reproduce them bit for bit in their fast forms.
+#include "InteractionLaw.hpp"
+
+#include "FloatFault.hpp"
+#include "Model.hpp"
+
+namespace MolvexCore {
+
+Real IntPower(Real base, unsigned exponent)
+{
+    Ext result{1};
+    Ext factor{base};
+    while (exponent != 0) {
+        if (exponent & 1u) result = result * factor;
+        exponent >>= 1;
+        if (exponent != 0) factor = factor * factor;
+    }
+    return result.v;
+}
+
+Real Model::PairPotential(Real r) const
+{
+    const Ext r06{IntPower(R0, 6)};
+    const Ext a6 = r06 / Ext{IntPower(r, 6)};
+    const Ext r012{IntPower(R0, 12)};
+    const Ext a12 = r012 / Ext{IntPower(r, 12)};
+    return ((a6 - a12) * -Ext{U0}).v;
+}
+
+Real Model::PairForce(Real r) const
+{
+    const Ext c7 = Ext{-6} * Ext{IntPower(R0, 6)};
+    const Ext b7 = c7 / Ext{IntPower(r, 7)};
+    const Ext c13 = Ext{12} * Ext{IntPower(R0, 12)};
+    const Ext b13 = c13 / Ext{IntPower(r, 13)};
+    return ((b13 + b7) * Ext{U0}).v;
+}
+
+Real Model::Weight(Real m) const { return (Ext{m} * Ext{Gravity}).v; }
+
+} // namespace MolvexCore

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Real.hpp"
+
+#include <array>
+#include <cstdint>
+#include <random>
+
+namespace MolvexCore {
+
+// Kinematic state of one molecule at one instant.
+struct TMoleculeState {
+    Real X = 0;  // x coordinate, to the right
+    Real Y = 0;  // y coordinate, downward on the scene; the field pulls towards +Y
+    Real Vx = 0;
+    Real Vy = 0;
+    Real Fx = 0; // total force: pair forces plus field
+    Real Fy = 0;
+};
+
+struct TMolecule {
+    TMoleculeState Cur;
+    // Scratch: meaningful only between an integrator and the CommitStep of the same iteration.
+    TMoleculeState Next;
+    bool Liquid = false; // phase of the state the iteration began with
+};
+
+// Which state of the molecules a force pass works on.
+enum class TStateKind { Cur, Next };
+
+// The whole simulation: parameters, molecule table and run accumulators. The program has one;
+// tests make fresh ones. Everything starts at zero, as the program's static state did.
+class Model {
+public:
+    // Indices 1..MoleculeCount; element 0 exists only so that indices read as in the formulas.
+    std::array<TMolecule, MoleculeCount + 1> Molecules{};
+
+    // Parameters, set from the start panel at every Start.
+    Real VesselSize = 0;   // side of the square vessel
+    Real R0 = 0;           // distance at which the pair potential is zero
+    Real U0 = 0;           // energy parameter of the potential (4 epsilon)
+    Real Mass = 0;         // mass of one molecule
+    Real Boltzmann = 0;    // turns energies into temperatures
+    Real Gravity = 0;      // acceleration of the uniform field along +Y, 0 when switched off
+    Real StepParam = 0;    // parameter of the heuristic time-step rule
+    Real BaseTimeStep = 0; // time step entered by the user
+    Real StartEk = 0;      // start kinetic energy per molecule, in units of U0
+    Real DeltaEk = 0;      // relative kinetic energy gain per wall hit; 0 once the cap is reached
+    Real MaxEl = 0;        // cap on the supplied energy, per molecule, in units of U0
+    std::int32_t FormKind = 0; // 0 square grid, 1 hexagonal packing
+    std::int32_t StepKind = 0; // 0 base, 1 adaptive, 2 heuristic
+
+    // Run accumulators.
+    Real StartMoment = 0;    // local date and time of the start, in days
+    Real ModelTime = 0;      // model time run so far
+    Real TimeStep = 0;       // the step the integrators use
+    Real WallClock = 0;      // seconds since StartMoment
+    Real SumSpeed = 0;       // sum of the speeds
+    Real SumSpeedSqr = 0;    // sum of the squared speeds
+    Real MinDistance = 0;    // smallest pair distance of the last tracked force pass
+    Real SuppliedEnergy = 0; // energy added through the walls since the start
+    Real TotalEk = 0;
+    Real TotalEp = 0;        // every pair counted once
+    Real LiquidEk = 0;
+    Real GasEk = 0;
+    std::int32_t LiquidCount = 0;
+    std::int32_t GasCount = 0;
+    std::int32_t Iteration = 0;
+    std::int32_t WallHits = 0;
+    std::int32_t RunError = 0; // 1 once a molecule was found far outside the vessel
+
+    // The interaction law: see InteractionLaw.cpp.
+    Real PairPotential(Real r) const;
+    Real PairForce(Real r) const;
+    Real Weight(Real m) const;
+    void AccumulateForces(TStateKind state, bool track);
+
+    void Seed(std::uint32_t seed) { random_.seed(seed); }
+    std::int32_t RandomBetween(std::int32_t a, std::int32_t b);
+    void SetupMolecules();
+
+    void StepVerlet();
+    void StepRungeKutta2();
+    void StepEuler();
+    void CommitStep();
+
+    void ApplyWalls();
+    void MeasureSystem();
+
+private:
+    void AccumulateForcesLiteral(TStateKind state, bool track);
+    void MeasureSystemLiteral();
+
+    std::mt19937 random_;
+
+    // Scratch of the fast passes, so that a fault leaves the table exactly as the literal
+    // order would, and nothing is allocated per iteration.
+    std::array<Real, MoleculeCount + 1> forceX_{};
+    std::array<Real, MoleculeCount + 1> forceY_{};
+    // lowerPotential_[j][i], i < j: PairPotential of the pair, kept for j's own sum.
+    std::array<std::array<Real, MoleculeCount + 1>, MoleculeCount + 1> lowerPotential_{};
+    std::array<bool, MoleculeCount + 1> liquid_{};
+};
+
+} // namespace MolvexCore

@@ -1,0 +1,73 @@
+#include "FloatFault.hpp"
+#include "Model.hpp"
+
+#include <cmath>
+#include <cstdint>
+
+namespace MolvexCore {
+
+namespace {
+
+std::int32_t Incremented(std::int32_t count)
+{
+    // A 32-bit counter that wraps like the integer it is, without signed overflow.
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(count) + 1u);
+}
+
+} // namespace
+
+// Mirror reflection at the four walls; every hit multiplies the molecule's kinetic energy by
+// 1 + DeltaEk and books the difference in SuppliedEnergy.
+void Model::ApplyWalls()
+{
+    ClearFloatFaults();
+    const Ext size{VesselSize};
+
+    // A hit that reverses the component `reversed`, `other` being the other one.
+    const auto hit = [&](TMoleculeState& s, Real TMoleculeState::*reversed, Real TMoleculeState::*other) {
+        const Ext vx2 = Ext{s.Vx} * Ext{s.Vx};
+        const Ext vy2 = Ext{s.Vy} * Ext{s.Vy};
+        const Ext gainFactor = Ext{DeltaEk} * Ext{Mass};
+        SuppliedEnergy = (Ext{SuppliedEnergy} + (vx2 + vy2) * gainFactor / Ext{2}).v;
+        const Ext k = Sqrt(Ext{DeltaEk} + Ext{1});
+        s.*reversed = (-k * Ext{s.*reversed}).v;
+        s.*other = (k * Ext{s.*other}).v;
+        WallHits = Incremented(WallHits);
+    };
+
+    for (int i = 1; i <= MoleculeCount; ++i) {
+        TMoleculeState& s = Molecules[i].Cur;
+        const Ext twice = Ext{2} * size;
+        const Ext below = -size;
+        // A molecule far outside is only flagged: reflecting it would not bring it back, and the
+        // molecules after it still deserve their walls.
+        const bool escaped = s.X > twice.v || s.Y > twice.v || s.X < below.v || s.Y < below.v;
+        if (escaped) {
+            RunError = 1;
+        } else {
+            if (s.X >= size.v) {
+                const Ext excess = Ext{s.X} - size;
+                s.X = (Ext{s.X} - Ext{2} * excess).v;
+                hit(s, &TMoleculeState::Vx, &TMoleculeState::Vy);
+            }
+            if (s.X <= 0) {
+                s.X = -s.X;
+                hit(s, &TMoleculeState::Vx, &TMoleculeState::Vy);
+            }
+            if (s.Y >= size.v) {
+                const Ext excess = Ext{s.Y} - size;
+                s.Y = (Ext{s.Y} - Ext{2} * excess).v;
+                hit(s, &TMoleculeState::Vy, &TMoleculeState::Vx);
+            }
+            if (s.Y <= 0) {
+                s.Y = -s.Y;
+                hit(s, &TMoleculeState::Vy, &TMoleculeState::Vx);
+            }
+        }
+        // The cap bounds the magnitude of the total, withdrawal included.
+        const Ext cap = Ext{MaxEl} * Ext{U0} * Ext{100};
+        if (std::fabs(cap.v) <= std::fabs(SuppliedEnergy)) DeltaEk = 0;
+    }
+}
+
+} // namespace MolvexCore

@@ -1,0 +1,64 @@
+#include "Controls.hpp"
+
+namespace MolvexMain {
+
+namespace {
+
+template <typename Enum, std::size_t N>
+std::string_view Lookup(const std::array<std::string_view, N>& names, Enum value)
+{
+    return names.at(static_cast<std::size_t>(value));
+}
+
+constexpr std::array<std::string_view, 2> PanelNames{"ViewMainPanel", "ViewStartPanel"};
+constexpr std::array<std::string_view, 2> ButtonNames{"ViewStartButton", "ViewPauseButton"};
+constexpr std::array<std::string_view, 13> EditNames{
+    "ViewConstLEdit",       "ViewConstR0Edit",      "ViewConstMEdit",       "ViewConstU0Edit",
+    "ViewConstKEdit",       "ViewConstNEdit",       "ViewConstGEdit",       "ViewStartFullEkEdit",
+    "ViewStartDeltaEkEdit", "ViewStartMaxElEdit",   "ViewStartDeltaTimeEdit", "ViewStartStepKindEdit",
+    "ViewSystemRdEdit"};
+constexpr std::array<std::string_view, 2> CheckBoxNames{"ViewConstGravityCheckBox", "StartDeltaTimeCheckBox"};
+constexpr std::array<std::string_view, 6> ChoiceNames{
+    "ViewStartStepKindGroup",  "ViewStartFormKindGroup",    "ViewStartMethodKindGroup",
+    "ViewSystemBackColorEdit", "ViewSystemPhase1ColorEdit", "ViewSystemPhase2ColorEdit"};
+
+struct ReadoutName {
+    std::string_view label;
+    std::string_view caption;
+};
+constexpr std::array<ReadoutName, ReadoutCount> Readouts{{
+    {"ViewCurrentTimeLabel", "Время"},
+    {"ViewCurrentDeltaTimeLabel", "Шаг по времени"},
+    {"ViewCurrentFullVAvrLabel", "Ср. скорость"},
+    {"ViewCurrentFullVSqrLabel", "Кв. скорость"},
+    {"ViewCurrentDispersLabel", "Дисперсия"},
+    {"ViewCurrentFullEkLabel", "Кинетическая энергия"},
+    {"ViewCurrentFullEpLabel", "Потенциальная энергия"},
+    {"ViewCurrentFullELabel", "Полная энергия"},
+    {"ViewCurrentFullElLabel", "Подведенная энергия"},
+    {"ViewCurrentFullTLabel", "Полная температура"},
+    {"ViewCurrentPressureLabel", "Давление на стенки"},
+    {"ViewCurrentPhase1Label", "Количество жидкости"},
+    {"ViewCurrentPhase2Label", "Количество газа"},
+    {"ViewCurrentPhase1TLabel", "Температура жидкости"},
+    {"ViewCurrentPhase2TLabel", "Температура газа"},
+    {"ViewCurrentFrequencyLabel", "Частота столкновений"},
+    {"ViewCurrentCollisionLabel", "Столкновения"},
+    {"ViewCurrentMinRLabel", "Мин. расстояние"},
+    {"ViewCurrentCyclesLabel", "Количество итераций"},
+    {"ViewCurrentSysTimeLabel", "Системное время"},
+    {"ViewCurrentPowerLabel", "Производительность"},
+    {"ViewCurrentErrorLabel", "Состояние работы"},
+}};
+
+} // namespace
+
+std::string_view NameOf(TPanel panel) { return Lookup(PanelNames, panel); }
+std::string_view NameOf(TButton button) { return Lookup(ButtonNames, button); }
+std::string_view NameOf(TEditField field) { return Lookup(EditNames, field); }
+std::string_view NameOf(TCheckBox box) { return Lookup(CheckBoxNames, box); }
+std::string_view NameOf(TChoice choice) { return Lookup(ChoiceNames, choice); }
+std::string_view NameOf(TReadout readout) { return Readouts.at(static_cast<std::size_t>(readout)).label; }
+std::string_view CaptionOf(TReadout readout) { return Readouts.at(static_cast<std::size_t>(readout)).caption; }
+
+} // namespace MolvexMain

@@ -1,0 +1,41 @@
+#include "TimeStep.hpp"
+
+#include "FloatFault.hpp"
+
+namespace MolvexMain {
+
+using MolvexCore::Ext;
+
+void ChooseTimeStep(MolvexCore::Model& model)
+{
+    MolvexCore::ClearFloatFaults();
+    const Ext m{model.MinDistance};
+    const Ext b{model.BaseTimeStep};
+    const Ext d{StepRefDistance};
+    switch (model.StepKind) {
+    case 0:
+        model.TimeStep = b.v;
+        break;
+    case 1: {
+        const Ext numerator = m * m * b;
+        model.TimeStep = (numerator / (d * d)).v;
+        break;
+    }
+    case 2: {
+        const Ext m2 = m * m;
+        const Ext step = m2 / (d * d) * b;
+        // StepParam only decides whether the step is divided by StartEk.
+        model.TimeStep = model.StepParam > model.StartEk ? step.v : (step / Ext{model.StartEk}).v;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void ApplyStepLimit(MolvexCore::Model& model, bool limit)
+{
+    if (limit && !(model.BaseTimeStep >= model.TimeStep)) model.TimeStep = model.BaseTimeStep;
+}
+
+} // namespace MolvexMain

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Controls.hpp"
+#include "Model.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace MolvexMain {
+
+// What the scene needs besides the molecule table; read from the window at every Start.
+struct TDisplaySettings {
+    std::int32_t DotRadius = 0;   // disc radius, pixels
+    std::uint32_t BackColor = 0;  // 0x00BBGGRR, or 0xFF000000 + a system colour index
+    std::uint32_t LiquidColor = 0;
+    std::uint32_t GasColor = 0;
+};
+
+// Everything the run control needs of the window and the platform. The Qt window implements it;
+// tests use a fake, the headless runner a text-only one. Texts are UTF-8.
+class WindowPort {
+public:
+    virtual ~WindowPort() = default;
+
+    virtual void SetPanelVisible(TPanel panel, bool visible) = 0;
+    // Sets the stock kind (glyph and keyboard role), then the caption.
+    virtual void SetButton(TButton button, TBitBtnKind kind, const std::string& caption) = 0;
+
+    virtual std::string EditText(TEditField field) const = 0;
+    virtual bool IsChecked(TCheckBox box) const = 0;
+    // -1 when no item is selected.
+    virtual int SelectedIndex(TChoice choice) const = 0;
+
+    // Written only by the defaults buttons.
+    virtual void SetEditText(TEditField field, const std::string& text) = 0;
+    virtual void SetChecked(TCheckBox box, bool checked) = 0;
+    virtual void SetSelectedIndex(TChoice choice, int index) = 0;
+
+    virtual void SetReadoutText(TReadout readout, const std::string& text) = 0;
+
+    // Repaints the visible scene image at once.
+    virtual void RepaintScene() = 0;
+    // Fills the back image with the background colour.
+    virtual void ClearScene(const TDisplaySettings& display) = 0;
+    // Draws the discs of Cur into the back image and copies the frame to the visible image.
+    virtual void DrawScene(const MolvexCore::Model& model, const TDisplaySettings& display) = 0;
+
+    // Processes every pending message, dispatching each to its handler; never waits.
+    virtual void ProcessMessages() = 0;
+
+    // The local date and time as a day count whose fraction is the time of day, to the ms.
+    virtual MolvexCore::Real Now() = 0;
+    // A fresh seed: the low 32 bits of a high-resolution counter.
+    virtual std::uint32_t ClockSeed() = 0;
+
+    // The application's error report (a message box titled "Molvex" in the window).
+    virtual void ReportError(const std::string& text) = 0;
+    // Ends the program once the handler in progress has returned.
+    virtual void EndProgram() = 0;
+};
+
+} // namespace MolvexMain
