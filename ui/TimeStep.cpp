@@ -2,6 +2,8 @@
 
 #include "FloatFault.hpp"
 
+#include <cmath>
+
 namespace MolvexMain {
 
 using MolvexCore::Ext;
@@ -24,8 +26,9 @@ void ChooseTimeStep(MolvexCore::Model& model)
     case 2: {
         const Ext m2 = m * m;
         const Ext step = m2 / (d * d) * b;
-        // StepParam only decides whether the step is divided by StartEk.
-        model.TimeStep = model.StepParam > model.StartEk ? step.v : (step / Ext{model.StartEk}).v;
+        // StepParam only decides whether the step is divided by StartEk; an unordered comparison
+        // divides, and being a quiet comparison it raises no fault of its own.
+        model.TimeStep = std::isgreater(model.StepParam, model.StartEk) ? step.v : (step / Ext{model.StartEk}).v;
         break;
     }
     default:
@@ -35,7 +38,7 @@ void ChooseTimeStep(MolvexCore::Model& model)
 
 void ApplyStepLimit(MolvexCore::Model& model, bool limit)
 {
-    if (limit && !(model.BaseTimeStep >= model.TimeStep)) model.TimeStep = model.BaseTimeStep;
+    if (limit && !std::isgreaterequal(model.BaseTimeStep, model.TimeStep)) model.TimeStep = model.BaseTimeStep;
 }
 
 } // namespace MolvexMain

@@ -1,0 +1,35 @@
+#include "TextPort.hpp"
+
+#include "Clock.hpp"
+
+namespace MolvexTools {
+
+using namespace MolvexMain;
+
+TextPort::TextPort(int methodIndex, bool limitStep) : methodIndex_(methodIndex), limitStep_(limitStep)
+{
+    readouts_.fill("0"); // as the window's value labels start
+}
+
+const std::string& TextPort::ReadoutText(TReadout readout) const
+{
+    return readouts_.at(static_cast<std::size_t>(readout));
+}
+
+bool TextPort::IsChecked(TCheckBox box) const { return box == TCheckBox::StartDeltaTimeCheckBox && limitStep_; }
+
+int TextPort::SelectedIndex(TChoice choice) const
+{
+    return choice == TChoice::ViewStartMethodKindGroup ? methodIndex_ : -1;
+}
+
+void TextPort::SetReadoutText(TReadout readout, const std::string& text)
+{
+    readouts_.at(static_cast<std::size_t>(readout)) = text;
+}
+
+MolvexCore::Real TextPort::Now() { return LocalDayCount(); }
+
+std::uint32_t TextPort::ClockSeed() { return HighResolutionSeed(); }
+
+} // namespace MolvexTools
