@@ -1,0 +1,115 @@
+#include "Defaults.hpp"
+#include "FakePort.hpp"
+#include "RunControl.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace MolvexMain;
+
+namespace {
+
+TEST(ColorTable, ItemsAndTheirDefaults)
+{
+    const struct {
+        TChoice field;
+        std::int32_t index;
+        std::optional<std::uint32_t> color;
+    } cases[] = {
+        {TChoice::ViewSystemBackColorEdit, 0, 0xFF00000Fu},  {TChoice::ViewSystemPhase1ColorEdit, 0, 0xFF0000u},
+        {TChoice::ViewSystemPhase2ColorEdit, 0, 0x0000FFu},  {TChoice::ViewSystemBackColorEdit, 21, 0xFF00000Fu},
+        {TChoice::ViewSystemPhase1ColorEdit, 13, 0xFF0000u}, {TChoice::ViewSystemPhase2ColorEdit, 10, 0x0000FFu},
+        {TChoice::ViewSystemPhase1ColorEdit, 1, 0x000000u},  {TChoice::ViewSystemPhase1ColorEdit, 7, 0x808000u},
+        {TChoice::ViewSystemPhase2ColorEdit, 18, 0xF0CAA6u}, {TChoice::ViewSystemBackColorEdit, 20, 0xA4A0A0u},
+        {TChoice::ViewSystemBackColorEdit, -1, std::nullopt}, {TChoice::ViewSystemBackColorEdit, 22, std::nullopt},
+        {TChoice::ViewSystemPhase1ColorEdit, INT32_MIN, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ColorOfItem(c.field, c.index), c.color) << NameOf(c.field) << " " << c.index;
+    EXPECT_EQ(ColorItemCaptions[0], "По умолчанию");
+    EXPECT_EQ(ColorItemCaptions[21], "Фоновый");
+}
+
+TEST(ColorTable, TypedTextKeepsThePreviousColour)
+{
+    MolvexCore::Model model;
+    FakePort port(',');
+    RunControl control(model, port, ',');
+    port.choices[TChoice::ViewSystemPhase2ColorEdit] = 16; // white
+    port.onPump = [&](int) { control.Dispatch(&RunControl::ViewStartButtonClick); };
+    control.Dispatch(&RunControl::ViewStartButtonClick);
+    EXPECT_EQ(control.Display.GasColor, 0xFFFFFFu);
+
+    port.choices[TChoice::ViewSystemPhase2ColorEdit] = -1; // text typed into the field
+    port.choices[TChoice::ViewSystemBackColorEdit] = -1;
+    control.Dispatch(&RunControl::ViewStartButtonClick);
+    EXPECT_EQ(control.Display.GasColor, 0xFFFFFFu);
+    EXPECT_EQ(control.Display.BackColor, 0xFF00000Fu);
+}
+
+TEST(ColorTable, NeverStartedMeansBlack)
+{
+    MolvexCore::Model model;
+    FakePort port(',');
+    RunControl control(model, port, ',');
+    EXPECT_EQ(control.Display.BackColor, 0u);
+    EXPECT_EQ(control.Display.DotRadius, 0);
+}
+
+class DefaultsButtonsTest : public ::testing::Test {
+protected:
+    void Change()
+    {
+        for (auto& [field, text] : port.edits) text = "changed";
+        for (auto& [choice, index] : port.choices) index = 2;
+        for (auto& [box, checked] : port.checks) checked = true;
+        port.log.clear();
+    }
+
+    MolvexCore::Model model;
+    FakePort port{'.'};
+    FakePort pristine{'.'};
+    RunControl control{model, port, '.'};
+};
+
+TEST_F(DefaultsButtonsTest, ConstantsInOrderWithTheLocaleSeparator)
+{
+    Change();
+    control.Dispatch(&RunControl::ViewConstDefaultButtonClick);
+    const std::vector<std::string> order{"text ViewConstLEdit", "text ViewConstR0Edit", "text ViewConstMEdit",
+                                         "text ViewConstU0Edit", "text ViewConstKEdit", "text ViewConstGEdit",
+                                         "text ViewConstNEdit", "check ViewConstGravityCheckBox"};
+    EXPECT_EQ(port.log, order);
+    EXPECT_EQ(port.edits[TEditField::ViewConstMEdit], "2.1587e-22");
+    EXPECT_EQ(port.edits[TEditField::ViewConstGEdit], "9.80665e2");
+    EXPECT_EQ(port.edits[TEditField::ViewConstNEdit], "100");
+    EXPECT_FALSE(port.checks[TCheckBox::ViewConstGravityCheckBox]);
+    EXPECT_EQ(port.edits[TEditField::ViewStartFullEkEdit], "changed") << "another group's field";
+}
+
+TEST_F(DefaultsButtonsTest, StartConditionsLeaveTheHeuristicParameter)
+{
+    Change();
+    control.Dispatch(&RunControl::ViewStartDefaultButtonClick);
+    const std::vector<std::string> order{
+        "text ViewStartFullEkEdit",     "text ViewStartDeltaEkEdit",      "text ViewStartMaxElEdit",
+        "text ViewStartDeltaTimeEdit",  "select ViewStartFormKindGroup",  "select ViewStartStepKindGroup",
+        "select ViewStartMethodKindGroup", "check StartDeltaTimeCheckBox"};
+    EXPECT_EQ(port.log, order);
+    EXPECT_EQ(port.edits[TEditField::ViewStartStepKindEdit], "changed");
+    EXPECT_EQ(port.edits[TEditField::ViewStartDeltaTimeEdit], "1e-15");
+    EXPECT_EQ(port.choices[TChoice::ViewStartStepKindGroup], 1);
+    EXPECT_EQ(port.choices[TChoice::ViewStartFormKindGroup], 0);
+    EXPECT_FALSE(port.checks[TCheckBox::StartDeltaTimeCheckBox]);
+}
+
+TEST_F(DefaultsButtonsTest, DisplaySettings)
+{
+    Change();
+    control.Dispatch(&RunControl::ViewSystemDefaultButtonClick);
+    const std::vector<std::string> order{"text ViewSystemRdEdit", "select ViewSystemBackColorEdit",
+                                         "select ViewSystemPhase1ColorEdit", "select ViewSystemPhase2ColorEdit"};
+    EXPECT_EQ(port.log, order);
+    for (const TChoice field : ColorFields) EXPECT_EQ(port.choices[field], 0);
+    EXPECT_EQ(port.edits[TEditField::ViewSystemRdEdit], "5");
+}
+
+} // namespace
