@@ -1,0 +1,62 @@
+// What the 22 readouts cost against the model's own iteration: both run every iteration, and the
+// readouts must stay well under the model.
+#include "Model.hpp"
+#include "Readouts.hpp"
+#include "RunControl.hpp"
+#include "TextPort.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<MolvexCore::Model> DefaultModel()
+{
+    auto model = std::make_unique<MolvexCore::Model>();
+    model->VesselSize = 1e-6L;
+    model->R0 = 4e-8L;
+    model->U0 = 2.7613e-14L;
+    model->Mass = 2.1587e-22L;
+    model->Boltzmann = 1.3806e-16L;
+    model->BaseTimeStep = 1e-15L;
+    model->StartEk = 1;
+    model->StepParam = 1;
+    model->StepKind = 1;
+    model->Seed(7);
+    model->SetupMolecules();
+    return model;
+}
+
+// The model's part of an iteration: integrator, measurements, commit, walls.
+void ModelIteration(benchmark::State& state)
+{
+    auto model = DefaultModel();
+    model->TimeStep = 1e-15L;
+    for (auto _ : state) {
+        model->StepVerlet();
+        model->MeasureSystem();
+        model->CommitStep();
+        model->ApplyWalls();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(ModelIteration)->Unit(benchmark::kMicrosecond);
+
+// All 22 readouts of a running state, formatted and handed to the window.
+void UpdateAllReadouts(benchmark::State& state)
+{
+    auto model = DefaultModel();
+    MolvexTools::TextPort port(0, false);
+    MolvexMain::RunControl control(*model, port, ',');
+    control.ResetRunAccumulators();
+    for (int k = 0; k < 20; ++k) control.RunIteration();
+    model->WallClock = 1.25L;
+    for (auto _ : state) MolvexMain::UpdateReadouts(*model, port, ',');
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(UpdateAllReadouts)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
