@@ -31,7 +31,7 @@ build: setup
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: setup
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMOLVEX_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVEX_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 run: build
@@ -52,6 +52,7 @@ test-asan: build-asan
 bench: build
 	$(BUILD)/tools/molvex-model-bench
 	$(BUILD)/tools/molvex-format-bench
+	$(BUILD)/tools/molvex-readouts-bench
 	$(BUILD)/tools/molvex-window-bench
 
 screenshots: build

@@ -89,6 +89,30 @@ TEST_F(RunControlTest, StartPauseContinueStop)
     EXPECT_EQ(port.pumps, 8);
 }
 
+TEST_F(RunControlTest, StopWhilePausedEndsAfterOneMoreIncrement)
+{
+    std::int32_t pausedAt = 0;
+    port.onPump = [&](int pump) {
+        if (pump == 2) {
+            ClickPause();
+            pausedAt = model.Iteration;
+        }
+        if (pump == 4) ClickStart(); // inside the pause wait
+    };
+    ClickStart();
+    ExpectIdle();
+    EXPECT_EQ(model.Iteration, pausedAt + 1);
+    EXPECT_EQ(port.buttons[TButton::ViewPauseButton].kind, TBitBtnKind::bkNo);
+
+    // The next start begins unpaused.
+    port.onPump = [&](int) {
+        EXPECT_FALSE(control.Paused);
+        ClickStart();
+    };
+    ClickStart();
+    EXPECT_EQ(model.Iteration, 2);
+}
+
 TEST_F(RunControlTest, StartStepsRunInOrder)
 {
     port.onPump = [&](int) { ClickStart(); };
