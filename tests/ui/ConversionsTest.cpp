@@ -144,7 +144,7 @@ TEST_P(StrToFloatRejects, WithMessageNamingTheText)
         (void)StrToFloat(c.text, c.separator);
         ADD_FAILURE() << "accepted";
     } catch (const ConversionError& e) {
-        EXPECT_EQ(e.what(), FloatMessage(c.text));
+        EXPECT_STREQ(e.what(), FloatMessage(c.text).c_str());
     }
 }
 
@@ -320,7 +320,7 @@ TEST_P(StrToIntRejects, WithMessageNamingTheText)
         (void)StrToInt(c.text);
         ADD_FAILURE() << "accepted";
     } catch (const ConversionError& e) {
-        EXPECT_EQ(e.what(), IntegerMessage(c.text));
+        EXPECT_STREQ(e.what(), IntegerMessage(c.text).c_str());
     }
 }
 
