@@ -47,14 +47,13 @@ void Model::AccumulateForces(TStateKind state, bool track)
         const TMoleculeState& si = StateOf(Molecules[i], state);
         const Real xi = si.X;
         const Real yi = si.Y;
-        Real fx = forceX_[i];
-        Real fy = forceY_[i];
+        // The pair terms first, into scratch: no sum runs through this loop, so the divisions
+        // of successive pairs overlap instead of waiting for one another.
         for (int j = i + 1; j <= MoleculeCount; ++j) {
             const TMoleculeState& sj = StateOf(Molecules[j], state);
             const Real dy = sj.Y - yi;
             const Real dx = sj.X - xi;
             const Real r = std::sqrt(dy * dy + dx * dx);
-            if (minDistance > r) minDistance = r;
             // r^7 and r^13 as the binary exponentiation forms them.
             const Real r2 = r * r;
             const Real r4 = r2 * r2;
@@ -62,12 +61,18 @@ void Model::AccumulateForces(TStateKind state, bool track)
             const Real b7 = c7 / ((r * r2) * r4);
             const Real b13 = c13 / ((r * r4) * r8);
             const Real force = (b13 + b7) * u0;
-            const Real tx = (force * (xi - sj.X)) / r;
-            const Real ty = (force * (yi - sj.Y)) / r;
-            fx += tx;
-            fy += ty;
-            forceX_[j] -= tx;
-            forceY_[j] -= ty;
+            distance_[j] = r;
+            termX_[j] = (force * (xi - sj.X)) / r;
+            termY_[j] = (force * (yi - sj.Y)) / r;
+        }
+        Real fx = forceX_[i];
+        Real fy = forceY_[i];
+        for (int j = i + 1; j <= MoleculeCount; ++j) {
+            if (minDistance > distance_[j]) minDistance = distance_[j];
+            fx += termX_[j];
+            fy += termY_[j];
+            forceX_[j] -= termX_[j];
+            forceY_[j] -= termY_[j];
         }
         // Every partner of i has now been summed: the field enters once per molecule.
         forceX_[i] = fx;

@@ -3,70 +3,121 @@
 #include "FloatFault.hpp"
 #include "Model.hpp"
 
+#include <cfenv>
+
 namespace MolvexCore {
 
 namespace {
 
-// Next position from the old force: (dt dt F) / (m 2) + (V dt + X), quotient and bracket first.
-Real TaylorPosition(Real x, Real v, Real f, Real dt, Real m)
+// Each formula once, for plain reals (a phase's fast run) and for checked ones (its replay).
+
+// (dt dt F) / (m 2) + (V dt + X): quotient and bracket first, then their sum.
+template <class T>
+T TaylorPosition(T x, T v, T f, T dt, T m)
 {
-    const Ext quotient = Ext{dt} * Ext{dt} * Ext{f} / (Ext{m} * Ext{2});
-    const Ext bracket = Ext{v} * Ext{dt} + Ext{x};
-    return (quotient + bracket).v;
+    const T product = dt * dt * f;
+    const T quotient = product / (m * T{2});
+    const T bracket = v * dt + x;
+    return quotient + bracket;
+}
+
+// From the mean of the old and new accelerations.
+template <class T>
+T VerletVelocity(T v, T oldForce, T newForce, T dt, T m)
+{
+    const T oldAcceleration = oldForce / m;
+    const T newAcceleration = newForce / m;
+    return (oldAcceleration + newAcceleration) * dt / T{2} + v;
+}
+
+// First order from the old force, then the change of force over the step as the second-order
+// part: (V + (F dt) / m) + ((F' - F) dt) / (m 2).
+template <class T>
+T RungeKuttaVelocity(T v, T oldForce, T newForce, T dt, T m)
+{
+    const T firstOrder = v + oldForce * dt / m;
+    const T change = (newForce - oldForce) * dt;
+    return firstOrder + change / (m * T{2});
+}
+
+template <class T>
+T EulerVelocity(T v, T f, T dt, T m)
+{
+    return f * dt / m + v;
+}
+
+template <class T>
+T EulerPosition(T x, T newVelocity, T dt)
+{
+    return newVelocity * dt + x;
+}
+
+struct Axis {
+    Real TMoleculeState::*position;
+    Real TMoleculeState::*velocity;
+    Real TMoleculeState::*force;
+};
+constexpr Axis AxisX{&TMoleculeState::X, &TMoleculeState::Vx, &TMoleculeState::Fx};
+constexpr Axis AxisY{&TMoleculeState::Y, &TMoleculeState::Vy, &TMoleculeState::Fy};
+
+// One phase: for every molecule in index order, the x and then the y value of one field of Next,
+// from formula(zero of the number type, molecule, axis). It runs unchecked into scratch with one
+// test of the flags at its end, because a test per operation would cost more than the phase.
+// Only on a fault is it replayed checked straight into Next, which raises at the exact molecule
+// and operation, with the molecules before it written and the later ones untouched.
+template <class Formula>
+void RunPhase(std::array<TMolecule, MoleculeCount + 1>& molecules, std::array<Real, MoleculeCount + 1>& scratchX,
+              std::array<Real, MoleculeCount + 1>& scratchY, Real TMoleculeState::*Axis::*field, const Formula& formula)
+{
+    ClearFloatFaults();
+    for (int i = 1; i <= MoleculeCount; ++i) {
+        scratchX[i] = formula(Real{}, molecules[i], AxisX);
+        scratchY[i] = formula(Real{}, molecules[i], AxisY);
+    }
+    if (std::fetestexcept(FaultFlags)) {
+        ClearFloatFaults();
+        for (int i = 1; i <= MoleculeCount; ++i) {
+            molecules[i].Next.*(AxisX.*field) = formula(Ext{}, molecules[i], AxisX).v;
+            molecules[i].Next.*(AxisY.*field) = formula(Ext{}, molecules[i], AxisY).v;
+        }
+        return;
+    }
+    for (int i = 1; i <= MoleculeCount; ++i) {
+        molecules[i].Next.*(AxisX.*field) = scratchX[i];
+        molecules[i].Next.*(AxisY.*field) = scratchY[i];
+    }
 }
 
 } // namespace
 
 void Model::StepVerlet()
 {
-    ClearFloatFaults();
     const Real dt = TimeStep;
     const Real m = Mass;
-    for (int i = 1; i <= MoleculeCount; ++i) {
-        TMolecule& mol = Molecules[i];
-        mol.Next.X = TaylorPosition(mol.Cur.X, mol.Cur.Vx, mol.Cur.Fx, dt, m);
-        mol.Next.Y = TaylorPosition(mol.Cur.Y, mol.Cur.Vy, mol.Cur.Fy, dt, m);
-    }
+    RunPhase(Molecules, phaseX_, phaseY_, &Axis::position, [&](auto zero, const TMolecule& mol, const Axis& a) {
+        using T = decltype(zero);
+        return TaylorPosition(T{mol.Cur.*a.position}, T{mol.Cur.*a.velocity}, T{mol.Cur.*a.force}, T{dt}, T{m});
+    });
     AccumulateForces(TStateKind::Next, true);
-    ClearFloatFaults();
-    // The velocity from the mean of the old and new accelerations.
-    const auto velocity = [&](Real v, Real oldForce, Real newForce) {
-        const Ext oldAcceleration = Ext{oldForce} / Ext{m};
-        const Ext newAcceleration = Ext{newForce} / Ext{m};
-        return ((oldAcceleration + newAcceleration) * Ext{dt} / Ext{2} + Ext{v}).v;
-    };
-    for (int i = 1; i <= MoleculeCount; ++i) {
-        TMolecule& mol = Molecules[i];
-        mol.Next.Vx = velocity(mol.Cur.Vx, mol.Cur.Fx, mol.Next.Fx);
-        mol.Next.Vy = velocity(mol.Cur.Vy, mol.Cur.Fy, mol.Next.Fy);
-    }
+    RunPhase(Molecules, phaseX_, phaseY_, &Axis::velocity, [&](auto zero, const TMolecule& mol, const Axis& a) {
+        using T = decltype(zero);
+        return VerletVelocity(T{mol.Cur.*a.velocity}, T{mol.Cur.*a.force}, T{mol.Next.*a.force}, T{dt}, T{m});
+    });
 }
 
 void Model::StepRungeKutta2()
 {
-    ClearFloatFaults();
     const Real dt = TimeStep;
     const Real m = Mass;
-    for (int i = 1; i <= MoleculeCount; ++i) {
-        TMolecule& mol = Molecules[i];
-        mol.Next.X = TaylorPosition(mol.Cur.X, mol.Cur.Vx, mol.Cur.Fx, dt, m);
-        mol.Next.Y = TaylorPosition(mol.Cur.Y, mol.Cur.Vy, mol.Cur.Fy, dt, m);
-    }
+    RunPhase(Molecules, phaseX_, phaseY_, &Axis::position, [&](auto zero, const TMolecule& mol, const Axis& a) {
+        using T = decltype(zero);
+        return TaylorPosition(T{mol.Cur.*a.position}, T{mol.Cur.*a.velocity}, T{mol.Cur.*a.force}, T{dt}, T{m});
+    });
     AccumulateForces(TStateKind::Next, true);
-    ClearFloatFaults();
-    // First order from the old force, then the change of force over the step as the second-order
-    // part: (V + (F dt) / m) + ((F' - F) dt) / (m 2).
-    const auto velocity = [&](Real v, Real oldForce, Real newForce) {
-        const Ext firstOrder = Ext{v} + Ext{oldForce} * Ext{dt} / Ext{m};
-        const Ext change = (Ext{newForce} - Ext{oldForce}) * Ext{dt};
-        const Ext secondOrder = change / (Ext{m} * Ext{2});
-        return (firstOrder + secondOrder).v;
-    };
-    for (int i = 1; i <= MoleculeCount; ++i) {
-        TMolecule& mol = Molecules[i];
-        mol.Next.Vx = velocity(mol.Cur.Vx, mol.Cur.Fx, mol.Next.Fx);
-        mol.Next.Vy = velocity(mol.Cur.Vy, mol.Cur.Fy, mol.Next.Fy);
-    }
+    RunPhase(Molecules, phaseX_, phaseY_, &Axis::velocity, [&](auto zero, const TMolecule& mol, const Axis& a) {
+        using T = decltype(zero);
+        return RungeKuttaVelocity(T{mol.Cur.*a.velocity}, T{mol.Cur.*a.force}, T{mol.Next.*a.force}, T{dt}, T{m});
+    });
 }
 
 // Semi-implicit Euler: forces at the current positions, the new velocity, then the position
@@ -74,19 +125,16 @@ void Model::StepRungeKutta2()
 void Model::StepEuler()
 {
     AccumulateForces(TStateKind::Cur, true);
-    ClearFloatFaults();
     const Real dt = TimeStep;
     const Real m = Mass;
-    for (int i = 1; i <= MoleculeCount; ++i) {
-        TMolecule& mol = Molecules[i];
-        mol.Next.Vx = (Ext{mol.Cur.Fx} * Ext{dt} / Ext{m} + Ext{mol.Cur.Vx}).v;
-        mol.Next.Vy = (Ext{mol.Cur.Fy} * Ext{dt} / Ext{m} + Ext{mol.Cur.Vy}).v;
-    }
-    for (int i = 1; i <= MoleculeCount; ++i) {
-        TMolecule& mol = Molecules[i];
-        mol.Next.X = (Ext{mol.Next.Vx} * Ext{dt} + Ext{mol.Cur.X}).v;
-        mol.Next.Y = (Ext{mol.Next.Vy} * Ext{dt} + Ext{mol.Cur.Y}).v;
-    }
+    RunPhase(Molecules, phaseX_, phaseY_, &Axis::velocity, [&](auto zero, const TMolecule& mol, const Axis& a) {
+        using T = decltype(zero);
+        return EulerVelocity(T{mol.Cur.*a.velocity}, T{mol.Cur.*a.force}, T{dt}, T{m});
+    });
+    RunPhase(Molecules, phaseX_, phaseY_, &Axis::position, [&](auto zero, const TMolecule& mol, const Axis& a) {
+        using T = decltype(zero);
+        return EulerPosition(T{mol.Cur.*a.position}, T{mol.Next.*a.velocity}, T{dt});
+    });
 }
 
 void Model::CommitStep()

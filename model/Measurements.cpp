@@ -34,19 +34,21 @@ void Model::MeasureSystem()
         sumSpeedSqr = (sumSpeedSqr + vx2) + vy2;
         const Real ek = ((vx2 + vy2) * mass) / 2;
 
-        Real ep = 0;
+        // The potentials first, the sum after: no sum runs through the loop of divisions.
+        const Real xi = si.X;
+        const Real yi = si.Y;
         for (int j = i + 1; j <= MoleculeCount; ++j) {
             const TMoleculeState& sj = Molecules[j].Cur;
-            const Real dx = sj.X - si.X;
-            const Real dy = sj.Y - si.Y;
+            const Real dx = sj.X - xi;
+            const Real dy = sj.Y - yi;
             const Real r = std::sqrt(dx * dx + dy * dy);
             const Real r2 = r * r;
             const Real r4 = r2 * r2;
             const Real r8 = r4 * r4;
-            const Real potential = (a6 / (r2 * r4) - a12 / (r4 * r8)) * minusU0;
-            ep += potential;
-            lowerPotential_[j][i] = potential;
+            lowerPotential_[j][i] = (a6 / (r2 * r4) - a12 / (r4 * r8)) * minusU0;
         }
+        Real ep = 0;
+        for (int j = i + 1; j <= MoleculeCount; ++j) ep += lowerPotential_[j][i];
         totalEk += ek;
         totalEp += ep;
         for (int j = 1; j < i; ++j) ep += lowerPotential_[i][j];

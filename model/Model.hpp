@@ -97,6 +97,13 @@ private:
     // order would, and nothing is allocated per iteration.
     std::array<Real, MoleculeCount + 1> forceX_{};
     std::array<Real, MoleculeCount + 1> forceY_{};
+    // One molecule's pair terms and distances with the partners above it.
+    std::array<Real, MoleculeCount + 1> termX_{};
+    std::array<Real, MoleculeCount + 1> termY_{};
+    std::array<Real, MoleculeCount + 1> distance_{};
+    // One phase of an integrator, x and y, before it is known to be free of faults.
+    std::array<Real, MoleculeCount + 1> phaseX_{};
+    std::array<Real, MoleculeCount + 1> phaseY_{};
     // lowerPotential_[j][i], i < j: PairPotential of the pair, kept for j's own sum.
     std::array<std::array<Real, MoleculeCount + 1>, MoleculeCount + 1> lowerPotential_{};
     std::array<bool, MoleculeCount + 1> liquid_{};

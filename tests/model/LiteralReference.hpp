@@ -1,0 +1,37 @@
+#pragma once
+
+// The model's passes written the plain way: every ordered pair from both sides, PairForce
+// evaluated afresh for the x and for the y term, integer powers by binary exponentiation. Slow
+// on purpose; the fast passes of the model must agree with it bit for bit.
+//
+// Works on a model through its public members only. It checks nothing, unless asked to test the
+// floating-point flags once at the end of each pass, which is what the benchmark compares against.
+
+#include "Model.hpp"
+
+namespace LiteralReference {
+
+using MolvexCore::Model;
+using MolvexCore::Real;
+using MolvexCore::TStateKind;
+
+enum class Checking {
+    None,        // no flag is looked at: a fault just leaves infinities and NaNs behind
+    OncePerPass, // flags cleared at the start of a pass, tested at its end, FloatFault if set
+};
+
+Real IntPower(Real base, unsigned exponent);
+Real PairPotential(const Model& model, Real r);
+Real PairForce(const Model& model, Real r);
+Real Weight(const Model& model, Real m);
+
+// The weight enters once per molecule, after its last partner.
+void AccumulateForces(Model& model, TStateKind state, bool track, Checking checking = Checking::None);
+void MeasureSystem(Model& model, Checking checking = Checking::None);
+
+// The integrators around the literal force pass, for trajectories that never touch the fast one.
+void StepVerlet(Model& model, Checking checking = Checking::None);
+void StepRungeKutta2(Model& model, Checking checking = Checking::None);
+void StepEuler(Model& model, Checking checking = Checking::None);
+
+} // namespace LiteralReference

@@ -1,0 +1,191 @@
+#pragma once
+
+// Helpers shared by the model's tests: fresh models, random states and bit-exact comparison.
+
+#include "Model.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace ModelTesting {
+
+using MolvexCore::Model;
+using MolvexCore::MoleculeCount;
+using MolvexCore::Real;
+using MolvexCore::TMolecule;
+using MolvexCore::TMoleculeState;
+using MolvexCore::TStateKind;
+
+// The start panel's defaults, CGS units.
+inline constexpr Real DefaultVesselSize = 1e-6L;
+inline constexpr Real DefaultR0 = 4e-8L;
+inline constexpr Real DefaultU0 = 2.7613e-14L;
+inline constexpr Real DefaultMass = 2.1587e-22L;
+inline constexpr Real StandardGravity = 980.665L;
+
+// Heap-allocated: the model carries a 101 x 101 table of scratch potentials.
+inline std::unique_ptr<Model> DefaultModel()
+{
+    auto model = std::make_unique<Model>();
+    model->VesselSize = DefaultVesselSize;
+    model->R0 = DefaultR0;
+    model->U0 = DefaultU0;
+    model->Mass = DefaultMass;
+    model->Boltzmann = 1.3806e-16L;
+    model->StartEk = 1;
+    model->BaseTimeStep = 1e-15L;
+    return model;
+}
+
+inline std::unique_ptr<Model> CopyOf(const Model& model) { return std::make_unique<Model>(model); }
+
+inline TMoleculeState& StateOf(Model& model, int i, TStateKind state)
+{
+    return state == TStateKind::Cur ? model.Molecules[i].Cur : model.Molecules[i].Next;
+}
+
+// Every field of Cur and Next random: positions anywhere in the vessel, velocities of about
+// `speed`, forces arbitrary (a pass must overwrite them).
+inline void Scatter(Model& model, std::uint32_t seed, Real speed)
+{
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto fill = [&](TMoleculeState& s) {
+        s.X = model.VesselSize * Real(unit(random));
+        s.Y = model.VesselSize * Real(unit(random));
+        s.Vx = speed * Real(2 * unit(random) - 1);
+        s.Vy = speed * Real(2 * unit(random) - 1);
+        s.Fx = Real(unit(random)) * 1e-6L;
+        s.Fy = Real(unit(random)) * -1e-6L;
+    };
+    for (int i = 1; i <= MoleculeCount; ++i) {
+        fill(model.Molecules[i].Cur);
+        fill(model.Molecules[i].Next);
+        model.Molecules[i].Liquid = unit(random) < 0.5;
+    }
+}
+
+// The speed of a molecule whose kinetic energy is `ek` U0.
+inline Real SpeedFor(const Model& model, Real ek) { return std::sqrt(ek * 2 * model.U0 / model.Mass); }
+
+inline std::string Hex(Real x)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%La", x);
+    return text;
+}
+
+// The 80 bits of the value; the padding of the 16-byte object is not part of it.
+inline bool SameBits(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
+
+// For EXPECT_PRED_FORMAT2: bit-identical, with both values shown in hexadecimal on failure.
+inline testing::AssertionResult BitEqual(const char* aText, const char* bText, Real a, Real b)
+{
+    if (SameBits(a, b)) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << aText << " = " << Hex(a) << " differs from " << bText << " = " << Hex(b);
+}
+
+#define EXPECT_BITEQ(a, b) EXPECT_PRED_FORMAT2(::ModelTesting::BitEqual, a, b)
+
+inline void ExpectSameMolecules(const Model& a, const Model& b)
+{
+    for (int i = 1; i <= MoleculeCount; ++i) {
+        SCOPED_TRACE("molecule " + std::to_string(i));
+        for (const auto member : {&TMolecule::Cur, &TMolecule::Next}) {
+            const TMoleculeState& sa = a.Molecules[i].*member;
+            const TMoleculeState& sb = b.Molecules[i].*member;
+            EXPECT_BITEQ(sa.X, sb.X);
+            EXPECT_BITEQ(sa.Y, sb.Y);
+            EXPECT_BITEQ(sa.Vx, sb.Vx);
+            EXPECT_BITEQ(sa.Vy, sb.Vy);
+            EXPECT_BITEQ(sa.Fx, sb.Fx);
+            EXPECT_BITEQ(sa.Fy, sb.Fy);
+        }
+        EXPECT_EQ(a.Molecules[i].Liquid, b.Molecules[i].Liquid);
+    }
+}
+
+inline void ExpectSameMeasurements(const Model& a, const Model& b)
+{
+    EXPECT_BITEQ(a.SumSpeed, b.SumSpeed);
+    EXPECT_BITEQ(a.SumSpeedSqr, b.SumSpeedSqr);
+    EXPECT_BITEQ(a.TotalEk, b.TotalEk);
+    EXPECT_BITEQ(a.TotalEp, b.TotalEp);
+    EXPECT_BITEQ(a.LiquidEk, b.LiquidEk);
+    EXPECT_BITEQ(a.GasEk, b.GasEk);
+    EXPECT_EQ(a.LiquidCount, b.LiquidCount);
+    EXPECT_EQ(a.GasCount, b.GasCount);
+}
+
+// Molecules, measurements and every other accumulator.
+inline void ExpectSameModel(const Model& a, const Model& b)
+{
+    ExpectSameMolecules(a, b);
+    ExpectSameMeasurements(a, b);
+    EXPECT_BITEQ(a.MinDistance, b.MinDistance);
+    EXPECT_BITEQ(a.SuppliedEnergy, b.SuppliedEnergy);
+    EXPECT_BITEQ(a.DeltaEk, b.DeltaEk);
+    EXPECT_EQ(a.WallHits, b.WallHits);
+    EXPECT_EQ(a.RunError, b.RunError);
+}
+
+// The smallest pair distance of one state, every pair once, r formed as the force pass forms it.
+inline Real SmallestDistance(Model& model, TStateKind state)
+{
+    Real smallest = 2147483647;
+    for (int i = 1; i <= MoleculeCount; ++i) {
+        for (int j = i + 1; j <= MoleculeCount; ++j) {
+            const TMoleculeState& si = StateOf(model, i, state);
+            const TMoleculeState& sj = StateOf(model, j, state);
+            const Real dy = sj.Y - si.Y;
+            const Real dx = sj.X - si.X;
+            smallest = std::fmin(smallest, std::sqrt(dy * dy + dx * dx));
+        }
+    }
+    return smallest;
+}
+
+// The three integrators under one name each, for parameterised tests.
+enum class Method { Verlet, RungeKutta2, Euler };
+
+inline const char* NameOf(Method method)
+{
+    switch (method) {
+    case Method::Verlet: return "Verlet";
+    case Method::RungeKutta2: return "RungeKutta2";
+    case Method::Euler: return "Euler";
+    }
+    return "Unknown";
+}
+
+inline void Step(Model& model, Method method)
+{
+    switch (method) {
+    case Method::Verlet: model.StepVerlet(); break;
+    case Method::RungeKutta2: model.StepRungeKutta2(); break;
+    case Method::Euler: model.StepEuler(); break;
+    }
+}
+
+// One iteration of the run loop with a fixed step: integrate, measure, commit, walls.
+inline void Iterate(Model& model, Method method)
+{
+    Step(model, method);
+    model.MeasureSystem();
+    model.CommitStep();
+    model.ApplyWalls();
+}
+
+inline const Method AllMethods[] = {Method::Verlet, Method::RungeKutta2, Method::Euler};
+
+inline std::string MethodName(const testing::TestParamInfo<Method>& info) { return NameOf(info.param); }
+
+} // namespace ModelTesting
