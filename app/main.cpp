@@ -1,0 +1,16 @@
+#include "ProgramInfo.hpp"
+#include "TMainForm.hpp"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(MolvexMain::ProgramTitle));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(MolvexMain::ProgramTitle));
+    QApplication::setApplicationVersion(QString::fromUtf8(MolvexMain::ProgramVersion));
+    MolvexMain::TMainForm MainForm;
+    MainForm.show();
+    QApplication::exec();
+    return 0;
+}

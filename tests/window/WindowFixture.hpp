@@ -1,0 +1,71 @@
+#pragma once
+
+#include "TMainForm.hpp"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace MolvexTest {
+
+using MolvexMain::TMainForm;
+
+// A shown and active main window with the given locale separator, whose error reports are
+// collected instead of blocking on a message box.
+struct TShownForm {
+    explicit TShownForm(char separator = ',') : form(std::make_unique<TMainForm>(separator))
+    {
+        form->ErrorReportHook = [this](const QString& text) { errors.push_back(text); };
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    TMainForm& operator*() { return *form; }
+    TMainForm* operator->() { return form.get(); }
+
+    std::unique_ptr<TMainForm> form;
+    std::vector<QString> errors;
+};
+
+// Replaces a field's text as a user does: select all, type.
+inline void TypeInto(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    // Cyrillic letters have no key codes of their own here: they arrive as text.
+    for (const QChar letter : text) {
+        QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, field, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+    }
+}
+
+inline void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+// Runs `steps` one by one, `everyMs` apart, from inside the message pumping of whatever `start`
+// begins (a run loop does not return until it is stopped, so the steps are how a test looks at a
+// run and stops it). A step returns false to be tried again at the next tick. If the steps are
+// spent while the run still goes on, the run is stopped, so that a failed step cannot hang.
+inline void DuringRun(TMainForm& form, const std::function<void()>& start,
+                      std::vector<std::function<bool()>> steps, int everyMs = 20)
+{
+    std::size_t next = 0;
+    QTimer ticker;
+    ticker.setInterval(everyMs);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (next < steps.size()) {
+            if (steps[next]()) ++next;
+        } else if (form.Run().Running) {
+            Click(form.ViewStartButton);
+        }
+    });
+    ticker.start();
+    start();
+    ticker.stop();
+}
+
+} // namespace MolvexTest

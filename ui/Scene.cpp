@@ -1,0 +1,139 @@
+#include "Scene.hpp"
+
+#include "FloatFault.hpp"
+#include "Image.hpp"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace MolvexMain {
+
+using MolvexCore::Ext;
+using MolvexCore::Real;
+
+namespace {
+
+// Far enough off the scene for any kept disc, near enough that px +- a kept radius stays in
+// 32 bits.
+constexpr Real ScreenClamp = 2e9L;
+
+void PaintEllipse(QPainter& painter, Real left, Real top, std::int32_t radius, QRgb color)
+{
+    painter.setPen(QColor(color));
+    painter.setBrush(QColor(color));
+    // The box runs from -R to R with its right and bottom edges excluded; a QRect's outline
+    // covers its width plus one pixel, hence 2R - 1.
+    const double side = 2.0 * radius - 1.0;
+    painter.drawEllipse(QRectF(static_cast<double>(left), static_cast<double>(top), side, side));
+}
+
+} // namespace
+
+std::int32_t ToScreen(Real v, Real vesselSize)
+{
+    MolvexCore::ClearFloatFaults();
+    const Ext fraction = Ext{v} / Ext{vesselSize};
+    Real scaled = (fraction * Ext{static_cast<Real>(ScreenSize)}).v;
+    if (scaled > ScreenClamp)
+        scaled = ScreenClamp;
+    else if (scaled < -ScreenClamp)
+        scaled = -ScreenClamp;
+    const long long rounded = std::llrintl(scaled); // ties to even in the default rounding mode
+    MolvexCore::CheckFloatFaults();
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned long long>(rounded)));
+}
+
+QRgb ResolveColor(std::uint32_t value, const QPalette& palette)
+{
+    // The only system colour in the table is the button face.
+    if ((value & 0xFF000000u) != 0) return palette.color(QPalette::Button).rgb();
+    return qRgb(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                static_cast<int>((value >> 16) & 0xFF));
+}
+
+void TDiscShape::Prepare(std::int32_t radius)
+{
+    if (prepared_ && radius == radius_) return;
+    prepared_ = true;
+    radius_ = radius;
+    spans_.clear();
+    kept_ = std::abs(static_cast<long long>(radius)) <= LargestKept;
+    if (!kept_) return;
+
+    // A margin on every side catches whatever the toolkit makes of a degenerate or inverted box.
+    const int origin = std::abs(radius) + 4;
+    QImage mask(2 * origin + 1, 2 * origin + 1, QImage::Format_RGB32);
+    mask.fill(Qt::black);
+    {
+        QPainter painter(&mask);
+        PaintEllipse(painter, origin - radius, origin - radius, radius, qRgb(255, 255, 255));
+    }
+    for (int y = 0; y < mask.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < mask.width();) {
+            if (qRed(row[x]) == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < mask.width() && qRed(row[x]) != 0) ++x;
+            spans_.push_back({y - origin, start - origin, x - origin});
+        }
+    }
+}
+
+void TDiscShape::Stamp(QImage& image, std::int32_t px, std::int32_t py, QRgb color) const
+{
+    const int width = image.width();
+    const int height = image.height();
+    for (const TSpan& span : spans_) {
+        const int y = py + span.dy;
+        if (y < 0 || y >= height) continue;
+        const int x0 = std::max(px + span.x0, 0);
+        const int x1 = std::min(px + span.x1, width);
+        if (x0 >= x1) continue;
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(row + x0, row + x1, color);
+    }
+}
+
+void DrawDiscDirect(QImage& image, std::int32_t px, std::int32_t py, std::int32_t radius, QRgb color)
+{
+    const Real reach = std::abs(static_cast<Real>(radius)) + 2;
+    if (px + reach < 0 || px - reach > image.width() || py + reach < 0 || py - reach > image.height()) return;
+    QPainter painter(&image);
+    PaintEllipse(painter, static_cast<Real>(px) - radius, static_cast<Real>(py) - radius, radius, color);
+}
+
+void TScene::Clear(const TDisplaySettings& display, const QPalette& palette)
+{
+    back_.Canvas().fill(ResolveColor(display.BackColor, palette));
+}
+
+void TScene::Draw(const MolvexCore::Model& model, const TDisplaySettings& display, const QPalette& palette)
+{
+    QImage& back = back_.Canvas();
+    const QRgb liquid = ResolveColor(display.LiquidColor, palette);
+    const QRgb gas = ResolveColor(display.GasColor, palette);
+    disc_.Prepare(display.DotRadius);
+    for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
+        const MolvexCore::TMolecule& molecule = model.Molecules[i];
+        const QRgb color = molecule.Liquid ? liquid : gas;
+        const std::int32_t px = ToScreen(molecule.Cur.X, model.VesselSize);
+        const std::int32_t py = ToScreen(molecule.Cur.Y, model.VesselSize);
+        if (disc_.Kept())
+            disc_.Stamp(back, px, py, color);
+        else
+            DrawDiscDirect(back, px, py, display.DotRadius, color);
+    }
+    QImage& visible = visible_.Canvas();
+    std::memcpy(visible.bits(), back.constBits(), static_cast<std::size_t>(back.sizeInBytes()));
+    visible_.update();
+}
+
+} // namespace MolvexMain

@@ -1,0 +1,293 @@
+#include "TMainForm.hpp"
+
+#include "Clock.hpp"
+#include "Defaults.hpp"
+#include "Pictures.hpp"
+#include "ProgramInfo.hpp"
+#include "Scene.hpp"
+#include "WindowStyle.hpp"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMessageBox>
+
+#include <span>
+
+namespace MolvexMain {
+
+namespace {
+
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The nearest to the layout's fonts that a Linux desktop has: Liberation Sans is drawn to the
+// metrics of the common Windows sans-serif; the memos' Courier New where installed.
+QFont WindowFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+QFont MemoFont()
+{
+    QFont font;
+    for (const QString& family : {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
+                                 QStringLiteral("DejaVu Sans Mono")}) {
+        if (QFontDatabase::hasFamily(family)) {
+            font.setFamily(family);
+            break;
+        }
+    }
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(12);
+    return font;
+}
+
+} // namespace
+
+char LocaleDecimalSeparator()
+{
+    const QString point = QLocale::system().decimalPoint();
+    if (point.size() != 1 || point.front().unicode() >= 0x80) return '.';
+    return static_cast<char>(point.front().unicode());
+}
+
+TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
+    : QWidget(parent), runControl_(model_, *this, decimalSeparator), style_(std::make_unique<TWindowStyle>())
+{
+    setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(size());
+    move(0, 0);
+    setWindowIcon(QPixmap::fromImage(WithTransparentKey(ProgramIcon())));
+    ApplyFonts();
+    PrepareControls();
+    WriteInitialState();
+    scene_ = std::make_unique<TScene>(*ViewBackScreen, *ViewMainScreen);
+
+    connect(ViewStartButton, &QPushButton::clicked, this, &TMainForm::ViewStartButtonClick);
+    connect(ViewPauseButton, &QPushButton::clicked, this, &TMainForm::ViewPauseButtonClick);
+    connect(ViewConstDefaultButton, &QPushButton::clicked, this, &TMainForm::ViewConstDefaultButtonClick);
+    connect(ViewStartDefaultButton, &QPushButton::clicked, this, &TMainForm::ViewStartDefaultButtonClick);
+    connect(ViewSystemDefaultButton, &QPushButton::clicked, this, &TMainForm::ViewSystemDefaultButtonClick);
+}
+
+TMainForm::~TMainForm()
+{
+    // The controls go before the style they are drawn with.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+void TMainForm::ApplyFonts()
+{
+    setFont(WindowFont());
+    const QFont memo = MemoFont();
+    VersionMemo->setFont(memo);
+    AboutMemo->setFont(memo);
+}
+
+void TMainForm::PrepareControls()
+{
+    for (QWidget* control : findChildren<QWidget*>()) control->setStyle(style_.get());
+
+    for (TRadioGroup* group : {ViewStartStepKindGroup, ViewStartFormKindGroup, ViewStartMethodKindGroup}) group->Prepare();
+
+    for (QComboBox* field : {ViewSystemBackColorEdit, ViewSystemPhase1ColorEdit, ViewSystemPhase2ColorEdit})
+        for (const std::string_view caption : ColorItemCaptions) field->addItem(FromUtf8(caption));
+
+    // Labels size themselves to their text, 13 pixels high.
+    for (QLabel* label : findChildren<QLabel*>()) label->resize(label->sizeHint().width(), label->height());
+    // The readouts change every iteration: fixed sizes keep each new text from asking the
+    // window to lay itself out again.
+    for (int k = 0; k < ReadoutCount; ++k) {
+        const auto readout = static_cast<TReadout>(k);
+        auto* label = findChild<QLabel*>(FromUtf8(NameOf(readout)));
+        Q_ASSERT(label);
+        label->setFixedSize(125, 13);
+        readoutLabels_[static_cast<std::size_t>(k)] = label;
+    }
+
+    ViewStartButton->SetKind(TBitBtnKind::bkYes);
+    ViewPauseButton->SetKind(TBitBtnKind::bkNo);
+    for (TBitBtn* button : {ViewStartDefaultButton, ViewConstDefaultButton, ViewSystemDefaultButton})
+        button->SetKind(TBitBtnKind::bkRetry);
+
+    const QImage logo = LogoPicture();
+    const QImage potential = PotentialPicture();
+    VersionLogoImage->SetPicture(logo);
+    LogoImage->SetPicture(logo);
+    VersionPictureImage->SetPicture(potential);
+    AboutPictureImage->SetPicture(potential);
+}
+
+// What the window shows before any click: the defaults, with the locale's separator.
+void TMainForm::WriteInitialState()
+{
+    const char separator = runControl_.DecimalSeparator();
+    for (const auto& table : {std::span<const TDefaultText>(ConstDefaultTexts),
+                              std::span<const TDefaultText>(StartDefaultTexts),
+                              std::span<const TDefaultText>(SystemDefaultTexts)})
+        for (const TDefaultText& entry : table) SetEditText(entry.field, Localized(entry.text, separator));
+    SetEditText(TEditField::ViewStartStepKindEdit, std::string(StepParamInitialText));
+    for (const TDefaultSelection& entry : StartDefaultSelections) SetSelectedIndex(entry.choice, entry.index);
+    for (const TChoice field : ColorFields) SetSelectedIndex(field, 0);
+}
+
+void TMainForm::ViewStartButtonClick() { runControl_.Dispatch(&RunControl::ViewStartButtonClick); }
+void TMainForm::ViewPauseButtonClick() { runControl_.Dispatch(&RunControl::ViewPauseButtonClick); }
+void TMainForm::ViewConstDefaultButtonClick() { runControl_.Dispatch(&RunControl::ViewConstDefaultButtonClick); }
+void TMainForm::ViewStartDefaultButtonClick() { runControl_.Dispatch(&RunControl::ViewStartDefaultButtonClick); }
+void TMainForm::ViewSystemDefaultButtonClick() { runControl_.Dispatch(&RunControl::ViewSystemDefaultButtonClick); }
+
+TBitBtn* TMainForm::ButtonOf(TButton button) const
+{
+    return button == TButton::ViewStartButton ? ViewStartButton : ViewPauseButton;
+}
+
+QLineEdit* TMainForm::EditOf(TEditField field) const
+{
+    switch (field) {
+    case TEditField::ViewConstLEdit: return ViewConstLEdit;
+    case TEditField::ViewConstR0Edit: return ViewConstR0Edit;
+    case TEditField::ViewConstMEdit: return ViewConstMEdit;
+    case TEditField::ViewConstU0Edit: return ViewConstU0Edit;
+    case TEditField::ViewConstKEdit: return ViewConstKEdit;
+    case TEditField::ViewConstNEdit: return ViewConstNEdit;
+    case TEditField::ViewConstGEdit: return ViewConstGEdit;
+    case TEditField::ViewStartFullEkEdit: return ViewStartFullEkEdit;
+    case TEditField::ViewStartDeltaEkEdit: return ViewStartDeltaEkEdit;
+    case TEditField::ViewStartMaxElEdit: return ViewStartMaxElEdit;
+    case TEditField::ViewStartDeltaTimeEdit: return ViewStartDeltaTimeEdit;
+    case TEditField::ViewStartStepKindEdit: return ViewStartStepKindEdit;
+    case TEditField::ViewSystemRdEdit: return ViewSystemRdEdit;
+    }
+    return nullptr;
+}
+
+QCheckBox* TMainForm::CheckBoxOf(TCheckBox box) const
+{
+    return box == TCheckBox::ViewConstGravityCheckBox ? ViewConstGravityCheckBox : StartDeltaTimeCheckBox;
+}
+
+void TMainForm::SetPanelVisible(TPanel panel, bool visible)
+{
+    (panel == TPanel::ViewMainPanel ? ViewMainPanel : ViewStartPanel)->setVisible(visible);
+}
+
+void TMainForm::SetButton(TButton button, TBitBtnKind kind, const std::string& caption)
+{
+    TBitBtn* control = ButtonOf(button);
+    control->SetKind(kind);
+    control->setText(FromUtf8(caption));
+}
+
+std::string TMainForm::EditText(TEditField field) const { return EditOf(field)->text().toStdString(); }
+
+bool TMainForm::IsChecked(TCheckBox box) const { return CheckBoxOf(box)->isChecked(); }
+
+int TMainForm::SelectedIndex(TChoice choice) const
+{
+    switch (choice) {
+    case TChoice::ViewStartStepKindGroup: return ViewStartStepKindGroup->ItemIndex();
+    case TChoice::ViewStartFormKindGroup: return ViewStartFormKindGroup->ItemIndex();
+    case TChoice::ViewStartMethodKindGroup: return ViewStartMethodKindGroup->ItemIndex();
+    case TChoice::ViewSystemBackColorEdit: return ViewSystemBackColorEdit->currentIndex();
+    case TChoice::ViewSystemPhase1ColorEdit: return ViewSystemPhase1ColorEdit->currentIndex();
+    case TChoice::ViewSystemPhase2ColorEdit: return ViewSystemPhase2ColorEdit->currentIndex();
+    }
+    return -1;
+}
+
+void TMainForm::SetEditText(TEditField field, const std::string& text) { EditOf(field)->setText(FromUtf8(text)); }
+
+void TMainForm::SetChecked(TCheckBox box, bool checked) { CheckBoxOf(box)->setChecked(checked); }
+
+void TMainForm::SetSelectedIndex(TChoice choice, int index)
+{
+    switch (choice) {
+    case TChoice::ViewStartStepKindGroup: ViewStartStepKindGroup->SetItemIndex(index); break;
+    case TChoice::ViewStartFormKindGroup: ViewStartFormKindGroup->SetItemIndex(index); break;
+    case TChoice::ViewStartMethodKindGroup: ViewStartMethodKindGroup->SetItemIndex(index); break;
+    case TChoice::ViewSystemBackColorEdit: ViewSystemBackColorEdit->setCurrentIndex(index); break;
+    case TChoice::ViewSystemPhase1ColorEdit: ViewSystemPhase1ColorEdit->setCurrentIndex(index); break;
+    case TChoice::ViewSystemPhase2ColorEdit: ViewSystemPhase2ColorEdit->setCurrentIndex(index); break;
+    }
+}
+
+void TMainForm::SetReadoutText(TReadout readout, const std::string& text)
+{
+    readoutLabels_[static_cast<std::size_t>(readout)]->setText(FromUtf8(text));
+}
+
+void TMainForm::RepaintScene() { ViewMainScreen->repaint(); }
+
+void TMainForm::ClearScene(const TDisplaySettings& display) { scene_->Clear(display, palette()); }
+
+void TMainForm::DrawScene(const MolvexCore::Model& model, const TDisplaySettings& display)
+{
+    scene_->Draw(model, display, palette());
+}
+
+void TMainForm::ProcessMessages() { QCoreApplication::processEvents(); }
+
+MolvexCore::Real TMainForm::Now() { return LocalDayCount(); }
+
+std::uint32_t TMainForm::ClockSeed() { return HighResolutionSeed(); }
+
+void TMainForm::ReportError(const std::string& text)
+{
+    const QString message = FromUtf8(text);
+    if (ErrorReportHook) {
+        ErrorReportHook(message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(ProgramTitle), message, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TMainForm::EndProgram()
+{
+    ending_ = true;
+    close();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    // During a run the request is only recorded; the run control ends the program afterwards.
+    if (ending_ || runControl_.RequestClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+// Enter presses the default button and Escape a cancel button, when the key reaches the window
+// unused: a focused button takes Enter itself. While a run goes on both Pause and "Стоп" are
+// cancel buttons; Escape then pauses, since it should not throw a run away, and stops only
+// once paused, when "Стоп" is the one cancel button left.
+void TMainForm::keyPressEvent(QKeyEvent* event)
+{
+    const auto press = [event](std::initializer_list<TBitBtn*> candidates, bool (TBitBtn::*role)() const) {
+        for (TBitBtn* button : candidates) {
+            if ((button->*role)() && button->Reacts()) {
+                button->click();
+                return true;
+            }
+        }
+        event->ignore();
+        return false;
+    };
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: press({ViewStartButton, ViewPauseButton}, &TBitBtn::IsDefault); return;
+    case Qt::Key_Escape: press({ViewPauseButton, ViewStartButton}, &TBitBtn::IsCancel); return;
+    default: QWidget::keyPressEvent(event);
+    }
+}
+
+} // namespace MolvexMain

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Model.hpp"
+#include "RunControl.hpp"
+#include "WindowPort.hpp"
+#include "ui_MainForm.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace MolvexMain {
+
+class TScene;
+class TWindowStyle;
+
+// The decimal separator of the user's locale, read once at start-up; "." where the locale's
+// separator is not a single ASCII character.
+char LocaleDecimalSeparator();
+
+// The main window. Its controls, laid out in MainForm.ui, are fields of the class under their
+// layout names; the run control drives it through the window port.
+class TMainForm : public QWidget, public WindowPort, public Ui_TMainForm {
+    Q_OBJECT
+
+public:
+    explicit TMainForm(char decimalSeparator = LocaleDecimalSeparator(), QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    RunControl& Run() { return runControl_; }
+    MolvexCore::Model& Model() { return model_; }
+
+    // Replaces the message box of the error report, so that tests can read it without blocking.
+    std::function<void(const QString&)> ErrorReportHook;
+
+    // The window port.
+    void SetPanelVisible(TPanel panel, bool visible) override;
+    void SetButton(TButton button, TBitBtnKind kind, const std::string& caption) override;
+    std::string EditText(TEditField field) const override;
+    bool IsChecked(TCheckBox box) const override;
+    int SelectedIndex(TChoice choice) const override;
+    void SetEditText(TEditField field, const std::string& text) override;
+    void SetChecked(TCheckBox box, bool checked) override;
+    void SetSelectedIndex(TChoice choice, int index) override;
+    void SetReadoutText(TReadout readout, const std::string& text) override;
+    void RepaintScene() override;
+    void ClearScene(const TDisplaySettings& display) override;
+    void DrawScene(const MolvexCore::Model& model, const TDisplaySettings& display) override;
+    void ProcessMessages() override;
+    MolvexCore::Real Now() override;
+    std::uint32_t ClockSeed() override;
+    void ReportError(const std::string& text) override;
+    void EndProgram() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The five click handlers, each run as the application dispatches an event.
+    void ViewStartButtonClick();
+    void ViewPauseButtonClick();
+    void ViewConstDefaultButtonClick();
+    void ViewStartDefaultButtonClick();
+    void ViewSystemDefaultButtonClick();
+
+    void ApplyFonts();
+    void PrepareControls();
+    void WriteInitialState();
+    TBitBtn* ButtonOf(TButton button) const;
+    QLineEdit* EditOf(TEditField field) const;
+    QCheckBox* CheckBoxOf(TCheckBox box) const;
+
+    MolvexCore::Model model_;
+    RunControl runControl_;
+    std::unique_ptr<TWindowStyle> style_;
+    std::unique_ptr<TScene> scene_;
+    std::array<QLabel*, ReadoutCount> readoutLabels_{};
+    bool ending_ = false;
+};
+
+} // namespace MolvexMain
