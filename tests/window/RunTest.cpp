@@ -1,0 +1,228 @@
+// The run as the user drives it through the window: Start, Pause, Stop, keys, errors, closing.
+
+#include "WindowFixture.hpp"
+
+#include "BitBtn.hpp"
+#include "ColorBox.hpp"
+#include "Defaults.hpp"
+
+#include <QLabel>
+
+using namespace MolvexMain;
+using namespace MolvexTest;
+
+namespace {
+
+// For the steps of a run: a failed check is recorded and ends the step.
+#define CHECK(condition)                                                                            \
+    do {                                                                                            \
+        if (!QTest::qVerify(static_cast<bool>(condition), #condition, "", __FILE__, __LINE__))     \
+            return true;                                                                            \
+    } while (false)
+
+QStringList ReadoutTexts(TMainForm& form)
+{
+    QStringList texts;
+    for (int k = 0; k < ReadoutCount; ++k)
+        texts << form.findChild<QLabel*>(QString::fromUtf8(NameOf(static_cast<TReadout>(k))))->text();
+    return texts;
+}
+
+int Cycles(TMainForm& form) { return form.ViewCurrentCyclesLabel->text().toInt(); }
+
+bool ShowsRun(TMainForm& form)
+{
+    return form.ViewMainPanel->isVisible() && !form.ViewStartPanel->isVisible() &&
+           form.ViewStartButton->text() == "Стоп" && form.ViewStartButton->Kind() == TBitBtnKind::bkCancel;
+}
+
+bool ShowsIdle(TMainForm& form)
+{
+    return !form.ViewMainPanel->isVisible() && form.ViewStartPanel->isVisible() &&
+           form.ViewStartButton->text() == "Старт" && form.ViewStartButton->Kind() == TBitBtnKind::bkYes &&
+           form.ViewPauseButton->text() == "Пауза" && !form.Run().Running && !form.Run().Paused;
+}
+
+// Starts a run with whatever the fields hold and stops it after a few iterations.
+void RunBriefly(TMainForm& form)
+{
+    DuringRun(form, [&] { Click(form.ViewStartButton); }, {[&] { return Cycles(form) >= 3; }});
+}
+
+void PressKey(TMainForm& form, Qt::Key key)
+{
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : &form, key);
+}
+
+} // namespace
+
+class RunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The defaults start under either separator, since they are shown with the locale's.
+    void startPauseStop_data()
+    {
+        QTest::addColumn<char>("separator");
+        QTest::newRow("comma locale") << ',';
+        QTest::newRow("point locale") << '.';
+    }
+
+    void startPauseStop()
+    {
+        QFETCH(char, separator);
+        TShownForm form(separator);
+        QStringList running;
+        QStringList paused;
+        int startCycles = 0;
+        int pausedCycles = 0;
+        int pausedTicks = 0;
+        DuringRun(*form, [&] { Click(form->ViewStartButton); },
+                  {
+                      [&] {
+                          if (Cycles(*form) < 3) return false;
+                          CHECK(ShowsRun(*form));
+                          CHECK(form->ViewPauseButton->text() == "Пауза");
+                          running = ReadoutTexts(*form);
+                          startCycles = Cycles(*form);
+                          return true;
+                      },
+                      [&] {
+                          if (Cycles(*form) < startCycles + 10) return false;
+                          const QStringList now = ReadoutTexts(*form);
+                          CHECK(now[0] != running[0]);   // Время
+                          CHECK(now[19] != running[19]); // Системное время
+                          Click(form->ViewPauseButton);
+                          CHECK(form->ViewPauseButton->text() == "Продолжить");
+                          CHECK(form->ViewPauseButton->Kind() == TBitBtnKind::bkRetry);
+                          paused = ReadoutTexts(*form);
+                          pausedCycles = Cycles(*form);
+                          return true;
+                      },
+                      [&] {
+                          CHECK(form->Run().Paused);
+                          CHECK(ReadoutTexts(*form) == paused);
+                          if (++pausedTicks < 4) return false;
+                          Click(form->ViewPauseButton);
+                          CHECK(form->ViewPauseButton->text() == "Пауза");
+                          CHECK(form->ViewPauseButton->Kind() == TBitBtnKind::bkNo);
+                          return true;
+                      },
+                      [&] {
+                          if (Cycles(*form) <= pausedCycles) return false;
+                          Click(form->ViewStartButton);
+                          return true;
+                      },
+                  });
+        QVERIFY(ShowsIdle(*form));
+        QVERIFY(form.errors.empty());
+        QVERIFY(Cycles(*form) > pausedCycles);
+        QCOMPARE(form->ViewCurrentErrorLabel->text(), "0");
+    }
+
+    // A field that does not convert ends the start with the message; the run stays stalled
+    // until one click on "Стоп".
+    void badFieldStalls_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("real") << "ViewConstR0Edit" << "4e-8x" << "'4e-8x' is not a valid floating point value.";
+        QTest::newRow("empty real") << "ViewStartMaxElEdit" << "" << "'' is not a valid floating point value.";
+        QTest::newRow("radius with a blank") << "ViewSystemRdEdit" << "5 " << "'5 ' is not a valid integer value.";
+    }
+
+    void badFieldStalls()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        TShownForm form;
+        TypeInto(form->findChild<QLineEdit*>(field), text);
+        Click(form->ViewStartButton);
+        QCOMPARE(form.errors, std::vector<QString>{message});
+        QVERIFY(form->Run().Running);
+        QVERIFY(ShowsRun(*form));
+        QCOMPARE(form->ViewCurrentCyclesLabel->text(), "0");
+        Click(form->ViewStartButton);
+        QVERIFY(ShowsIdle(*form));
+    }
+
+    // Escape does nothing before the first run; Enter in a field starts one; during it Escape
+    // pauses, and once paused stops.
+    void keyboardRoles()
+    {
+        TShownForm form;
+        form->ViewConstLEdit->setFocus();
+        PressKey(*form, Qt::Key_Escape);
+        QVERIFY(ShowsIdle(*form));
+
+        TypeInto(form->ViewSystemBackColorEdit, "Черный");
+        DuringRun(*form, [&] { QTest::keyClick(form->ViewSystemBackColorEdit, Qt::Key_Return); },
+                  {
+                      [&] {
+                          if (Cycles(*form) < 2) return false;
+                          CHECK(ShowsRun(*form));
+                          CHECK(form->SelectedIndex(TChoice::ViewSystemBackColorEdit) == -1);
+                          PressKey(*form, Qt::Key_Escape);
+                          CHECK(form->Run().Paused);
+                          PressKey(*form, Qt::Key_Escape);
+                          CHECK(!form->Run().Running);
+                          return true;
+                      },
+                  });
+        QVERIFY(ShowsIdle(*form));
+        // Typed text before any run: the background keeps its start value, black.
+        QCOMPARE(form->Run().Display.BackColor, 0u);
+    }
+
+    void colourFieldWithTypedTextKeepsItsColour()
+    {
+        TShownForm form;
+        RunBriefly(*form);
+        QCOMPARE(form->Run().Display.LiquidColor, 0xFF0000u);
+        TypeInto(form->ViewSystemPhase1ColorEdit, "Белый");
+        RunBriefly(*form);
+        QCOMPARE(form->Run().Display.LiquidColor, 0xFF0000u);
+        form->SetSelectedIndex(TChoice::ViewSystemPhase1ColorEdit, 16);
+        RunBriefly(*form);
+        QCOMPARE(form->Run().Display.LiquidColor, 0xFFFFFFu);
+        QVERIFY(form.errors.empty());
+    }
+
+    // A close request during a run leaves the window open and the run going; the program ends
+    // once the run has stopped.
+    void closeDuringRun()
+    {
+        TShownForm form;
+        int closedAt = 0;
+        DuringRun(*form, [&] { Click(form->ViewStartButton); },
+                  {
+                      [&] {
+                          if (Cycles(*form) < 2) return false;
+                          form->close();
+                          CHECK(form->isVisible());
+                          closedAt = Cycles(*form);
+                          return true;
+                      },
+                      [&] {
+                          if (Cycles(*form) < closedAt + 3) return false;
+                          CHECK(form->isVisible());
+                          Click(form->ViewStartButton);
+                          return true;
+                      },
+                  });
+        QVERIFY(!form->isVisible());
+    }
+
+    void closeWhileIdle()
+    {
+        TShownForm form;
+        QVERIFY(form->close());
+        QVERIFY(!form->isVisible());
+    }
+};
+
+QTEST_MAIN(RunTest)
+#include "RunTest.moc"

@@ -1,0 +1,187 @@
+// The scene: model coordinates to pixels, and the pixels of a drawn frame.
+
+#include "WindowFixture.hpp"
+
+#include "Defaults.hpp"
+#include "FloatFault.hpp"
+#include "Image.hpp"
+#include "Scene.hpp"
+
+#include <QImage>
+
+using namespace MolvexMain;
+using namespace MolvexTest;
+using MolvexCore::Real;
+
+Q_DECLARE_METATYPE(Real)
+
+namespace {
+
+// Every molecule far off the scene, so that a test places only the ones it draws. The vessel
+// is 700 wide, so model coordinates are pixels.
+void ClearTable(MolvexCore::Model& model)
+{
+    model.VesselSize = 700;
+    for (auto& molecule : model.Molecules) {
+        molecule.Cur.X = -1e6L;
+        molecule.Cur.Y = -1e6L;
+        molecule.Liquid = false;
+    }
+}
+
+void Place(MolvexCore::Model& model, int index, Real x, Real y, bool liquid)
+{
+    model.Molecules[index].Cur.X = x;
+    model.Molecules[index].Cur.Y = y;
+    model.Molecules[index].Liquid = liquid;
+}
+
+TDisplaySettings Defaults(int radius = 5)
+{
+    TDisplaySettings display;
+    display.DotRadius = radius;
+    display.BackColor = SystemButtonFace;
+    display.LiquidColor = 0xFF0000;
+    display.GasColor = 0x0000FF;
+    return display;
+}
+
+const QRgb Blue = qRgb(0, 0, 255);
+const QRgb Red = qRgb(255, 0, 0);
+
+// The painted extent of everything not in the background colour.
+QRect Painted(const QImage& image, QRgb background)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+class SceneTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void toScreen_data()
+    {
+        QTest::addColumn<Real>("v");
+        QTest::addColumn<Real>("vessel");
+        QTest::addColumn<int>("pixel");
+        QTest::newRow("half to even, down") << Real(0.5L) << Real(700) << 0;
+        QTest::newRow("one and a half to even, up") << Real(1.5L) << Real(700) << 2;
+        QTest::newRow("two and a half to even, down") << Real(2.5L) << Real(700) << 2;
+        QTest::newRow("vessel centre") << Real(5e-7L) << Real(1e-6L) << 350;
+        QTest::newRow("right wall") << Real(1e-6L) << Real(1e-6L) << 700;
+        QTest::newRow("origin") << Real(0) << Real(1e-6L) << 0;
+        QTest::newRow("left of the vessel") << Real(-3e-7L) << Real(1e-6L) << -210;
+        // Beyond 32 bits the value would wrap, beyond 64 the rounding would fault.
+        QTest::newRow("far right, clamped") << Real(1e4L) << Real(1e-6L) << 2000000000;
+        QTest::newRow("far left, clamped") << Real(-1e300L) << Real(1e-6L) << -2000000000;
+        QTest::newRow("just inside the clamp") << Real(1999999999) << Real(700) << 1999999999;
+    }
+
+    void toScreen()
+    {
+        QFETCH(Real, v);
+        QFETCH(Real, vessel);
+        QFETCH(int, pixel);
+        QCOMPARE(ToScreen(v, vessel), pixel);
+    }
+
+    void toScreenZeroVessel()
+    {
+        try {
+            ToScreen(1, 0);
+            QFAIL("no fault");
+        } catch (const MolvexCore::FloatFault& fault) {
+            QCOMPARE(QString(fault.what()), "Floating point division by zero");
+        }
+    }
+
+    // Radius 5 covers px - 5 .. px + 4 on both axes, on the background of the button face.
+    void discExtents()
+    {
+        TShownForm form;
+        ClearTable(form->Model());
+        Place(form->Model(), 7, 300, 200, true);
+        form->ClearScene(Defaults());
+        form->DrawScene(form->Model(), Defaults());
+        const QImage& frame = form->ViewMainScreen->Canvas();
+        const QRgb face = form->palette().color(QPalette::Button).rgb();
+        QCOMPARE(frame.size(), QSize(700, 700));
+        QCOMPARE(frame.pixel(0, 0), face);
+        QCOMPARE(Painted(frame, face), QRect(QPoint(295, 195), QPoint(304, 204)));
+        QCOMPARE(frame.pixel(300, 200), Blue);
+        QCOMPARE(frame.pixel(295, 200), Blue);
+        QCOMPARE(frame.pixel(304, 200), Blue);
+        // A disc, not a square.
+        QCOMPARE(frame.pixel(295, 195), face);
+    }
+
+    void laterDiscCoversEarlier_data()
+    {
+        QTest::addColumn<bool>("firstLiquid");
+        QTest::addColumn<bool>("secondLiquid");
+        QTest::newRow("liquid over gas") << false << true;
+        QTest::newRow("gas over liquid") << true << false;
+    }
+
+    void laterDiscCoversEarlier()
+    {
+        QFETCH(bool, firstLiquid);
+        QFETCH(bool, secondLiquid);
+        TShownForm form;
+        ClearTable(form->Model());
+        Place(form->Model(), 3, 100, 100, firstLiquid);
+        Place(form->Model(), 4, 104, 100, secondLiquid);
+        form->ClearScene(Defaults());
+        form->DrawScene(form->Model(), Defaults());
+        const QImage& frame = form->ViewMainScreen->Canvas();
+        QCOMPARE(frame.pixel(102, 100), secondLiquid ? Blue : Red); // in both discs
+        QCOMPARE(frame.pixel(96, 100), firstLiquid ? Blue : Red);   // in the first only
+        QCOMPARE(frame.pixel(107, 100), secondLiquid ? Blue : Red); // in the second only
+    }
+
+    // Only DrawScene's copy reaches the visible image; a colour from the table is used as is.
+    void oneCopyPerFrame()
+    {
+        TShownForm form;
+        ClearTable(form->Model());
+        Place(form->Model(), 1, 10, 10, false);
+        TDisplaySettings display = Defaults();
+        form->ClearScene(display);
+        form->DrawScene(form->Model(), display);
+        const QImage before = form->ViewMainScreen->Canvas().copy();
+        display.BackColor = *ColorOfItem(TChoice::ViewSystemBackColorEdit, 16); // white
+        form->ClearScene(display);
+        QCOMPARE(form->ViewMainScreen->Canvas(), before);
+        form->DrawScene(form->Model(), display);
+        QCOMPARE(form->ViewMainScreen->Canvas().pixel(600, 600), qRgb(255, 255, 255));
+        QCOMPARE(form->ViewMainScreen->Canvas().pixel(10, 10), Red);
+    }
+
+    // The kept shape is the toolkit's ellipse itself, wherever the disc lies, clipped or not.
+    void keptShapeEqualsTheToolkitsEllipse()
+    {
+        const QPoint centres[] = {{350, 350}, {2, 3}, {698, 699}, {-4, 350}, {350, 704}};
+        for (const int radius : {0, 1, 2, 3, 5, 8, 13, 40, -3}) {
+            TDiscShape shape;
+            shape.Prepare(radius);
+            QVERIFY(shape.Kept());
+            for (const QPoint centre : centres) {
+                QImage stamped(700, 700, QImage::Format_RGB32);
+                stamped.fill(Qt::white);
+                QImage drawn = stamped.copy();
+                shape.Stamp(stamped, centre.x(), centre.y(), Red);
+                DrawDiscDirect(drawn, centre.x(), centre.y(), radius, Red);
+                QVERIFY2(stamped == drawn, qPrintable(QString("radius %1 at %2, %3").arg(radius).arg(centre.x()).arg(centre.y())));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(SceneTest)
+#include "SceneTest.moc"
