@@ -90,6 +90,20 @@ void AccumulateForces(Model& model, TStateKind state, bool track, Checking check
     End(checking);
 }
 
+Force PartialForce(Model& model, TStateKind state, int i, int stop)
+{
+    const TMoleculeState& si = StateOf(model, i, state);
+    Force force;
+    for (int j = 1; j < stop; ++j) {
+        if (j == i) continue;
+        const TMoleculeState& sj = StateOf(model, j, state);
+        const Real r = std::sqrt(Square(sj.Y - si.Y) + Square(sj.X - si.X));
+        force.x = force.x + (PairForce(model, r) * (si.X - sj.X)) / r;
+        force.y = force.y + (PairForce(model, r) * (si.Y - sj.Y)) / r;
+    }
+    return force;
+}
+
 void MeasureSystem(Model& model, Checking checking)
 {
     Begin(checking);

@@ -29,6 +29,14 @@ Real Weight(const Model& model, Real m);
 void AccumulateForces(Model& model, TStateKind state, bool track, Checking checking = Checking::None);
 void MeasureSystem(Model& model, Checking checking = Checking::None);
 
+// What the pass has summed for molecule i when it reaches partner `stop`: the pair terms of the
+// partners before it, in the pass's order, and no weight yet.
+struct Force {
+    Real x = 0;
+    Real y = 0;
+};
+Force PartialForce(Model& model, TStateKind state, int i, int stop);
+
 // The integrators around the literal force pass, for trajectories that never touch the fast one.
 void StepVerlet(Model& model, Checking checking = Checking::None);
 void StepRungeKutta2(Model& model, Checking checking = Checking::None);

@@ -95,20 +95,33 @@ inline testing::AssertionResult BitEqual(const char* aText, const char* bText, R
 
 #define EXPECT_BITEQ(a, b) EXPECT_PRED_FORMAT2(::ModelTesting::BitEqual, a, b)
 
+// EXPECT_NEAR in extended precision: GoogleTest's own converts its operands to double.
+inline testing::AssertionResult RealNear(const char* aText, const char* bText, const char*, Real a, Real b,
+                                         Real tolerance)
+{
+    if (std::fabs(a - b) <= tolerance) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << aText << " = " << Hex(a) << " and " << bText << " = " << Hex(b)
+                                       << " differ by " << Hex(std::fabs(a - b)) << ", more than " << Hex(tolerance);
+}
+
+#define EXPECT_REAL_NEAR(a, b, tolerance) EXPECT_PRED_FORMAT3(::ModelTesting::RealNear, a, b, tolerance)
+
+inline void ExpectSameState(const TMoleculeState& a, const TMoleculeState& b)
+{
+    EXPECT_BITEQ(a.X, b.X);
+    EXPECT_BITEQ(a.Y, b.Y);
+    EXPECT_BITEQ(a.Vx, b.Vx);
+    EXPECT_BITEQ(a.Vy, b.Vy);
+    EXPECT_BITEQ(a.Fx, b.Fx);
+    EXPECT_BITEQ(a.Fy, b.Fy);
+}
+
 inline void ExpectSameMolecules(const Model& a, const Model& b)
 {
     for (int i = 1; i <= MoleculeCount; ++i) {
         SCOPED_TRACE("molecule " + std::to_string(i));
-        for (const auto member : {&TMolecule::Cur, &TMolecule::Next}) {
-            const TMoleculeState& sa = a.Molecules[i].*member;
-            const TMoleculeState& sb = b.Molecules[i].*member;
-            EXPECT_BITEQ(sa.X, sb.X);
-            EXPECT_BITEQ(sa.Y, sb.Y);
-            EXPECT_BITEQ(sa.Vx, sb.Vx);
-            EXPECT_BITEQ(sa.Vy, sb.Vy);
-            EXPECT_BITEQ(sa.Fx, sb.Fx);
-            EXPECT_BITEQ(sa.Fy, sb.Fy);
-        }
+        ExpectSameState(a.Molecules[i].Cur, b.Molecules[i].Cur);
+        ExpectSameState(a.Molecules[i].Next, b.Molecules[i].Next);
         EXPECT_EQ(a.Molecules[i].Liquid, b.Molecules[i].Liquid);
     }
 }

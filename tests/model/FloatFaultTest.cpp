@@ -1,0 +1,85 @@
+// The model's floating-point error: which operations raise it, with which message, and that
+// underflow and inexact results do not.
+#include "FloatFault.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <functional>
+#include <limits>
+
+namespace {
+
+using MolvexCore::Ext;
+using MolvexCore::FloatFault;
+using MolvexCore::Real;
+using MolvexCore::TFloatFaultKind;
+
+struct FaultCase {
+    const char* name;
+    std::function<Ext()> operation;
+    TFloatFaultKind kind;
+    const char* message;
+};
+
+const Real Infinity = std::numeric_limits<Real>::infinity();
+
+const FaultCase FaultCases[] = {
+    {"OneOverZero", [] { return Ext{1} / Ext{0}; }, TFloatFaultKind::DivisionByZero, "Floating point division by zero"},
+    {"ZeroOverZero", [] { return Ext{0} / Ext{0}; }, TFloatFaultKind::InvalidOperation, "Invalid floating point operation"},
+    {"InfinityMinusInfinity", [] { return Ext{Infinity} - Ext{Infinity}; }, TFloatFaultKind::InvalidOperation,
+     "Invalid floating point operation"},
+    {"RootOfNegative", [] { return MolvexCore::Sqrt(Ext{-1}); }, TFloatFaultKind::InvalidOperation,
+     "Invalid floating point operation"},
+    {"ProductBeyondTheRange", [] { return Ext{LDBL_MAX} * Ext{2}; }, TFloatFaultKind::Overflow, "Floating point overflow"},
+    {"SumBeyondTheRange", [] { return Ext{LDBL_MAX} + Ext{LDBL_MAX}; }, TFloatFaultKind::Overflow,
+     "Floating point overflow"},
+};
+
+class FloatFaults : public testing::TestWithParam<FaultCase> {
+protected:
+    void SetUp() override { MolvexCore::ClearFloatFaults(); }
+};
+
+TEST_P(FloatFaults, RaisedAtTheOperationWithItsMessage)
+{
+    try {
+        GetParam().operation();
+        FAIL() << "no fault";
+    } catch (const FloatFault& fault) {
+        EXPECT_EQ(fault.Kind(), GetParam().kind);
+        EXPECT_STREQ(fault.what(), GetParam().message);
+    }
+    // Raising clears the flags: the next check must not report the same fault again.
+    EXPECT_NO_THROW(MolvexCore::CheckFloatFaults());
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, FloatFaults, testing::ValuesIn(FaultCases),
+                         [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST(FloatFault, UnderflowAndInexactPassSilently)
+{
+    MolvexCore::ClearFloatFaults();
+    EXPECT_NO_THROW(Ext{LDBL_MIN} * Ext{LDBL_MIN});
+    EXPECT_NO_THROW(Ext{LDBL_MIN} / Ext{3});
+    EXPECT_NO_THROW(Ext{1} / Ext{3});
+    EXPECT_NO_THROW(MolvexCore::Sqrt(Ext{2}));
+}
+
+// The library's square root and any double arithmetic raise their flags in the SSE unit, not in
+// the x87 one: the check must see both.
+TEST(FloatFault, FlagOfTheSseUnitIsSeen)
+{
+    MolvexCore::ClearFloatFaults();
+    volatile double zero = 0;
+    volatile double quotient = zero / zero;
+    static_cast<void>(quotient);
+    try {
+        MolvexCore::CheckFloatFaults();
+        FAIL() << "the SSE invalid flag went unnoticed";
+    } catch (const FloatFault& fault) {
+        EXPECT_EQ(fault.Kind(), TFloatFaultKind::InvalidOperation);
+    }
+}
+
+} // namespace
