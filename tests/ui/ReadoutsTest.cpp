@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace MolvexMain;
 using MolvexCore::Real;
 
@@ -123,6 +125,10 @@ struct FaultCase {
     TReadout faulting;
     const char* message;
 };
+
+// Test names and failure messages show the row name, not the bytes.
+void PrintTo(const FaultCase& row, std::ostream* out) { *out << row.name; }
+
 
 class ReadoutFaultTest : public ReadoutsTest, public ::testing::WithParamInterface<FaultCase> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace MolvexMain;
 
 namespace {
@@ -158,6 +160,10 @@ struct BadField {
     const char* text;
     const char* message;
 };
+
+// Test names and failure messages show the row name, not the bytes.
+void PrintTo(const BadField& row, std::ostream* out) { *out << row.name; }
+
 
 class BadFieldTest : public RunControlTest, public ::testing::WithParamInterface<BadField> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 
@@ -22,6 +24,10 @@ struct StepCase {
     bool limit;
     Real expected; // relative to Base
 };
+
+// Test names and failure messages show the row name, not the bytes.
+void PrintTo(const StepCase& row, std::ostream* out) { *out << row.name; }
+
 
 class ChooseTimeStepTest : public ::testing::TestWithParam<StepCase> {};
 
