@@ -47,8 +47,9 @@ void Model::AccumulateForces(TStateKind state, bool track)
         const TMoleculeState& si = StateOf(Molecules[i], state);
         const Real xi = si.X;
         const Real yi = si.Y;
-        // The pair terms first, into scratch: no sum runs through this loop, so the divisions
-        // of successive pairs overlap instead of waiting for one another.
+        // The pair terms go to scratch and are summed in a second loop: in one loop the running
+        // sums do not fit the x87 registers beside the terms, and their spills chain every pair
+        // to the one before it.
         for (int j = i + 1; j <= MoleculeCount; ++j) {
             const TMoleculeState& sj = StateOf(Molecules[j], state);
             const Real dy = sj.Y - yi;

@@ -34,7 +34,7 @@ void Model::MeasureSystem()
         sumSpeedSqr = (sumSpeedSqr + vx2) + vy2;
         const Real ek = ((vx2 + vy2) * mass) / 2;
 
-        // The potentials first, the sum after: no sum runs through the loop of divisions.
+        // The potentials first, their sum after, for the same reason as in the force pass.
         const Real xi = si.X;
         const Real yi = si.Y;
         for (int j = i + 1; j <= MoleculeCount; ++j) {

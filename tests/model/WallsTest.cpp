@@ -94,20 +94,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<WallCase>& info) { return std::string(info.param.name); });
 
 // An escaped molecule is only flagged: the molecules after it still meet their walls, and the cap
-// test still follows it (with MaxEl 0 it ends the supply before molecule 8 hits).
+// test still follows it (with MaxEl 0 it ends the supply before molecule 2 hits).
 TEST_F(Walls, EscapedMoleculeDoesNotStopTheOthers)
 {
     model->MaxEl = 0;
     model->DeltaEk = 0.5L;
     Place(1, 2.5L, 0.5L, 3, 4);
-    Place(8, 1.5L, 0.5L, 3, 4);
+    Place(2, 1.5L, 0.5L, 3, 4);
     model->ApplyWalls();
     EXPECT_EQ(model->RunError, 1);
     EXPECT_EQ(model->Molecules[1].Cur.X, 2.5L);
     EXPECT_EQ(model->Molecules[1].Cur.Vx, 3);
-    EXPECT_EQ(model->Molecules[8].Cur.X, 0.5L);
-    EXPECT_EQ(model->Molecules[8].Cur.Vx, -3);
-    EXPECT_EQ(model->Molecules[8].Cur.Vy, 4);
+    EXPECT_EQ(model->Molecules[2].Cur.X, 0.5L);
+    EXPECT_EQ(model->Molecules[2].Cur.Vx, -3);
+    EXPECT_EQ(model->Molecules[2].Cur.Vy, 4);
     EXPECT_EQ(model->WallHits, 1);
     EXPECT_EQ(model->SuppliedEnergy, 0);
     EXPECT_EQ(model->DeltaEk, 0);
