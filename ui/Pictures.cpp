@@ -117,7 +117,7 @@ QImage PotentialPicture()
     font.setItalic(true);
     p.setFont(font);
     p.setPen(Ink);
-    p.drawText(QPointF(x0 + 8, yTop + 12), QStringLiteral("U(r)"));
+    p.drawText(QPointF(x0 + 10, yTop + 14), QStringLiteral("U(r)"));
     p.drawText(QPointF(xEnd - 14, y0 + 18), QStringLiteral("r"));
     return image;
 }

@@ -34,18 +34,28 @@ void PaintEllipse(QPainter& painter, Real left, Real top, std::int32_t radius, Q
 
 } // namespace
 
-std::int32_t ToScreen(Real v, Real vesselSize)
+// The scene's own conversion: the caller clears the fault flags, once per frame rather than
+// twice per molecule, which would cost more than stamping the discs. The flags are tested once,
+// after the arithmetic: whichever operation raised one, the fault is the same.
+std::int32_t ToScreenUnchecked(Real v, Real vesselSize)
 {
-    MolvexCore::ClearFloatFaults();
-    const Ext fraction = Ext{v} / Ext{vesselSize};
-    Real scaled = (fraction * Ext{static_cast<Real>(ScreenSize)}).v;
+    Real scaled = (v / vesselSize) * static_cast<Real>(ScreenSize);
+    asm volatile("" : "+t"(scaled)); // the product is formed before the flags are read
+    MolvexCore::CheckFloatFaults();
+    // A NaN coordinate raises no flag by itself; rounding it is the invalid operation.
+    if (std::isnan(scaled)) throw MolvexCore::FloatFault(MolvexCore::TFloatFaultKind::InvalidOperation);
     if (scaled > ScreenClamp)
         scaled = ScreenClamp;
     else if (scaled < -ScreenClamp)
         scaled = -ScreenClamp;
     const long long rounded = std::llrintl(scaled); // ties to even in the default rounding mode
-    MolvexCore::CheckFloatFaults();
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned long long>(rounded)));
+}
+
+std::int32_t ToScreen(Real v, Real vesselSize)
+{
+    MolvexCore::ClearFloatFaults();
+    return ToScreenUnchecked(v, vesselSize);
 }
 
 QRgb ResolveColor(std::uint32_t value, const QPalette& palette)
@@ -121,11 +131,12 @@ void TScene::Draw(const MolvexCore::Model& model, const TDisplaySettings& displa
     const QRgb liquid = ResolveColor(display.LiquidColor, palette);
     const QRgb gas = ResolveColor(display.GasColor, palette);
     disc_.Prepare(display.DotRadius);
+    MolvexCore::ClearFloatFaults();
     for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
         const MolvexCore::TMolecule& molecule = model.Molecules[i];
         const QRgb color = molecule.Liquid ? liquid : gas;
-        const std::int32_t px = ToScreen(molecule.Cur.X, model.VesselSize);
-        const std::int32_t py = ToScreen(molecule.Cur.Y, model.VesselSize);
+        const std::int32_t px = ToScreenUnchecked(molecule.Cur.X, model.VesselSize);
+        const std::int32_t py = ToScreenUnchecked(molecule.Cur.Y, model.VesselSize);
         if (disc_.Kept())
             disc_.Stamp(back, px, py, color);
         else

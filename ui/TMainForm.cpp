@@ -30,6 +30,8 @@ QFont WindowFont()
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
+    // The layout's font is a bitmap font: no smoothing, which also keeps the readouts cheap to redraw.
+    font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
 

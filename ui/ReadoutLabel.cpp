@@ -1,0 +1,68 @@
+#include "ReadoutLabel.hpp"
+
+#include <QEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+
+namespace MolvexMain {
+
+TReadoutLabel::TReadoutLabel(QWidget* parent) : QLabel(parent)
+{
+    // The label paints every pixel of itself, so nothing behind it is repainted with it.
+    setAutoFillBackground(true);
+}
+
+void TReadoutLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange ||
+        event->type() == QEvent::StyleChange)
+        cells_.clear();
+    QLabel::changeEvent(event);
+}
+
+const QImage& TReadoutLabel::CellOf(char16_t character)
+{
+    auto found = cells_.find(character);
+    if (found != cells_.end()) return *found;
+    const QString glyph(QChar{character});
+    QImage cell(std::max(1, fontMetrics().horizontalAdvance(glyph)), height(), QImage::Format_RGB32);
+    cell.fill(palette().color(backgroundRole()));
+    QPainter painter(&cell);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    // Vertically centred as a label centres its line.
+    const int top = (height() - fontMetrics().height()) / 2;
+    painter.drawText(QPointF(0, top + fontMetrics().ascent()), glyph);
+    painter.end();
+    return *cells_.insert(character, cell);
+}
+
+void TReadoutLabel::paintEvent(QPaintEvent* event)
+{
+    const QString value = text();
+    if (std::any_of(value.begin(), value.end(), [](QChar c) { return c.unicode() >= 0x80; }) ||
+        alignment() & ~(Qt::AlignLeft | Qt::AlignVCenter)) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    if (canvas_.size() != size()) canvas_ = QImage(size(), QImage::Format_RGB32);
+    canvas_.fill(palette().color(backgroundRole()));
+    uchar* const canvas = canvas_.bits();
+    const qsizetype canvasStride = canvas_.bytesPerLine();
+    int x = 0;
+    for (const QChar character : value) {
+        if (x >= canvas_.width()) break;
+        const QImage& cell = CellOf(character.unicode());
+        const uchar* const source = cell.constBits();
+        const auto bytes = static_cast<std::size_t>(std::min(cell.width(), canvas_.width() - x)) * 4;
+        for (int y = 0; y < canvas_.height(); ++y)
+            std::memcpy(canvas + y * canvasStride + x * 4, source + y * cell.bytesPerLine(), bytes);
+        x += cell.width();
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, canvas_);
+}
+
+} // namespace MolvexMain
