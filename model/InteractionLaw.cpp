@@ -22,8 +22,11 @@ Real IntPower(Real base, unsigned exponent)
     return result.v;
 }
 
+// The scalar functions clear the flags first: called on their own, a flag left by unrelated
+// code must not be taken for a fault of theirs. Inside the checked passes no flag is pending.
 Real Model::PairPotential(Real r) const
 {
+    ClearFloatFaults();
     const Ext r06{IntPower(R0, 6)};
     const Ext a6 = r06 / Ext{IntPower(r, 6)};
     const Ext r012{IntPower(R0, 12)};
@@ -33,6 +36,7 @@ Real Model::PairPotential(Real r) const
 
 Real Model::PairForce(Real r) const
 {
+    ClearFloatFaults();
     const Ext c7 = Ext{-6} * Ext{IntPower(R0, 6)};
     const Ext b7 = c7 / Ext{IntPower(r, 7)};
     const Ext c13 = Ext{12} * Ext{IntPower(R0, 12)};
@@ -40,6 +44,10 @@ Real Model::PairForce(Real r) const
     return ((b13 + b7) * Ext{U0}).v;
 }
 
-Real Model::Weight(Real m) const { return (Ext{m} * Ext{Gravity}).v; }
+Real Model::Weight(Real m) const
+{
+    ClearFloatFaults();
+    return (Ext{m} * Ext{Gravity}).v;
+}
 
 } // namespace MolvexCore
