@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Screenshots of the program under a virtual X server: the start panel, a run a few seconds in,
 # and the version and about notes (reached with Ctrl+Tab while the run goes on).
-#   tools/screenshots.sh [PROGRAM]     default PROGRAM: build/app/molvex
+#   tools/screenshots.sh [PROGRAM | BUILD_DIR]     default: build/app/molvex
 # Needs xvfb-run, ImageMagick's import and xdotool. Writes screenshots/*.png.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-program="$(realpath "${1:-$root/build/app/molvex}")"
+program="${1:-$root/build}"
+[[ -d "$program" ]] && program="$program/app/molvex"
+program="$(realpath "$program")"
 out="$root/screenshots"
 
 if [[ -z "${MOLVEX_SCREENSHOT_SESSION:-}" ]]; then

@@ -131,14 +131,14 @@ QImage ProgramIcon()
     p.setPen(QColor(0, 0, 128));
     p.setBrush(QColor(192, 192, 192));
     p.drawRect(2, 2, 27, 27);
-    p.setPen(Qt::NoPen);
     constexpr std::array<TDot, 9> dots{{
-        {8, 8, false}, {20, 7, false}, {14, 14, false}, {9, 20, true},  {15, 20, true},
-        {21, 20, true}, {12, 25, true}, {18, 25, true}, {24, 12, false},
+        {8, 8, false}, {20, 7, false}, {14, 13, false}, {10, 20, true}, {16, 20, true},
+        {22, 20, true}, {13, 25, true}, {19, 25, true}, {24, 12, false},
     }};
     for (const TDot& dot : dots) {
+        p.setPen(dot.liquid ? Liquid : Gas);
         p.setBrush(dot.liquid ? Liquid : Gas);
-        p.drawEllipse(QRect(dot.x - 2, dot.y - 2, 5, 5));
+        p.drawEllipse(QRect(dot.x - 3, dot.y - 3, 5, 5));
     }
     p.end();
     QList<QRgb> vga{qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
