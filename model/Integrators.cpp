@@ -90,7 +90,9 @@ void RunPhase(std::array<TMolecule, MoleculeCount + 1>& molecules, std::array<Re
 
 } // namespace
 
-void Model::StepVerlet()
+// The first half of both second-order methods: positions from the old forces, then the forces
+// at the new positions with MinDistance tracked.
+void Model::TaylorPositionsAndNewForces()
 {
     const Real dt = TimeStep;
     const Real m = Mass;
@@ -99,6 +101,13 @@ void Model::StepVerlet()
         return TaylorPosition(T{mol.Cur.*a.position}, T{mol.Cur.*a.velocity}, T{mol.Cur.*a.force}, T{dt}, T{m});
     });
     AccumulateForces(TStateKind::Next, true);
+}
+
+void Model::StepVerlet()
+{
+    TaylorPositionsAndNewForces();
+    const Real dt = TimeStep;
+    const Real m = Mass;
     RunPhase(Molecules, phaseX_, phaseY_, &Axis::velocity, [&](auto zero, const TMolecule& mol, const Axis& a) {
         using T = decltype(zero);
         return VerletVelocity(T{mol.Cur.*a.velocity}, T{mol.Cur.*a.force}, T{mol.Next.*a.force}, T{dt}, T{m});
@@ -107,13 +116,9 @@ void Model::StepVerlet()
 
 void Model::StepRungeKutta2()
 {
+    TaylorPositionsAndNewForces();
     const Real dt = TimeStep;
     const Real m = Mass;
-    RunPhase(Molecules, phaseX_, phaseY_, &Axis::position, [&](auto zero, const TMolecule& mol, const Axis& a) {
-        using T = decltype(zero);
-        return TaylorPosition(T{mol.Cur.*a.position}, T{mol.Cur.*a.velocity}, T{mol.Cur.*a.force}, T{dt}, T{m});
-    });
-    AccumulateForces(TStateKind::Next, true);
     RunPhase(Molecules, phaseX_, phaseY_, &Axis::velocity, [&](auto zero, const TMolecule& mol, const Axis& a) {
         using T = decltype(zero);
         return RungeKuttaVelocity(T{mol.Cur.*a.velocity}, T{mol.Cur.*a.force}, T{mol.Next.*a.force}, T{dt}, T{m});

@@ -88,6 +88,7 @@ public:
     void MeasureSystem();
 
 private:
+    void TaylorPositionsAndNewForces();
     void AccumulateForcesLiteral(TStateKind state, bool track);
     void MeasureSystemLiteral();
 

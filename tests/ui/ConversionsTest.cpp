@@ -1,3 +1,4 @@
+#include "CommaLocale.hpp"
 #include "Conversions.hpp"
 
 #include "FloatFault.hpp"
@@ -168,15 +169,8 @@ TEST(StrToFloat, LeavesTheFaultFlagsAsTheyWere)
 
 TEST(StrToFloat, IgnoresTheLibraryLocale)
 {
-    const char* const commaLocales[] = {"ru_RU.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"};
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    const char* found = nullptr;
-    for (const char* name : commaLocales)
-        if (std::setlocale(LC_NUMERIC, name)) {
-            found = name;
-            break;
-        }
-    if (!found) GTEST_SKIP() << "no locale with a decimal comma installed";
+    const CommaLocaleScope commaLocale;
+    if (!commaLocale.Active()) GTEST_SKIP() << "no locale with a decimal comma installed";
     Real point = 0;
     Real comma = 0;
     bool pointUnderCommaRejected = false;
@@ -187,7 +181,6 @@ TEST(StrToFloat, IgnoresTheLibraryLocale)
     } catch (const ConversionError&) {
         pointUnderCommaRejected = true;
     }
-    std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_TRUE(SameReal(1.5L, point));
     EXPECT_TRUE(SameReal(2.5L, comma));
     EXPECT_TRUE(pointUnderCommaRejected);

@@ -1,3 +1,4 @@
+#include "CommaLocale.hpp"
 #include "NumberFormat.hpp"
 
 #include "FloatFault.hpp"
@@ -171,19 +172,11 @@ TEST(FormatGeneral, AgreesWithTheLibraryOnRandomValues)
 
 TEST(FormatGeneral, IgnoresTheLibraryLocale)
 {
-    const char* const commaLocales[] = {"ru_RU.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"};
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    const char* found = nullptr;
-    for (const char* name : commaLocales)
-        if (std::setlocale(LC_NUMERIC, name)) {
-            found = name;
-            break;
-        }
-    if (!found) GTEST_SKIP() << "no locale with a decimal comma installed";
+    const CommaLocaleScope commaLocale;
+    if (!commaLocale.Active()) GTEST_SKIP() << "no locale with a decimal comma installed";
     const std::string small = FormatGeneral(1e-300L, '.');
     const std::string fixed = FormatGeneral(123.25L, '.');
     const std::string denormal = FormatGeneral(LDBL_TRUE_MIN, '.');
-    std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_EQ(small, "1E-300");
     EXPECT_EQ(fixed, "123.25");
     EXPECT_EQ(denormal, "3.64519953188247E-4951");
