@@ -30,8 +30,10 @@ void TImage::SetPicture(const QImage& picture)
 void TImage::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    if (!canvas_.isNull())
-        painter.drawImage(event->rect(), canvas_, event->rect());
+    if (!canvas_.isNull()) {
+        // Rectangle by rectangle: the bounding rectangle of a frame's scattered discs is most of it.
+        for (const QRect& rect : event->region()) painter.drawImage(rect, canvas_, rect);
+    }
     else if (!picture_.isNull())
         painter.drawPixmap(0, 0, picture_);
 }

@@ -5,8 +5,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +74,7 @@ void TDiscShape::Prepare(std::int32_t radius)
     prepared_ = true;
     radius_ = radius;
     spans_.clear();
+    bounds_ = QRect();
     kept_ = std::abs(static_cast<long long>(radius)) <= LargestKept;
     if (!kept_) return;
 
@@ -93,6 +96,7 @@ void TDiscShape::Prepare(std::int32_t radius)
             const int start = x;
             while (x < mask.width() && qRed(row[x]) != 0) ++x;
             spans_.push_back({y - origin, start - origin, x - origin});
+            bounds_ |= QRect(QPoint(start - origin, y - origin), QPoint(x - origin - 1, y - origin));
         }
     }
 }
@@ -101,13 +105,16 @@ void TDiscShape::Stamp(QImage& image, std::int32_t px, std::int32_t py, QRgb col
 {
     const int width = image.width();
     const int height = image.height();
+    // One detach for the disc, not one per row.
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (const TSpan& span : spans_) {
         const int y = py + span.dy;
         if (y < 0 || y >= height) continue;
         const int x0 = std::max(px + span.x0, 0);
         const int x1 = std::min(px + span.x1, width);
         if (x0 >= x1) continue;
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
         std::fill(row + x0, row + x1, color);
     }
 }
@@ -120,9 +127,71 @@ void DrawDiscDirect(QImage& image, std::int32_t px, std::int32_t py, std::int32_
     PaintEllipse(painter, static_cast<Real>(px) - radius, static_cast<Real>(py) - radius, radius, color);
 }
 
+void TScene::TDirtyCells::Mark(const QRect& box)
+{
+    const int first = box.left() / side;
+    const int last = box.right() / side;
+    const std::uint64_t columns = (~std::uint64_t{0} >> (63 - last)) & (~std::uint64_t{0} << first);
+    for (int row = box.top() / side; row <= box.bottom() / side; ++row) rows[static_cast<std::size_t>(row)] |= columns;
+}
+
+void TScene::TDirtyCells::Update(QWidget& widget, const QRect& whole)
+{
+    // Runs of cells in bands of equal height, sorted and apart: the form QRegion::setRects takes
+    // as it is, where adding rectangle after rectangle would cost more than painting them.
+    int count = 0;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        std::uint64_t cells = rows[row];
+        rows[row] = 0;
+        while (cells != 0) {
+            const int first = std::countr_zero(cells);
+            const int length = std::countr_one(cells >> first);
+            cells &= length == 64 ? 0 : ~(((std::uint64_t{1} << length) - 1) << first);
+            rects[static_cast<std::size_t>(count++)] =
+                QRect(first * side, static_cast<int>(row) * side, length * side, side) & whole;
+        }
+    }
+    QRegion region;
+    region.setRects(rects.data(), count);
+    widget.update(region);
+}
+
+bool TScene::TKnownImage::Holds(const QImage& image) const { return known && key == image.cacheKey(); }
+
+void TScene::TKnownImage::Add(const QRect& box, qint64 areaLimit)
+{
+    if (box.isEmpty()) return;
+    area += static_cast<qint64>(box.width()) * box.height();
+    // Past a point the boxes cost more than the whole image would, and they would not fit.
+    if (count == static_cast<int>(boxes.size()) || area > areaLimit) {
+        known = false;
+        return;
+    }
+    boxes[static_cast<std::size_t>(count++)] = box;
+}
+
 void TScene::Clear(const TDisplaySettings& display, const QPalette& palette)
 {
-    back_.Canvas().fill(ResolveColor(display.BackColor, palette));
+    QImage& back = back_.Canvas();
+    const QRgb fill = ResolveColor(display.BackColor, palette);
+    if (backState_.Holds(back) && backState_.fill == fill) {
+        uchar* bits = back.bits();
+        const qsizetype stride = back.bytesPerLine();
+        for (int k = 0; k < backState_.count; ++k) {
+            const QRect& box = backState_.boxes[static_cast<std::size_t>(k)];
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
+                std::fill(row + box.left(), row + box.right() + 1, fill);
+            }
+        }
+    } else {
+        back.fill(fill);
+    }
+    backState_.known = true;
+    backState_.fill = fill;
+    backState_.count = 0;
+    backState_.area = 0;
+    backState_.key = back.cacheKey();
 }
 
 void TScene::Draw(const MolvexCore::Model& model, const TDisplaySettings& display, const QPalette& palette)
@@ -131,20 +200,54 @@ void TScene::Draw(const MolvexCore::Model& model, const TDisplaySettings& displa
     const QRgb liquid = ResolveColor(display.LiquidColor, palette);
     const QRgb gas = ResolveColor(display.GasColor, palette);
     disc_.Prepare(display.DotRadius);
+    // A new radius takes one whole frame rather than mixing two shapes' boxes.
+    if (!backState_.Holds(back) || display.DotRadius != radius_) backState_.known = false;
+    radius_ = display.DotRadius;
+    const QRect whole = back.rect();
+    // The finest grid whose rows fit in 64 bits: fewer pixels repainted outweigh more rectangles.
+    dirty_.side = std::max(1, (std::max(whole.width(), whole.height()) + 63) / 64);
+    const qint64 areaLimit = static_cast<qint64>(whole.width()) * whole.height() / 4;
+    // A fault part way leaves the back image's key unrecorded, so the next frame starts whole.
     MolvexCore::ClearFloatFaults();
     for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
         const MolvexCore::TMolecule& molecule = model.Molecules[i];
         const QRgb color = molecule.Liquid ? liquid : gas;
         const std::int32_t px = ToScreenUnchecked(molecule.Cur.X, model.VesselSize);
         const std::int32_t py = ToScreenUnchecked(molecule.Cur.Y, model.VesselSize);
-        if (disc_.Kept())
+        if (disc_.Kept()) {
+            if (backState_.known) backState_.Add(disc_.Bounds().translated(px, py) & whole, areaLimit);
             disc_.Stamp(back, px, py, color);
-        else
+        } else {
+            // The toolkit's own ellipse: no box vouched for.
+            backState_.known = false;
             DrawDiscDirect(back, px, py, display.DotRadius, color);
+        }
     }
+
+    // The visible image differs from the new frame only inside the boxes of either frame.
     QImage& visible = visible_.Canvas();
-    std::memcpy(visible.bits(), back.constBits(), static_cast<std::size_t>(back.sizeInBytes()));
-    visible_.update();
+    if (backState_.known && visibleState_.Holds(visible) && visibleState_.fill == backState_.fill) {
+        uchar* to = visible.bits();
+        const uchar* from = back.constBits();
+        const qsizetype stride = back.bytesPerLine();
+        for (const TKnownImage* state : {&visibleState_, &backState_}) {
+            for (int k = 0; k < state->count; ++k) {
+                const QRect& box = state->boxes[static_cast<std::size_t>(k)];
+                const qsizetype offset = box.left() * static_cast<qsizetype>(sizeof(QRgb));
+                const std::size_t bytes = static_cast<std::size_t>(box.width()) * sizeof(QRgb);
+                for (int y = box.top(); y <= box.bottom(); ++y)
+                    std::memcpy(to + y * stride + offset, from + y * stride + offset, bytes);
+                dirty_.Mark(box);
+            }
+        }
+        dirty_.Update(visible_, whole);
+    } else {
+        std::memcpy(visible.bits(), back.constBits(), static_cast<std::size_t>(back.sizeInBytes()));
+        visible_.update();
+    }
+    backState_.key = back.cacheKey();
+    visibleState_ = backState_;
+    visibleState_.key = visible.cacheKey();
 }
 
 } // namespace MolvexMain

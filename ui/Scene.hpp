@@ -4,12 +4,15 @@
 #include "WindowPort.hpp"
 
 #include <QPalette>
+#include <QRect>
 #include <QRgb>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 class QImage;
+class QWidget;
 
 namespace MolvexMain {
 
@@ -38,6 +41,8 @@ public:
 
     void Prepare(std::int32_t radius);
     bool Kept() const { return kept_; }
+    // The pixels Stamp paints lie within this box about the centre; empty for a shape with none.
+    const QRect& Bounds() const { return bounds_; }
     // Paints the disc centred at (px, py), clipped to the image.
     void Stamp(QImage& image, std::int32_t px, std::int32_t py, QRgb color) const;
 
@@ -51,12 +56,17 @@ private:
     bool prepared_ = false;
     bool kept_ = false;
     std::vector<TSpan> spans_;
+    QRect bounds_;
 };
 
 // Draws the ellipse of a disc with the toolkit, for radii whose shape is not kept.
 void DrawDiscDirect(QImage& image, std::int32_t px, std::int32_t py, std::int32_t radius, QRgb color);
 
-// The double-buffered scene: the back image is drawn, then copied in one piece to the visible one.
+// The double-buffered scene: the back image is drawn, then the finished frame copied to the
+// visible one. Each image is remembered as a uniform fill plus the boxes of the discs drawn on
+// it, so that a frame clears and copies only what can differ from the last one. Whatever the
+// scene cannot vouch for (first frame, a new colour or radius, discs the toolkit draws, boxes
+// too large to be worth it, an image changed by anyone else) takes the whole-image path.
 class TScene {
 public:
     TScene(TImage& back, TImage& visible) : back_(back), visible_(visible) {}
@@ -65,9 +75,37 @@ public:
     void Draw(const MolvexCore::Model& model, const TDisplaySettings& display, const QPalette& palette);
 
 private:
+    // What an image is known to hold: everywhere `fill`, except inside `boxes`. Valid only while
+    // the image's cache key is still `key`, which any change to its pixels alters.
+    struct TKnownImage {
+        bool known = false;
+        QRgb fill = 0;
+        qint64 key = 0;
+        qint64 area = 0;
+        int count = 0;
+        std::array<QRect, MolvexCore::MoleculeCount> boxes{};
+
+        bool Holds(const QImage& image) const;
+        void Add(const QRect& box, qint64 areaLimit);
+    };
+
+    // The widget's dirty area as cells of a coarse grid, at most 64 a side.
+    struct TDirtyCells {
+        int side = 1;
+        std::array<std::uint64_t, 64> rows{};
+        std::array<QRect, 64 * 32> rects{};
+
+        void Mark(const QRect& box);
+        void Update(QWidget& widget, const QRect& whole);
+    };
+
     TImage& back_;
     TImage& visible_;
     TDiscShape disc_;
+    TDirtyCells dirty_;
+    std::int32_t radius_ = 0;
+    TKnownImage backState_;
+    TKnownImage visibleState_;
 };
 
 } // namespace MolvexMain

@@ -8,6 +8,13 @@
 #include "Scene.hpp"
 
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
 
 using namespace MolvexMain;
 using namespace MolvexTest;
@@ -58,6 +65,73 @@ QRect Painted(const QImage& image, QRgb background)
             if (image.pixel(x, y) != background) box |= QRect(x, y, 1, 1);
     return box;
 }
+
+bool SameBits(const QImage& a, const QImage& b)
+{
+    return a.size() == b.size() && a.format() == b.format() && a.bytesPerLine() == b.bytesPerLine() &&
+           std::memcmp(a.constBits(), b.constBits(), static_cast<std::size_t>(a.sizeInBytes())) == 0;
+}
+
+// The frame as drawn without any shortcut: the whole fill, every disc, the whole copy.
+struct TReferenceScene {
+    QImage back{ScreenSize, ScreenSize, QImage::Format_RGB32};
+    QImage visible{ScreenSize, ScreenSize, QImage::Format_RGB32};
+    TDiscShape disc;
+
+    void Clear(const TDisplaySettings& display, const QPalette& palette)
+    {
+        back.fill(ResolveColor(display.BackColor, palette));
+    }
+    void Draw(const MolvexCore::Model& model, const TDisplaySettings& display, const QPalette& palette)
+    {
+        disc.Prepare(display.DotRadius);
+        for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
+            const auto& molecule = model.Molecules[i];
+            const QRgb color = ResolveColor(molecule.Liquid ? display.LiquidColor : display.GasColor, palette);
+            const std::int32_t px = ToScreen(molecule.Cur.X, model.VesselSize);
+            const std::int32_t py = ToScreen(molecule.Cur.Y, model.VesselSize);
+            if (disc.Kept())
+                disc.Stamp(back, px, py, color);
+            else
+                DrawDiscDirect(back, px, py, display.DotRadius, color);
+        }
+        visible = back.copy();
+    }
+};
+
+// What the screen shows of a widget: starts as its first full paint, then takes each paint
+// event's region, as a backing store does.
+class TScreenWatch : public QObject {
+public:
+    explicit TScreenWatch(QWidget& widget) : widget_(widget) { widget.installEventFilter(this); }
+
+    // Lets the pending paints happen, then redraws only the regions they covered onto the
+    // screen as it was.
+    const QImage& Settle()
+    {
+        painted_ = QRegion();
+        QCoreApplication::processEvents();
+        const QRegion region = painted_;
+        if (screen_.isNull()) {
+            screen_ = QImage(widget_.size(), QImage::Format_RGB32);
+            screen_.fill(Qt::magenta);
+        }
+        widget_.render(&screen_, QPoint(), region, QWidget::RenderFlags());
+        return screen_;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) painted_ += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QWidget& widget_;
+    QRegion painted_;
+    QImage screen_;
+};
 
 } // namespace
 
@@ -161,6 +235,100 @@ private slots:
         form->DrawScene(form->Model(), display);
         QCOMPARE(form->ViewMainScreen->Canvas().pixel(600, 600), qRgb(255, 255, 255));
         QCOMPARE(form->ViewMainScreen->Canvas().pixel(10, 10), Red);
+    }
+
+    // Clearing and copying only what changed leaves every pixel of both images, and of the
+    // screen, as the whole fill and whole copy would, whatever the runs in between change.
+    void framesMatchTheWholeImagePath()
+    {
+        struct TRun {
+            const char* name;
+            std::int32_t radius;
+            std::uint32_t back;
+            bool otherPalette;
+            bool scribble; // someone else paints on both images before the run
+            int faultFrame; // the frame whose molecule 50 is NaN, or -1
+        };
+        const TRun runs[] = {
+            {"first run, button face", 5, SystemButtonFace, false, false, -1},
+            {"started again", 5, SystemButtonFace, false, false, -1},
+            {"another background", 5, 0x00FFFF, false, false, -1},
+            {"palette's button face changed", 5, SystemButtonFace, true, false, -1},
+            {"radius changed", 9, SystemButtonFace, true, false, -1},
+            {"images painted on outside the scene", 9, SystemButtonFace, true, true, -1},
+            {"large radius drawn by the toolkit", 300, 0x808080, false, false, -1},
+            {"kept radius, boxes over a quarter", 40, 0x808080, false, false, -1},
+            {"small again", 3, 0x808080, false, false, -1},
+            {"a fault part way through a frame", 3, 0x808080, false, false, 2},
+            {"negative radius", -4, 0x808080, false, false, -1},
+        };
+        constexpr int Frames = 5;
+
+        QWidget window;
+        window.resize(ScreenSize, ScreenSize);
+        TImage back(&window);
+        TImage visible(&window);
+        for (TImage* image : {&back, &visible}) image->setGeometry(0, 0, ScreenSize, ScreenSize);
+        back.hide();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TScreenWatch screen(visible);
+        TScene scene(back, visible);
+        TReferenceScene reference;
+        auto model = std::make_unique<MolvexCore::Model>();
+        ClearTable(*model);
+        std::mt19937 random(4);
+        const auto uniform = [&](Real low, Real high) { return std::uniform_real_distribution<Real>(low, high)(random); };
+        for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) Place(*model, i, uniform(-15, 715), uniform(-15, 715), false);
+        QPalette otherPalette = window.palette();
+        otherPalette.setColor(QPalette::Button, QColor(10, 200, 30));
+
+        for (const TRun& run : runs) {
+            TDisplaySettings display = Defaults(run.radius);
+            display.BackColor = run.back;
+            const QPalette palette = run.otherPalette ? otherPalette : window.palette();
+            if (run.scribble) {
+                for (QImage* image : {&back.Canvas(), &visible.Canvas(), &reference.back, &reference.visible})
+                    image->fill(qRgb(1, 2, 3));
+            }
+            visible.repaint(); // as a start does
+            for (int frame = 0; frame < Frames; ++frame) {
+                const QString where = QString("%1, frame %2").arg(run.name).arg(frame);
+                for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
+                    auto& molecule = model->Molecules[i];
+                    if (i % 17 == 0) {
+                        // Off the scene and back.
+                        molecule.Cur.X = frame % 2 == 0 ? -1e6L : uniform(0, 700);
+                    } else {
+                        molecule.Cur.X += uniform(-3, 3);
+                        molecule.Cur.Y += uniform(-3, 3);
+                    }
+                    molecule.Liquid = uniform(0, 1) < 0.3L;
+                }
+                if (frame == run.faultFrame) model->Molecules[50].Cur.Y = std::nanl("");
+
+                scene.Clear(display, palette);
+                reference.Clear(display, palette);
+                QVERIFY2(SameBits(back.Canvas(), reference.back), qPrintable("back after clear: " + where));
+                QVERIFY2(SameBits(visible.Canvas(), reference.visible), qPrintable("visible after clear: " + where));
+
+                bool faulted = false;
+                try {
+                    scene.Draw(*model, display, palette);
+                } catch (const MolvexCore::FloatFault&) {
+                    faulted = true;
+                }
+                QCOMPARE(faulted, frame == run.faultFrame);
+                try {
+                    reference.Draw(*model, display, palette);
+                } catch (const MolvexCore::FloatFault&) {
+                }
+                if (faulted) model->Molecules[50].Cur.Y = uniform(0, 700);
+                QVERIFY2(SameBits(back.Canvas(), reference.back), qPrintable("back after draw: " + where));
+                QVERIFY2(SameBits(visible.Canvas(), reference.visible), qPrintable("visible after draw: " + where));
+                QVERIFY2(SameBits(screen.Settle(), reference.visible), qPrintable("screen: " + where));
+            }
+        }
     }
 
     // The kept shape is the toolkit's ellipse itself, wherever the disc lies, clipped or not.
