@@ -10,8 +10,9 @@ namespace MolvexMain {
 
 TReadoutLabel::TReadoutLabel(QWidget* parent) : QLabel(parent)
 {
-    // The label paints every pixel of itself, so nothing behind it is repainted with it.
-    setAutoFillBackground(true);
+    // The label paints every pixel of itself: nothing behind it is repainted with it, and the
+    // toolkit need not fill its background first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TReadoutLabel::changeEvent(QEvent* event)
@@ -44,6 +45,10 @@ void TReadoutLabel::paintEvent(QPaintEvent* event)
     const QString value = text();
     if (std::any_of(value.begin(), value.end(), [](QChar c) { return c.unicode() >= 0x80; }) ||
         alignment() & ~(Qt::AlignLeft | Qt::AlignVCenter)) {
+        {
+            QPainter background(this);
+            background.fillRect(rect(), palette().color(backgroundRole()));
+        }
         QLabel::paintEvent(event);
         return;
     }
