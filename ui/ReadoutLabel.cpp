@@ -19,14 +19,14 @@ void TReadoutLabel::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange ||
         event->type() == QEvent::StyleChange)
-        cells_.clear();
+        cells_.fill(QImage());
     QLabel::changeEvent(event);
 }
 
 const QImage& TReadoutLabel::CellOf(char16_t character)
 {
-    auto found = cells_.find(character);
-    if (found != cells_.end()) return *found;
+    QImage& kept = cells_[character];
+    if (!kept.isNull()) return kept;
     const QString glyph(QChar{character});
     QImage cell(std::max(1, fontMetrics().horizontalAdvance(glyph)), height(), QImage::Format_RGB32);
     cell.fill(palette().color(backgroundRole()));
@@ -37,7 +37,8 @@ const QImage& TReadoutLabel::CellOf(char16_t character)
     const int top = (height() - fontMetrics().height()) / 2;
     painter.drawText(QPointF(0, top + fontMetrics().ascent()), glyph);
     painter.end();
-    return *cells_.insert(character, cell);
+    kept = cell;
+    return kept;
 }
 
 void TReadoutLabel::paintEvent(QPaintEvent* event)
@@ -56,15 +57,19 @@ void TReadoutLabel::paintEvent(QPaintEvent* event)
     canvas_.fill(palette().color(backgroundRole()));
     uchar* const canvas = canvas_.bits();
     const qsizetype canvasStride = canvas_.bytesPerLine();
+    const int width = canvas_.width();
+    const int height = canvas_.height();
     int x = 0;
     for (const QChar character : value) {
-        if (x >= canvas_.width()) break;
+        if (x >= width) break;
         const QImage& cell = CellOf(character.unicode());
         const uchar* const source = cell.constBits();
-        const auto bytes = static_cast<std::size_t>(std::min(cell.width(), canvas_.width() - x)) * 4;
-        for (int y = 0; y < canvas_.height(); ++y)
-            std::memcpy(canvas + y * canvasStride + x * 4, source + y * cell.bytesPerLine(), bytes);
-        x += cell.width();
+        const qsizetype cellStride = cell.bytesPerLine();
+        const int cellWidth = cell.width();
+        const auto bytes = static_cast<std::size_t>(std::min(cellWidth, width - x)) * 4;
+        for (int y = 0; y < height; ++y)
+            std::memcpy(canvas + y * canvasStride + x * 4, source + y * cellStride, bytes);
+        x += cellWidth;
     }
     QPainter painter(this);
     painter.drawImage(0, 0, canvas_);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include <array>
+
 #include <QImage>
 #include <QLabel>
 
@@ -24,7 +25,8 @@ protected:
 private:
     const QImage& CellOf(char16_t character);
 
-    QHash<char16_t, QImage> cells_;
+    // Indexed by the character; an empty image is a cell not rendered yet. Only ASCII is kept.
+    std::array<QImage, 128> cells_;
     QImage canvas_;
 };
 
