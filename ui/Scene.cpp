@@ -151,6 +151,7 @@ void TScene::TDirtyCells::Update(QWidget& widget, const QRect& whole)
                 QRect(first * side, static_cast<int>(row) * side, length * side, side) & whole;
         }
     }
+    if (count == 0) return;
     QRegion region;
     region.setRects(rects.data(), count);
     widget.update(region);
@@ -158,16 +159,22 @@ void TScene::TDirtyCells::Update(QWidget& widget, const QRect& whole)
 
 bool TScene::TKnownImage::Holds(const QImage& image) const { return known && key == image.cacheKey(); }
 
-void TScene::TKnownImage::Add(const QRect& box, qint64 areaLimit)
+void TScene::TKnownImage::Add(const QRect& box, QRgb color, qint64 areaLimit)
 {
-    if (box.isEmpty()) return;
-    area += static_cast<qint64>(box.width()) * box.height();
-    // Past a point the boxes cost more than the whole image would, and they would not fit.
-    if (count == static_cast<int>(boxes.size()) || area > areaLimit) {
+    // Past the last mark, or past a point where the boxes cost more than the whole image would,
+    // the image is no longer vouched for.
+    if (count == static_cast<int>(marks.size())) {
         known = false;
         return;
     }
-    boxes[static_cast<std::size_t>(count++)] = box;
+    // Every empty box is the same one, so that two frames off the image compare equal.
+    const QRect kept = box.isEmpty() ? QRect() : box;
+    if (!kept.isEmpty()) area += static_cast<qint64>(kept.width()) * kept.height();
+    if (area > areaLimit) {
+        known = false;
+        return;
+    }
+    marks[static_cast<std::size_t>(count++)] = {kept, color};
 }
 
 void TScene::Clear(const TDisplaySettings& display, const QPalette& palette)
@@ -178,7 +185,8 @@ void TScene::Clear(const TDisplaySettings& display, const QPalette& palette)
         uchar* bits = back.bits();
         const qsizetype stride = back.bytesPerLine();
         for (int k = 0; k < backState_.count; ++k) {
-            const QRect& box = backState_.boxes[static_cast<std::size_t>(k)];
+            const QRect& box = backState_.marks[static_cast<std::size_t>(k)].box;
+            if (box.isEmpty()) continue;
             for (int y = box.top(); y <= box.bottom(); ++y) {
                 auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
                 std::fill(row + box.left(), row + box.right() + 1, fill);
@@ -215,7 +223,7 @@ void TScene::Draw(const MolvexCore::Model& model, const TDisplaySettings& displa
         const std::int32_t px = ToScreenUnchecked(molecule.Cur.X, model.VesselSize);
         const std::int32_t py = ToScreenUnchecked(molecule.Cur.Y, model.VesselSize);
         if (disc_.Kept()) {
-            if (backState_.known) backState_.Add(disc_.Bounds().translated(px, py) & whole, areaLimit);
+            if (backState_.known) backState_.Add(disc_.Bounds().translated(px, py) & whole, color, areaLimit);
             disc_.Stamp(back, px, py, color);
         } else {
             // The toolkit's own ellipse: no box vouched for.
@@ -224,21 +232,30 @@ void TScene::Draw(const MolvexCore::Model& model, const TDisplaySettings& displa
         }
     }
 
-    // The visible image differs from the new frame only inside the boxes of either frame.
+    // The visible image differs from the new frame only inside the old and new boxes of the
+    // discs that moved or changed colour: wherever no such disc lies in either frame, the same
+    // discs cover a pixel in the same order and colours, or none does. Molecules move a small
+    // fraction of a pixel per iteration, so most frames change few discs, often none.
     QImage& visible = visible_.Canvas();
-    if (backState_.known && visibleState_.Holds(visible) && visibleState_.fill == backState_.fill) {
+    if (backState_.known && backState_.count == MolvexCore::MoleculeCount && visibleState_.Holds(visible) &&
+        visibleState_.count == MolvexCore::MoleculeCount && visibleState_.fill == backState_.fill) {
         uchar* to = visible.bits();
         const uchar* from = back.constBits();
         const qsizetype stride = back.bytesPerLine();
-        for (const TKnownImage* state : {&visibleState_, &backState_}) {
-            for (int k = 0; k < state->count; ++k) {
-                const QRect& box = state->boxes[static_cast<std::size_t>(k)];
-                const qsizetype offset = box.left() * static_cast<qsizetype>(sizeof(QRgb));
-                const std::size_t bytes = static_cast<std::size_t>(box.width()) * sizeof(QRgb);
-                for (int y = box.top(); y <= box.bottom(); ++y)
-                    std::memcpy(to + y * stride + offset, from + y * stride + offset, bytes);
-                dirty_.Mark(box);
-            }
+        const auto copy = [&](const QRect& box) {
+            if (box.isEmpty()) return;
+            const qsizetype offset = box.left() * static_cast<qsizetype>(sizeof(QRgb));
+            const std::size_t bytes = static_cast<std::size_t>(box.width()) * sizeof(QRgb);
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                std::memcpy(to + y * stride + offset, from + y * stride + offset, bytes);
+            dirty_.Mark(box);
+        };
+        for (std::size_t k = 0; k < visibleState_.marks.size(); ++k) {
+            const TDiscMark& shown = visibleState_.marks[k];
+            const TDiscMark& drawn = backState_.marks[k];
+            if (shown == drawn) continue;
+            copy(shown.box);
+            copy(drawn.box);
         }
         dirty_.Update(visible_, whole);
     } else {

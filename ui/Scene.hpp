@@ -75,18 +75,27 @@ public:
     void Draw(const MolvexCore::Model& model, const TDisplaySettings& display, const QPalette& palette);
 
 private:
-    // What an image is known to hold: everywhere `fill`, except inside `boxes`. Valid only while
-    // the image's cache key is still `key`, which any change to its pixels alters.
+    // One molecule's disc as drawn: its box on the image (empty when off it) and its colour.
+    struct TDiscMark {
+        QRect box;
+        QRgb color = 0;
+
+        bool operator==(const TDiscMark&) const = default;
+    };
+
+    // What an image is known to hold: everywhere `fill`, except for the discs of `marks`, one
+    // per molecule in index order. Valid only while the image's cache key is still `key`, which
+    // any change to its pixels alters.
     struct TKnownImage {
         bool known = false;
         QRgb fill = 0;
         qint64 key = 0;
         qint64 area = 0;
         int count = 0;
-        std::array<QRect, MolvexCore::MoleculeCount> boxes{};
+        std::array<TDiscMark, MolvexCore::MoleculeCount> marks{};
 
         bool Holds(const QImage& image) const;
-        void Add(const QRect& box, qint64 areaLimit);
+        void Add(const QRect& box, QRgb color, qint64 areaLimit);
     };
 
     // The widget's dirty area as cells of a coarse grid, at most 64 a side.

@@ -116,7 +116,8 @@ public:
             screen_ = QImage(widget_.size(), QImage::Format_RGB32);
             screen_.fill(Qt::magenta);
         }
-        widget_.render(&screen_, QPoint(), region, QWidget::RenderFlags());
+        // render() puts the region's bounding rectangle at the target offset, not its origin.
+        widget_.render(&screen_, region.boundingRect().topLeft(), region, QWidget::RenderFlags());
         return screen_;
     }
 
@@ -248,6 +249,7 @@ private slots:
             bool otherPalette;
             bool scribble; // someone else paints on both images before the run
             int faultFrame; // the frame whose molecule 50 is NaN, or -1
+            bool still = false; // most discs keep their place and colour from frame to frame
         };
         const TRun runs[] = {
             {"first run, button face", 5, SystemButtonFace, false, false, -1},
@@ -261,6 +263,8 @@ private slots:
             {"small again", 3, 0x808080, false, false, -1},
             {"a fault part way through a frame", 3, 0x808080, false, false, 2},
             {"negative radius", -4, 0x808080, false, false, -1},
+            {"most discs still", 5, SystemButtonFace, false, false, -1, true},
+            {"still discs overlapped by moving ones", 14, SystemButtonFace, false, false, -1, true},
         };
         constexpr int Frames = 5;
 
@@ -296,6 +300,15 @@ private slots:
                 const QString where = QString("%1, frame %2").arg(run.name).arg(frame);
                 for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
                     auto& molecule = model->Molecules[i];
+                    if (run.still) {
+                        // A few move far enough to cross their neighbours, a few change colour.
+                        if (i % 7 == frame) {
+                            molecule.Cur.X += uniform(-20, 20);
+                            molecule.Cur.Y += uniform(-20, 20);
+                        }
+                        if (i % 11 == frame) molecule.Liquid = !molecule.Liquid;
+                        continue;
+                    }
                     if (i % 17 == 0) {
                         // Off the scene and back.
                         molecule.Cur.X = frame % 2 == 0 ? -1e6L : uniform(0, 700);
