@@ -147,4 +147,14 @@ void Model::CommitStep()
     for (int i = 1; i <= MoleculeCount; ++i) Molecules[i].Cur = Molecules[i].Next;
 }
 
+void Model::Step(TMethod method)
+{
+    switch (method) {
+    case TMethod::Verlet: StepVerlet(); break;
+    case TMethod::RungeKutta2: StepRungeKutta2(); break;
+    case TMethod::Euler: StepEuler(); break;
+    default: break;
+    }
+}
+
 } // namespace MolvexCore

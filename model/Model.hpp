@@ -28,9 +28,72 @@ struct TMolecule {
 // Which state of the molecules a force pass works on.
 enum class TStateKind { Cur, Next };
 
-// The whole simulation: parameters, molecule table and run accumulators. The program has one;
-// tests make fresh ones. Everything starts at zero, as the program's static state did.
-class Model {
+// The integration methods, numbered as the method group's items.
+enum class TMethod : std::int32_t { Verlet = 0, RungeKutta2 = 1, Euler = 2 };
+
+// What a run accumulates; BeginRun resets part of it, the measurements overwrite the rest.
+struct TRunAccumulators {
+    Real StartMoment = 0;    // local date and time of the start, in days
+    Real ModelTime = 0;      // model time run so far
+    Real TimeStep = 0;       // the step the integrators use
+    Real WallClock = 0;      // seconds since StartMoment
+    Real SumSpeed = 0;       // sum of the speeds
+    Real SumSpeedSqr = 0;    // sum of the squared speeds
+    Real MinDistance = 0;    // smallest pair distance of the last tracked force pass
+    Real SuppliedEnergy = 0; // energy added through the walls since the start
+    Real TotalEk = 0;
+    Real TotalEp = 0;        // every pair counted once
+    Real LiquidEk = 0;
+    Real GasEk = 0;
+    std::int32_t LiquidCount = 0;
+    std::int32_t GasCount = 0;
+    std::int32_t Iteration = 0;
+    std::int32_t WallHits = 0;
+    std::int32_t RunError = 0; // 1 once a molecule was found far outside the vessel
+};
+
+// How a field of the accumulators is treated by the code that walks them all.
+enum class TAccumulatorKind {
+    Trajectory, // follows from the start state and the steps alone: hashed and compared
+    Time,       // model time, step and iteration: depend on the step rule and the loop
+    Clock,      // the wall clock: never the same twice
+};
+
+template <class T>
+struct TAccumulatorField {
+    const char* Name;
+    T TRunAccumulators::*Member;
+    TAccumulatorKind Kind;
+    bool ResetAtStart; // set to zero by BeginRun (Iteration to 1, StartMoment to the clock)
+};
+
+// The one list of the accumulators: reset, dumps, saved runs, hashes and comparisons walk it,
+// reals before counts, each in this order.
+inline constexpr TAccumulatorField<Real> RealAccumulators[] = {
+    {"ModelTime", &TRunAccumulators::ModelTime, TAccumulatorKind::Time, true},
+    {"TimeStep", &TRunAccumulators::TimeStep, TAccumulatorKind::Time, true},
+    {"MinDistance", &TRunAccumulators::MinDistance, TAccumulatorKind::Trajectory, false},
+    {"SumSpeed", &TRunAccumulators::SumSpeed, TAccumulatorKind::Trajectory, false},
+    {"SumSpeedSqr", &TRunAccumulators::SumSpeedSqr, TAccumulatorKind::Trajectory, false},
+    {"TotalEk", &TRunAccumulators::TotalEk, TAccumulatorKind::Trajectory, false},
+    {"TotalEp", &TRunAccumulators::TotalEp, TAccumulatorKind::Trajectory, false},
+    {"LiquidEk", &TRunAccumulators::LiquidEk, TAccumulatorKind::Trajectory, false},
+    {"GasEk", &TRunAccumulators::GasEk, TAccumulatorKind::Trajectory, false},
+    {"SuppliedEnergy", &TRunAccumulators::SuppliedEnergy, TAccumulatorKind::Trajectory, true},
+    {"StartMoment", &TRunAccumulators::StartMoment, TAccumulatorKind::Clock, true},
+    {"WallClock", &TRunAccumulators::WallClock, TAccumulatorKind::Clock, true},
+};
+inline constexpr TAccumulatorField<std::int32_t> CountAccumulators[] = {
+    {"LiquidCount", &TRunAccumulators::LiquidCount, TAccumulatorKind::Trajectory, false},
+    {"GasCount", &TRunAccumulators::GasCount, TAccumulatorKind::Trajectory, false},
+    {"WallHits", &TRunAccumulators::WallHits, TAccumulatorKind::Trajectory, true},
+    {"RunError", &TRunAccumulators::RunError, TAccumulatorKind::Trajectory, true},
+    {"Iteration", &TRunAccumulators::Iteration, TAccumulatorKind::Time, true},
+};
+
+// The whole simulation: parameters, molecule table and run accumulators. The window has one,
+// each sweep worker its own; everything starts at zero. Nothing static is written during a run.
+class Model : public TRunAccumulators {
 public:
     // Indices 1..MoleculeCount; element 0 exists only so that indices read as in the formulas.
     std::array<TMolecule, MoleculeCount + 1> Molecules{};
@@ -50,25 +113,6 @@ public:
     std::int32_t FormKind = 0; // 0 square grid, 1 hexagonal packing
     std::int32_t StepKind = 0; // 0 base, 1 adaptive, 2 heuristic
 
-    // Run accumulators.
-    Real StartMoment = 0;    // local date and time of the start, in days
-    Real ModelTime = 0;      // model time run so far
-    Real TimeStep = 0;       // the step the integrators use
-    Real WallClock = 0;      // seconds since StartMoment
-    Real SumSpeed = 0;       // sum of the speeds
-    Real SumSpeedSqr = 0;    // sum of the squared speeds
-    Real MinDistance = 0;    // smallest pair distance of the last tracked force pass
-    Real SuppliedEnergy = 0; // energy added through the walls since the start
-    Real TotalEk = 0;
-    Real TotalEp = 0;        // every pair counted once
-    Real LiquidEk = 0;
-    Real GasEk = 0;
-    std::int32_t LiquidCount = 0;
-    std::int32_t GasCount = 0;
-    std::int32_t Iteration = 0;
-    std::int32_t WallHits = 0;
-    std::int32_t RunError = 0; // 1 once a molecule was found far outside the vessel
-
     // The interaction law: see InteractionLaw.cpp.
     Real PairPotential(Real r) const;
     Real PairForce(Real r) const;
@@ -79,6 +123,8 @@ public:
     std::int32_t RandomBetween(std::int32_t a, std::int32_t b);
     void SetupMolecules();
 
+    // The one dispatch on the method; an index outside the three integrates nothing.
+    void Step(TMethod method);
     void StepVerlet();
     void StepRungeKutta2();
     void StepEuler();

@@ -47,7 +47,7 @@ BENCHMARK(ModelIteration)->Unit(benchmark::kMicrosecond);
 void UpdateAllReadouts(benchmark::State& state)
 {
     auto model = DefaultModel();
-    MolvexTools::TextPort port(0, false);
+    MolvexMain::TextPort port(0, false);
     MolvexMain::RunControl control(*model, port, ',');
     control.ResetRunAccumulators();
     for (int k = 0; k < 20; ++k) control.RunIteration();

@@ -3,6 +3,7 @@
 #include "Clock.hpp"
 #include "FloatFault.hpp"
 #include "Model.hpp"
+#include "Parameters.hpp"
 #include "RunControl.hpp"
 #include "TextPort.hpp"
 
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <cerrno>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -31,12 +31,7 @@ public:
 };
 
 struct Options {
-    // The window's defaults.
-    std::map<std::string, std::string> values{
-        {"VesselSize", "1e-6"}, {"R0", "4e-8"},       {"U0", "2.7613e-14"}, {"Mass", "2.1587e-22"},
-        {"Boltzmann", "1.3806e-16"}, {"Gravity", "0"}, {"StepParam", "1"},  {"BaseTimeStep", "1e-15"},
-        {"StartEk", "1"},       {"DeltaEk", "0"},     {"MaxEl", "0"},       {"FormKind", "0"},
-        {"StepKind", "1"},      {"Method", "0"},      {"LimitStep", "0"}};
+    MolvexMain::TModelParameters parameters = MolvexMain::DefaultParameters();
     long long iterations = 1000;
     std::optional<std::uint32_t> seed;
     std::optional<std::string> stateFile;
@@ -64,6 +59,26 @@ long long ParseInteger(const std::string& name, const std::string& text, long lo
     return value;
 }
 
+// NAME=VALUE into its parameter; an integer choice must be one of its values.
+void SetParameter(const std::string& assignment, MolvexMain::TModelParameters& parameters)
+{
+    const auto eq = assignment.find('=');
+    const std::string name = assignment.substr(0, eq);
+    const MolvexMain::TParameterField* field = MolvexMain::FindParameter(name);
+    if (eq == std::string::npos || field == nullptr) throw UsageError("unknown parameter '" + name + "'");
+    const std::string value = assignment.substr(eq + 1);
+    if (field->RealMember != nullptr) {
+        parameters.*field->RealMember = ParseReal(name, value);
+        return;
+    }
+    try {
+        parameters.*field->IntegerMember = static_cast<std::int32_t>(ParseInteger(name, value, field->Low, field->High));
+    } catch (const UsageError&) {
+        throw UsageError("bad value for " + name + ": '" + value + "' (allowed: " + std::to_string(field->Low) +
+                         " to " + std::to_string(field->High) + ")");
+    }
+}
+
 Options ParseOptions(int argc, char** argv)
 {
     Options options;
@@ -74,12 +89,7 @@ Options ParseOptions(int argc, char** argv)
             return argv[++k];
         };
         if (arg == "--set") {
-            const std::string assignment = next();
-            const auto eq = assignment.find('=');
-            const std::string name = assignment.substr(0, eq);
-            if (eq == std::string::npos || options.values.count(name) == 0)
-                throw UsageError("unknown parameter '" + name + "'");
-            options.values[name] = assignment.substr(eq + 1);
+            SetParameter(next(), options.parameters);
         } else if (arg == "--iterations") {
             options.iterations = ParseInteger("--iterations", next(), 0, 0x7fffffff);
         } else if (arg == "--seed") {
@@ -95,27 +105,6 @@ Options ParseOptions(int argc, char** argv)
     return options;
 }
 
-void ApplyParameters(const Options& options, Model& model)
-{
-    const auto real = [&](const char* name) { return ParseReal(name, options.values.at(name)); };
-    const auto integer = [&](const char* name) {
-        return static_cast<std::int32_t>(ParseInteger(name, options.values.at(name), -0x80000000LL, 0x7fffffffLL));
-    };
-    model.VesselSize = real("VesselSize");
-    model.R0 = real("R0");
-    model.U0 = real("U0");
-    model.Mass = real("Mass");
-    model.Boltzmann = real("Boltzmann");
-    model.Gravity = real("Gravity");
-    model.StepParam = real("StepParam");
-    model.BaseTimeStep = real("BaseTimeStep");
-    model.StartEk = real("StartEk");
-    model.DeltaEk = real("DeltaEk");
-    model.MaxEl = real("MaxEl");
-    model.FormKind = integer("FormKind");
-    model.StepKind = integer("StepKind");
-}
-
 // 100 lines "X Y Vx Vy" into Cur.
 void ReadState(const std::string& path, Model& model)
 {
@@ -127,7 +116,8 @@ void ReadState(const std::string& path, Model& model)
             throw UsageError("state file '" + path + "' has fewer than 100 lines");
         std::istringstream fields(line);
         std::string text[4];
-        if (!(fields >> text[0] >> text[1] >> text[2] >> text[3]))
+        std::string extra;
+        if (!(fields >> text[0] >> text[1] >> text[2] >> text[3]) || (fields >> extra))
             throw UsageError("state file '" + path + "', line " + std::to_string(i) + ": expected X Y Vx Vy");
         const std::string where = "state file line " + std::to_string(i);
         MolvexCore::TMoleculeState& s = model.Molecules[i].Cur;
@@ -136,6 +126,9 @@ void ReadState(const std::string& path, Model& model)
         s.Vx = ParseReal(where, text[2]);
         s.Vy = ParseReal(where, text[3]);
     }
+    if (std::getline(file, line))
+        throw UsageError("state file '" + path + "', line " + std::to_string(MolvexCore::MoleculeCount + 1) +
+                         ": more than 100 lines");
 }
 
 // The readouts as the window shows them, so with the user's decimal separator.
@@ -151,7 +144,7 @@ char UserDecimalSeparator()
     return separator;
 }
 
-void PrintReadouts(const MolvexTools::TextPort& port)
+void PrintReadouts(const MolvexMain::TextPort& port)
 {
     for (int k = 0; k < MolvexMain::ReadoutCount; ++k) {
         const auto readout = static_cast<MolvexMain::TReadout>(k);
@@ -160,6 +153,8 @@ void PrintReadouts(const MolvexTools::TextPort& port)
     }
 }
 
+// Every molecule, then the accumulators that do not depend on the clock, with the wall
+// energy gain (which the walls switch off at the cap) after the reals.
 void PrintDump(const Model& model)
 {
     for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
@@ -167,16 +162,11 @@ void PrintDump(const Model& model)
         std::printf("molecule %d %La %La %La %La %La %La %d\n", i, m.Cur.X, m.Cur.Y, m.Cur.Vx, m.Cur.Vy, m.Cur.Fx,
                     m.Cur.Fy, m.Liquid ? 1 : 0);
     }
-    const std::pair<const char*, Real> reals[] = {
-        {"ModelTime", model.ModelTime},     {"TimeStep", model.TimeStep}, {"MinDistance", model.MinDistance},
-        {"SumSpeed", model.SumSpeed},       {"SumSpeedSqr", model.SumSpeedSqr}, {"TotalEk", model.TotalEk},
-        {"TotalEp", model.TotalEp},         {"LiquidEk", model.LiquidEk}, {"GasEk", model.GasEk},
-        {"SuppliedEnergy", model.SuppliedEnergy}, {"DeltaEk", model.DeltaEk}};
-    for (const auto& [name, value] : reals) std::printf("%s %La\n", name, value);
-    const std::pair<const char*, std::int32_t> integers[] = {
-        {"LiquidCount", model.LiquidCount}, {"GasCount", model.GasCount}, {"WallHits", model.WallHits},
-        {"RunError", model.RunError},       {"Iteration", model.Iteration}};
-    for (const auto& [name, value] : integers) std::printf("%s %d\n", name, value);
+    for (const auto& field : MolvexCore::RealAccumulators)
+        if (field.Kind != MolvexCore::TAccumulatorKind::Clock) std::printf("%s %La\n", field.Name, model.*field.Member);
+    std::printf("DeltaEk %La\n", model.DeltaEk);
+    for (const auto& field : MolvexCore::CountAccumulators)
+        if (field.Kind != MolvexCore::TAccumulatorKind::Clock) std::printf("%s %d\n", field.Name, model.*field.Member);
 }
 
 } // namespace
@@ -187,43 +177,36 @@ int main(int argc, char** argv)
     auto model = std::make_unique<Model>();
     try {
         options = ParseOptions(argc, argv);
-        ApplyParameters(options, *model);
+        MolvexMain::ApplyParameters(options.parameters, *model);
         if (options.stateFile) ReadState(*options.stateFile, *model);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "error: %s\n", error.what());
         return 2;
     }
 
-    const int method = static_cast<int>(ParseInteger("Method", options.values.at("Method"), -0x80000000LL, 0x7fffffffLL));
-    const bool limit = ParseInteger("LimitStep", options.values.at("LimitStep"), 0, 1) != 0;
-    MolvexTools::TextPort port(method, limit);
+    MolvexMain::TextPort port(options.parameters.Method, options.parameters.LimitStep != 0);
     MolvexMain::RunControl control(*model, port, UserDecimalSeparator());
 
     int status = 0;
     std::string failure;
     double perSecond = 0;
+    auto start = std::chrono::steady_clock::now();
+    long long done = 0;
     try {
-        model->Seed(options.seed ? *options.seed : MolvexMain::HighResolutionSeed());
-        if (options.stateFile)
-            model->AccumulateForces(MolvexCore::TStateKind::Cur, false);
-        else
-            model->SetupMolecules();
-        control.ResetRunAccumulators();
-        const auto start = std::chrono::steady_clock::now();
-        long long done = 0;
-        try {
-            for (; done < options.iterations; ++done) control.RunIteration();
-        } catch (...) {
-            const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-            perSecond = elapsed.count() > 0 ? double(done) / elapsed.count() : 0;
-            throw;
+        if (options.stateFile) {
+            model->Seed(options.seed ? *options.seed : MolvexMain::HighResolutionSeed());
+            control.ResumeRun();
+        } else {
+            control.BeginRun(options.seed ? *options.seed : MolvexMain::HighResolutionSeed());
         }
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        perSecond = elapsed.count() > 0 ? double(done) / elapsed.count() : 0;
+        start = std::chrono::steady_clock::now();
+        for (; done < options.iterations; ++done) control.RunHeadlessIteration();
     } catch (const MolvexCore::FloatFault& fault) {
         failure = fault.what();
         status = 1;
     }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    perSecond = elapsed.count() > 0 ? double(done) / elapsed.count() : 0;
 
     PrintReadouts(port);
     std::printf("iterations_per_second\t%.6g\n", perSecond);

@@ -58,7 +58,7 @@ std::unique_ptr<Model> RunFor(const Model& start, Method method, Real duration, 
     auto model = CopyOf(start);
     model->TimeStep = duration / steps;
     for (int n = 0; n < steps; ++n) {
-        Step(*model, method);
+        model->Step(method);
         model->CommitStep();
         model->ApplyWalls();
     }

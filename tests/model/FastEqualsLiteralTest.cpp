@@ -10,15 +10,6 @@ namespace {
 using namespace ModelTesting;
 namespace Literal = LiteralReference;
 
-void LiteralStep(Model& model, Method method)
-{
-    switch (method) {
-    case Method::Verlet: Literal::StepVerlet(model); break;
-    case Method::RungeKutta2: Literal::StepRungeKutta2(model); break;
-    case Method::Euler: Literal::StepEuler(model); break;
-    }
-}
-
 enum class Start { Square, Hexagonal, Scattered };
 
 struct StateCase {
@@ -95,8 +86,8 @@ TEST_P(FastEqualsLiteral, OneStepOfEachMethod)
         SCOPED_TRACE(NameOf(method));
         auto fast = CopyOf(*model);
         auto literal = CopyOf(*model);
-        Step(*fast, method);
-        LiteralStep(*literal, method);
+        fast->Step(method);
+        Literal::Step(*literal, method);
         ExpectSameModel(*fast, *literal);
     }
 }
@@ -121,7 +112,7 @@ TEST_P(FastEqualsLiteralTrajectory, TwoHundredIterations)
 
     for (int n = 0; n < 200; ++n) {
         Iterate(*fast, GetParam());
-        LiteralStep(*literal, GetParam());
+        Literal::Step(*literal, GetParam());
         Literal::MeasureSystem(*literal);
         literal->CommitStep();
         literal->ApplyWalls();

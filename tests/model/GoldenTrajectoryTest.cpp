@@ -32,6 +32,8 @@ private:
     std::uint64_t value_ = 0xcbf29ce484222325u;
 };
 
+// The molecules, then the trajectory's accumulators, the wall energy gain between the reals and
+// the counts.
 std::uint64_t HashOf(const Model& model)
 {
     StateHash hash;
@@ -40,10 +42,11 @@ std::uint64_t HashOf(const Model& model)
         for (const Real x : {s.X, s.Y, s.Vx, s.Vy, s.Fx, s.Fy}) hash.Add(x);
         hash.Add(std::int32_t{model.Molecules[i].Liquid});
     }
-    for (const Real x : {model.MinDistance, model.SumSpeed, model.SumSpeedSqr, model.TotalEk, model.TotalEp,
-                         model.LiquidEk, model.GasEk, model.SuppliedEnergy, model.DeltaEk})
-        hash.Add(x);
-    for (const std::int32_t n : {model.LiquidCount, model.GasCount, model.WallHits, model.RunError}) hash.Add(n);
+    for (const auto& field : MolvexCore::RealAccumulators)
+        if (field.Kind == MolvexCore::TAccumulatorKind::Trajectory) hash.Add(model.*field.Member);
+    hash.Add(model.DeltaEk);
+    for (const auto& field : MolvexCore::CountAccumulators)
+        if (field.Kind == MolvexCore::TAccumulatorKind::Trajectory) hash.Add(model.*field.Member);
     return hash.Value();
 }
 

@@ -16,14 +16,6 @@ namespace Literal = LiteralReference;
 
 constexpr Real Untouched = 42;
 
-void LiteralStep(Model& model, Method method)
-{
-    switch (method) {
-    case Method::Verlet: Literal::StepVerlet(model); break;
-    case Method::RungeKutta2: Literal::StepRungeKutta2(model); break;
-    case Method::Euler: Literal::StepEuler(model); break;
-    }
-}
 
 class Integrators : public testing::TestWithParam<Method> {
 protected:
@@ -51,7 +43,7 @@ protected:
 TEST_P(Integrators, ZeroStepOnlyComputesForces)
 {
     model->TimeStep = 0;
-    Step(*model, GetParam());
+    model->Step(GetParam());
     for (int i = 1; i <= MoleculeCount; ++i) {
         SCOPED_TRACE("molecule " + std::to_string(i));
         const TMolecule& m = model->Molecules[i];
@@ -68,7 +60,7 @@ TEST_P(Integrators, FreeFlightIsAStraightLine)
     model->U0 = 0;
     model->AccumulateForces(TStateKind::Cur, false);
     model->TimeStep = 1e-12L;
-    Step(*model, GetParam());
+    model->Step(GetParam());
     for (int i = 1; i <= MoleculeCount; ++i) {
         SCOPED_TRACE("molecule " + std::to_string(i));
         const TMolecule& m = model->Molecules[i];
@@ -98,7 +90,7 @@ TEST_P(Integrators, UniformFieldAccelerates)
     model->TimeStep = dt;
     const Real fall = GetParam() == Method::Euler ? g * dt * dt : g * dt * dt / 2;
     auto before = CopyOf(*model);
-    Step(*model, GetParam());
+    model->Step(GetParam());
     for (int i = 1; i <= MoleculeCount; ++i) {
         SCOPED_TRACE("molecule " + std::to_string(i));
         const TMolecule& m = model->Molecules[i];
@@ -121,10 +113,10 @@ TEST_P(Integrators, WritesOnlyWhatItOwns)
     model->TimeStep = 5e-13L; // long enough for the smallest distance to change
     MarkNext();
     auto before = CopyOf(*model);
-    Step(*model, GetParam());
+    model->Step(GetParam());
 
     auto literal = CopyOf(*before);
-    LiteralStep(*literal, GetParam());
+    Literal::Step(*literal, GetParam());
     ExpectSameMolecules(*model, *literal);
 
     const TStateKind seen = ForcesAtNewPositions() ? TStateKind::Next : TStateKind::Cur;
@@ -160,9 +152,9 @@ TEST_P(Integrators, PositionFaultStopsAtItsMolecule)
     model->MinDistance = 0.5L;
     MarkNext();
     auto literal = CopyOf(*model);
-    LiteralStep(*literal, GetParam());
+    Literal::Step(*literal, GetParam());
     try {
-        Step(*model, GetParam());
+        model->Step(GetParam());
         FAIL() << "no fault";
     } catch (const FloatFault& fault) {
         EXPECT_STREQ(fault.what(), "Floating point overflow");
@@ -199,8 +191,8 @@ TEST_P(Integrators, PassFaultLeavesTheVelocitiesUnwritten)
     const TStateKind passed = ForcesAtNewPositions() ? TStateKind::Next : TStateKind::Cur;
     for (int i = 1; i <= MoleculeCount; ++i) StateOf(*model, i, passed).Fx = Untouched;
     auto literal = CopyOf(*model);
-    LiteralStep(*literal, GetParam()); // checks nothing: runs through
-    EXPECT_THROW(Step(*model, GetParam()), FloatFault);
+    Literal::Step(*literal, GetParam()); // checks nothing: runs through
+    EXPECT_THROW(model->Step(GetParam()), FloatFault);
     for (int i = 1; i <= MoleculeCount; ++i) {
         SCOPED_TRACE("molecule " + std::to_string(i));
         const TMolecule& m = model->Molecules[i];

@@ -126,6 +126,22 @@ inline void ExpectSameMolecules(const Model& a, const Model& b)
     }
 }
 
+// The accumulators that follow from the start state and the steps, and the wall energy gain.
+inline void ExpectSameAccumulators(const Model& a, const Model& b)
+{
+    for (const auto& field : MolvexCore::RealAccumulators) {
+        if (field.Kind == MolvexCore::TAccumulatorKind::Trajectory) {
+            EXPECT_PRED_FORMAT2(BitEqual, a.*field.Member, b.*field.Member) << field.Name;
+        }
+    }
+    for (const auto& field : MolvexCore::CountAccumulators) {
+        if (field.Kind == MolvexCore::TAccumulatorKind::Trajectory) {
+            EXPECT_EQ(a.*field.Member, b.*field.Member) << field.Name;
+        }
+    }
+    EXPECT_BITEQ(a.DeltaEk, b.DeltaEk);
+}
+
 inline void ExpectSameMeasurements(const Model& a, const Model& b)
 {
     EXPECT_BITEQ(a.SumSpeed, b.SumSpeed);
@@ -138,16 +154,11 @@ inline void ExpectSameMeasurements(const Model& a, const Model& b)
     EXPECT_EQ(a.GasCount, b.GasCount);
 }
 
-// Molecules, measurements and every other accumulator.
+// Molecules and every accumulator of the trajectory.
 inline void ExpectSameModel(const Model& a, const Model& b)
 {
     ExpectSameMolecules(a, b);
-    ExpectSameMeasurements(a, b);
-    EXPECT_BITEQ(a.MinDistance, b.MinDistance);
-    EXPECT_BITEQ(a.SuppliedEnergy, b.SuppliedEnergy);
-    EXPECT_BITEQ(a.DeltaEk, b.DeltaEk);
-    EXPECT_EQ(a.WallHits, b.WallHits);
-    EXPECT_EQ(a.RunError, b.RunError);
+    ExpectSameAccumulators(a, b);
 }
 
 // The smallest pair distance of one state, every pair once, r formed as the force pass forms it.
@@ -167,7 +178,7 @@ inline Real SmallestDistance(Model& model, TStateKind state)
 }
 
 // The three integrators under one name each, for parameterised tests.
-enum class Method { Verlet, RungeKutta2, Euler };
+using Method = MolvexCore::TMethod;
 
 inline const char* NameOf(Method method)
 {
@@ -179,19 +190,10 @@ inline const char* NameOf(Method method)
     return "Unknown";
 }
 
-inline void Step(Model& model, Method method)
-{
-    switch (method) {
-    case Method::Verlet: model.StepVerlet(); break;
-    case Method::RungeKutta2: model.StepRungeKutta2(); break;
-    case Method::Euler: model.StepEuler(); break;
-    }
-}
-
 // One iteration of the run loop with a fixed step: integrate, measure, commit, walls.
 inline void Iterate(Model& model, Method method)
 {
-    Step(model, method);
+    model.Step(method);
     model.MeasureSystem();
     model.CommitStep();
     model.ApplyWalls();

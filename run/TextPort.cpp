@@ -2,9 +2,7 @@
 
 #include "Clock.hpp"
 
-namespace MolvexTools {
-
-using namespace MolvexMain;
+namespace MolvexMain {
 
 TextPort::TextPort(int methodIndex, bool limitStep) : methodIndex_(methodIndex), limitStep_(limitStep)
 {
@@ -32,4 +30,4 @@ MolvexCore::Real TextPort::Now() { return LocalDayCount(); }
 
 std::uint32_t TextPort::ClockSeed() { return HighResolutionSeed(); }
 
-} // namespace MolvexTools
+} // namespace MolvexMain

@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLocale>
@@ -237,6 +238,8 @@ void TMainForm::DrawScene(const MolvexCore::Model& model, const TDisplaySettings
 }
 
 void TMainForm::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TMainForm::WaitForMessages() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
 
 MolvexCore::Real TMainForm::Now() { return LocalDayCount(); }
 

@@ -41,5 +41,7 @@ Force PartialForce(Model& model, TStateKind state, int i, int stop);
 void StepVerlet(Model& model, Checking checking = Checking::None);
 void StepRungeKutta2(Model& model, Checking checking = Checking::None);
 void StepEuler(Model& model, Checking checking = Checking::None);
+// The three under the model's own dispatch: an index outside them integrates nothing.
+void Step(Model& model, MolvexCore::TMethod method, Checking checking = Checking::None);
 
 } // namespace LiteralReference

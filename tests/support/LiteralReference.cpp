@@ -213,4 +213,14 @@ void StepEuler(Model& model, Checking checking)
     End(checking);
 }
 
+void Step(Model& model, MolvexCore::TMethod method, Checking checking)
+{
+    switch (method) {
+    case MolvexCore::TMethod::Verlet: StepVerlet(model, checking); break;
+    case MolvexCore::TMethod::RungeKutta2: StepRungeKutta2(model, checking); break;
+    case MolvexCore::TMethod::Euler: StepEuler(model, checking); break;
+    default: break;
+    }
+}
+
 } // namespace LiteralReference

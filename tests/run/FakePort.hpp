@@ -95,6 +95,8 @@ public:
         now.swap(pending);
         for (auto& event : now) event();
     }
+    // Counted as a pump: the pause wait of a real window blocks here instead of spinning.
+    void WaitForMessages() override { ProcessMessages(); }
     MolvexCore::Real Now() override
     {
         clock += clockStep;

@@ -50,6 +50,7 @@ public:
     void ClearScene(const TDisplaySettings& display) override;
     void DrawScene(const MolvexCore::Model& model, const TDisplaySettings& display) override;
     void ProcessMessages() override;
+    void WaitForMessages() override;
     MolvexCore::Real Now() override;
     std::uint32_t ClockSeed() override;
     void ReportError(const std::string& text) override;

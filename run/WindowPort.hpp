@@ -47,6 +47,9 @@ public:
 
     // Processes every pending message, dispatching each to its handler; never waits.
     virtual void ProcessMessages() = 0;
+    // The pause wait: sleeps until a message arrives, then processes the pending ones, so that
+    // a paused run costs no processor time.
+    virtual void WaitForMessages() = 0;
 
     // The local date and time as a day count whose fraction is the time of day, to the ms.
     virtual MolvexCore::Real Now() = 0;

@@ -28,6 +28,18 @@ constexpr MolvexCore::Real SecondsPerDay = 86400;
 
 } // namespace
 
+// Tells the observers that the loop has ended, however it ends.
+class RunControl::StopNotice {
+public:
+    explicit StopNotice(RunControl& control) : control_(control) {}
+    ~StopNotice() { control_.NotifyStopped(); }
+    StopNotice(const StopNotice&) = delete;
+    StopNotice& operator=(const StopNotice&) = delete;
+
+private:
+    RunControl& control_;
+};
+
 RunControl::RunControl(MolvexCore::Model& model, WindowPort& port, char decimalSeparator)
     : model_(model), port_(port), decimalSeparator_(decimalSeparator)
 {
@@ -54,13 +66,11 @@ void RunControl::ViewStartButtonClick()
 
     // An error from here on ends the handler with Running still set: the stalled state, left by
     // one click on "Стоп".
-    ReadRunParameters();
-    model_.Seed(port_.ClockSeed());
-    model_.SetupMolecules();
+    BeginRun();
     port_.RepaintScene();
-    ResetRunAccumulators();
 
     const LoopScope loop(loopDepth_);
+    const StopNotice notice(*this);
     while (Running) RunIteration();
 }
 
@@ -114,74 +124,130 @@ bool RunControl::RequestClose()
     return false;
 }
 
-// Each value is stored before the next field is read, so that a bad field leaves the earlier
-// parameters changed and the later ones as they were.
+void ReadStartPanel(const WindowPort& port, char separator, TModelParameters& parameters, TDisplaySettings& display)
+{
+    const auto real = [&](TEditField field) { return StrToFloat(port.EditText(field), separator); };
+    parameters.VesselSize = real(TEditField::ViewConstLEdit);
+    parameters.R0 = real(TEditField::ViewConstR0Edit);
+    parameters.U0 = real(TEditField::ViewConstU0Edit);
+    parameters.Mass = real(TEditField::ViewConstMEdit);
+    parameters.Boltzmann = real(TEditField::ViewConstKEdit);
+    if (port.IsChecked(TCheckBox::ViewConstGravityCheckBox))
+        parameters.Gravity = real(TEditField::ViewConstGEdit);
+    else
+        parameters.Gravity = 0;
+    parameters.StepParam = real(TEditField::ViewStartStepKindEdit);
+    parameters.BaseTimeStep = real(TEditField::ViewStartDeltaTimeEdit);
+    parameters.StartEk = real(TEditField::ViewStartFullEkEdit);
+    parameters.DeltaEk = real(TEditField::ViewStartDeltaEkEdit);
+    parameters.MaxEl = real(TEditField::ViewStartMaxElEdit);
+    parameters.FormKind = port.SelectedIndex(TChoice::ViewStartFormKindGroup);
+    parameters.StepKind = port.SelectedIndex(TChoice::ViewStartStepKindGroup);
+    display.DotRadius = StrToInt(port.EditText(TEditField::ViewSystemRdEdit));
+    const auto color = [&](TChoice field, std::uint32_t& target) {
+        if (const auto value = ColorOfItem(field, port.SelectedIndex(field))) target = *value;
+    };
+    color(TChoice::ViewSystemBackColorEdit, display.BackColor);
+    color(TChoice::ViewSystemPhase1ColorEdit, display.LiquidColor);
+    color(TChoice::ViewSystemPhase2ColorEdit, display.GasColor);
+    parameters.Method = port.SelectedIndex(TChoice::ViewStartMethodKindGroup);
+    parameters.LimitStep = port.IsChecked(TCheckBox::StartDeltaTimeCheckBox) ? 1 : 0;
+}
+
 void RunControl::ReadRunParameters()
 {
-    const auto real = [this](TEditField field) { return StrToFloat(port_.EditText(field), decimalSeparator_); };
-    model_.VesselSize = real(TEditField::ViewConstLEdit);
-    model_.R0 = real(TEditField::ViewConstR0Edit);
-    model_.U0 = real(TEditField::ViewConstU0Edit);
-    model_.Mass = real(TEditField::ViewConstMEdit);
-    model_.Boltzmann = real(TEditField::ViewConstKEdit);
-    if (port_.IsChecked(TCheckBox::ViewConstGravityCheckBox))
-        model_.Gravity = real(TEditField::ViewConstGEdit);
-    else
-        model_.Gravity = 0;
-    model_.StepParam = real(TEditField::ViewStartStepKindEdit);
-    model_.BaseTimeStep = real(TEditField::ViewStartDeltaTimeEdit);
-    model_.StartEk = real(TEditField::ViewStartFullEkEdit);
-    model_.DeltaEk = real(TEditField::ViewStartDeltaEkEdit);
-    model_.MaxEl = real(TEditField::ViewStartMaxElEdit);
-    model_.FormKind = port_.SelectedIndex(TChoice::ViewStartFormKindGroup);
-    model_.StepKind = port_.SelectedIndex(TChoice::ViewStartStepKindGroup);
-    Display.DotRadius = StrToInt(port_.EditText(TEditField::ViewSystemRdEdit));
-    const auto color = [this](TChoice field, std::uint32_t& target) {
-        if (const auto value = ColorOfItem(field, port_.SelectedIndex(field))) target = *value;
-    };
-    color(TChoice::ViewSystemBackColorEdit, Display.BackColor);
-    color(TChoice::ViewSystemPhase1ColorEdit, Display.LiquidColor);
-    color(TChoice::ViewSystemPhase2ColorEdit, Display.GasColor);
+    // The model's own values stand for the fields not read yet, and whatever was read reaches
+    // the model even when a later field fails.
+    TModelParameters read = ParametersOf(model_, 0, 0);
+    struct Store {
+        const TModelParameters& read;
+        MolvexCore::Model& model;
+        ~Store() { ApplyParameters(read, model); }
+    } const store{read, model_};
+    ReadStartPanel(port_, decimalSeparator_, read, Display);
+}
+
+void RunControl::BeginRun()
+{
+    ReadRunParameters();
+    BeginRun(port_.ClockSeed());
+}
+
+void RunControl::BeginRun(std::uint32_t seed)
+{
+    model_.Seed(seed);
+    model_.SetupMolecules();
+    ResetRunAccumulators();
+    for (TRunObserver* observer : observers_) observer->RunStarted(model_);
+}
+
+void RunControl::ResumeRun()
+{
+    model_.AccumulateForces(MolvexCore::TStateKind::Cur, false);
+    ResetRunAccumulators();
+    for (TRunObserver* observer : observers_) observer->RunStarted(model_);
 }
 
 void RunControl::ResetRunAccumulators()
 {
-    model_.SuppliedEnergy = 0;
-    model_.ModelTime = 0;
-    model_.TimeStep = 0;
+    for (const auto& field : MolvexCore::RealAccumulators)
+        if (field.ResetAtStart) model_.*field.Member = 0;
+    for (const auto& field : MolvexCore::CountAccumulators)
+        if (field.ResetAtStart) model_.*field.Member = 0;
     model_.Iteration = 1;
-    model_.WallHits = 0;
-    model_.RunError = 0;
-    model_.WallClock = 0;
     model_.StartMoment = port_.Now();
 }
 
 // The step chosen here is integrated in the next iteration, while ModelTime counts it already;
 // the phases and sums are measured before the commit, on the state the iteration began with.
-void RunControl::RunIteration()
+void RunControl::Advance()
 {
-    switch (port_.SelectedIndex(TChoice::ViewStartMethodKindGroup)) {
-    case 0: model_.StepVerlet(); break;
-    case 1: model_.StepRungeKutta2(); break;
-    case 2: model_.StepEuler(); break;
-    default: break;
-    }
+    model_.Step(static_cast<MolvexCore::TMethod>(port_.SelectedIndex(TChoice::ViewStartMethodKindGroup)));
     ChooseTimeStep(model_);
     ApplyStepLimit(model_, port_.IsChecked(TCheckBox::StartDeltaTimeCheckBox));
     MolvexCore::ClearFloatFaults();
     model_.ModelTime = (Ext{model_.ModelTime} + Ext{model_.TimeStep}).v;
     model_.MeasureSystem();
-    port_.ClearScene(Display);
     model_.CommitStep();
     model_.ApplyWalls();
     const MolvexCore::Real now = port_.Now();
     MolvexCore::ClearFloatFaults();
     model_.WallClock = ((Ext{now} - Ext{model_.StartMoment}) * Ext{SecondsPerDay}).v;
-    port_.DrawScene(model_, Display);
-    UpdateReadouts(model_, port_, decimalSeparator_);
-    port_.ProcessMessages();
-    while (Paused) port_.ProcessMessages();
+}
+
+void RunControl::PublishReadouts()
+{
+    TReadoutTexts texts(port_, decimalSeparator_, Readouts);
+    ComputeReadouts(model_, texts);
+    for (TRunObserver* observer : observers_) observer->IterationDone(model_, Readouts);
+}
+
+void RunControl::CountIteration()
+{
     model_.Iteration = static_cast<std::int32_t>(static_cast<std::uint32_t>(model_.Iteration) + 1u);
+}
+
+void RunControl::RunIteration()
+{
+    Advance();
+    port_.ClearScene(Display);
+    port_.DrawScene(model_, Display);
+    PublishReadouts();
+    port_.ProcessMessages();
+    while (Paused) port_.WaitForMessages();
+    CountIteration();
+}
+
+void RunControl::RunHeadlessIteration()
+{
+    Advance();
+    PublishReadouts();
+    CountIteration();
+}
+
+void RunControl::NotifyStopped()
+{
+    for (TRunObserver* observer : observers_) observer->RunStopped(model_);
 }
 
 std::string ErrorReportText(const std::string& message)

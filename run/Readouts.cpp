@@ -8,18 +8,49 @@ namespace MolvexMain {
 using MolvexCore::Ext;
 using MolvexCore::Real;
 
-// The update order is not the screen order; it decides which texts a fault leaves new. Each
-// value is computed before its text is set, so the faulting readout keeps its old text.
+bool IsCountReadout(TReadout readout)
+{
+    switch (readout) {
+    case TReadout::ViewCurrentPhase1Label:
+    case TReadout::ViewCurrentPhase2Label:
+    case TReadout::ViewCurrentCyclesLabel:
+    case TReadout::ViewCurrentCollisionLabel:
+    case TReadout::ViewCurrentErrorLabel: return true;
+    default: return false;
+    }
+}
+
+std::string ReadoutText(TReadout readout, Real value, char separator)
+{
+    if (IsCountReadout(readout)) return FormatInteger(static_cast<std::int32_t>(value));
+    return FormatGeneral(value, separator);
+}
+
+void TReadoutTexts::Set(TReadout readout, Real value)
+{
+    values_.Value[static_cast<std::size_t>(readout)] = value;
+    port_.SetReadoutText(readout, ReadoutText(readout, value, separator_));
+}
+
 void UpdateReadouts(const MolvexCore::Model& model, WindowPort& port, char separator)
 {
+    TReadoutValues values;
+    TReadoutTexts texts(port, separator, values);
+    ComputeReadouts(model, texts);
+}
+
+// The update order is not the screen order; it decides which readouts a fault leaves new. Each
+// value is computed before it is handed on, so the faulting readout keeps its old one.
+void ComputeReadouts(const MolvexCore::Model& model, TReadoutSink& sink)
+{
     MolvexCore::ClearFloatFaults();
-    const auto real = [&](TReadout readout, Ext value) { port.SetReadoutText(readout, FormatGeneral(value.v, separator)); };
-    const auto integer = [&](TReadout readout, std::int32_t value) { port.SetReadoutText(readout, FormatInteger(value)); };
+    const auto real = [&](TReadout readout, Ext value) { sink.Set(readout, value.v); };
+    const auto integer = [&](TReadout readout, std::int32_t value) { sink.Set(readout, Real(value)); };
     const Ext hundred{100};
     // The mean kinetic energy of `count` molecules over Boltzmann's constant; "0" for none.
     const auto temperature = [&](TReadout readout, Real energy, std::int32_t count) {
         if (count == 0) {
-            port.SetReadoutText(readout, "0");
+            sink.Set(readout, 0);
             return;
         }
         const Ext divisor = Ext{Real(count)} * Ext{model.Boltzmann};

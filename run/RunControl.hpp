@@ -1,10 +1,15 @@
 #pragma once
 
 #include "Model.hpp"
+#include "Parameters.hpp"
+#include "Readouts.hpp"
+#include "RunObserver.hpp"
 #include "WindowPort.hpp"
 
+#include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace MolvexMain {
 
@@ -32,27 +37,61 @@ public:
     // request is recorded and the program ends when the run has stopped and its handler returned.
     bool RequestClose();
 
-    // The steps of a start and of one iteration, shared with the headless runner.
+    // The start panel into the model and Display, field by field in the window's order: a field
+    // that does not convert leaves the fields before it in effect and the later ones as they were.
     void ReadRunParameters();
+
+    // A run from the start panel: its parameters, a clock seed, set-up, accumulators reset.
+    void BeginRun();
+    // A run from the parameters already in the model.
+    void BeginRun(std::uint32_t seed);
+    // A run from the molecules' positions and velocities already in Cur: forces, then reset.
+    void ResumeRun();
     void ResetRunAccumulators();
+
+    // One model iteration: integrator, time step, model time, measurements, commit, walls and
+    // wall clock. Nothing is drawn or pumped, and Iteration is not counted yet.
+    void Advance();
+    // The readouts of the iteration into their labels and Readouts, then to the observers.
+    void PublishReadouts();
+    // The loop's last step; the readouts showed the iteration before it.
+    void CountIteration();
+    // One iteration of the window's loop: Advance, scene, readouts, pump, pause wait, count.
     void RunIteration();
+    // One iteration without a window: Advance, readouts, count.
+    void RunHeadlessIteration();
+
+    // Observers follow every run from the next start on; they must outlive the run control.
+    void AddObserver(TRunObserver& observer) { observers_.push_back(&observer); }
 
     bool Running = false;
     bool Paused = false;
     TDisplaySettings Display;
+    // The values of the last readouts set (all 0 before the first).
+    TReadoutValues Readouts;
 
+    const MolvexCore::Model& Model() const { return model_; }
     char DecimalSeparator() const { return decimalSeparator_; }
     bool CloseRequested() const { return closeRequested_; }
     // Number of run loops active, nested ones included.
     int LoopDepth() const { return loopDepth_; }
 
 private:
+    class StopNotice;
+    void NotifyStopped();
+
     MolvexCore::Model& model_;
     WindowPort& port_;
     char decimalSeparator_;
     bool closeRequested_ = false;
     int loopDepth_ = 0;
+    std::vector<TRunObserver*> observers_;
 };
+
+// Reads the start panel's fields into `parameters` and `display` in the order of a Start, each
+// stored before the next is read; throws the conversion's error at the first bad field. The
+// method and the step limit, which the loop reads for itself, come last.
+void ReadStartPanel(const WindowPort& port, char separator, TModelParameters& parameters, TDisplaySettings& display);
 
 // The text of the error report: the message, with a full stop appended when its last
 // character's code is greater than that of ".".
