@@ -1,6 +1,7 @@
 // What the 22 readouts cost against the model's own iteration: both run every iteration, and the
 // readouts must stay well under the model.
 #include "Model.hpp"
+#include "ModelParameters.hpp"
 #include "Readouts.hpp"
 #include "RunControl.hpp"
 #include "TextPort.hpp"
@@ -14,15 +15,7 @@ namespace {
 std::unique_ptr<MolvexCore::Model> DefaultModel()
 {
     auto model = std::make_unique<MolvexCore::Model>();
-    model->VesselSize = 1e-6L;
-    model->R0 = 4e-8L;
-    model->U0 = 2.7613e-14L;
-    model->Mass = 2.1587e-22L;
-    model->Boltzmann = 1.3806e-16L;
-    model->BaseTimeStep = 1e-15L;
-    model->StartEk = 1;
-    model->StepParam = 1;
-    model->StepKind = 1;
+    MolvexCore::ApplyParameters(MolvexCore::DefaultParameters(), *model);
     model->Seed(7);
     model->SetupMolecules();
     return model;
@@ -34,7 +27,7 @@ void ModelIteration(benchmark::State& state)
     auto model = DefaultModel();
     model->TimeStep = 1e-15L;
     for (auto _ : state) {
-        model->StepVerlet();
+        model->Step(MolvexCore::TMethod::Verlet);
         model->MeasureSystem();
         model->CommitStep();
         model->ApplyWalls();

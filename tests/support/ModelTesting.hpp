@@ -3,6 +3,7 @@
 // Helpers shared by the model's tests: fresh models, random states and bit-exact comparison.
 
 #include "Model.hpp"
+#include "ModelParameters.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +25,18 @@ using MolvexCore::TMoleculeState;
 using MolvexCore::TStateKind;
 
 // The start panel's defaults, CGS units.
-inline constexpr Real DefaultVesselSize = 1e-6L;
-inline constexpr Real DefaultR0 = 4e-8L;
-inline constexpr Real DefaultU0 = 2.7613e-14L;
-inline constexpr Real DefaultMass = 2.1587e-22L;
+inline const Real DefaultVesselSize = MolvexCore::DefaultParameters().VesselSize;
+inline const Real DefaultR0 = MolvexCore::DefaultParameters().R0;
+inline const Real DefaultU0 = MolvexCore::DefaultParameters().U0;
+inline const Real DefaultMass = MolvexCore::DefaultParameters().Mass;
+// The field's strength when it is switched on: the gravity field's default text.
 inline constexpr Real StandardGravity = 980.665L;
 
 // Heap-allocated: the model carries a 101 x 101 table of scratch potentials.
 inline std::unique_ptr<Model> DefaultModel()
 {
     auto model = std::make_unique<Model>();
-    model->VesselSize = DefaultVesselSize;
-    model->R0 = DefaultR0;
-    model->U0 = DefaultU0;
-    model->Mass = DefaultMass;
-    model->Boltzmann = 1.3806e-16L;
-    model->StartEk = 1;
-    model->BaseTimeStep = 1e-15L;
+    MolvexCore::ApplyParameters(MolvexCore::DefaultParameters(), *model);
     return model;
 }
 
