@@ -1,10 +1,13 @@
 // The model without a window: benchmarks, batch runs and exact comparisons.
 //   molvex-sim [--set NAME=VALUE]... [--iterations N] [--seed S] [--state FILE] [--dump]
+//   molvex-sim --sweep NAME=FROM:TO:COUNT [--repeat R] [--jobs J] [--average F] [--csv FILE] [--list]
+//   molvex-sim --set NAME=VALUE... --row [--average F] | --header | --integrator-test [--jobs J]
 #include "Clock.hpp"
 #include "FloatFault.hpp"
 #include "Model.hpp"
 #include "Parameters.hpp"
 #include "RunControl.hpp"
+#include "SweepCommand.hpp"
 #include "TextPort.hpp"
 
 #include <chrono>
@@ -36,6 +39,7 @@ struct Options {
     std::optional<std::uint32_t> seed;
     std::optional<std::string> stateFile;
     bool dump = false;
+    MolvexAnalysis::TSweepCommandOptions sweep;
 };
 
 // Reals in the C locale, hexadecimal floats included, into 80 bits.
@@ -90,14 +94,39 @@ Options ParseOptions(int argc, char** argv)
         };
         if (arg == "--set") {
             SetParameter(next(), options.parameters);
+            options.sweep.LastSet = argv[k];
         } else if (arg == "--iterations") {
             options.iterations = ParseInteger("--iterations", next(), 0, 0x7fffffff);
         } else if (arg == "--seed") {
             options.seed = static_cast<std::uint32_t>(ParseInteger("--seed", next(), 0, 0xffffffffLL));
+            options.sweep.Own(k - 1, k);
         } else if (arg == "--state") {
             options.stateFile = next();
         } else if (arg == "--dump") {
             options.dump = true;
+        } else if (arg == "--sweep") {
+            options.sweep.Sweep = next();
+            options.sweep.Own(k - 1, k);
+        } else if (arg == "--repeat") {
+            options.sweep.Repeats = ParseInteger("--repeat", next(), 1, 1000000);
+            options.sweep.Own(k - 1, k);
+        } else if (arg == "--jobs") {
+            options.sweep.Jobs = ParseInteger("--jobs", next(), 1, 1024);
+            options.sweep.Own(k - 1, k);
+        } else if (arg == "--average") {
+            options.sweep.Average = ParseReal("--average", next());
+        } else if (arg == "--csv") {
+            options.sweep.CsvFile = next();
+            options.sweep.Own(k - 1, k);
+        } else if (arg == "--list") {
+            options.sweep.List = true;
+            options.sweep.Own(k, k);
+        } else if (arg == "--row") {
+            options.sweep.Row = true;
+        } else if (arg == "--header") {
+            options.sweep.Header = true;
+        } else if (arg == "--integrator-test") {
+            options.sweep.IntegratorTest = true;
         } else {
             throw UsageError("unknown option '" + arg + "'");
         }
@@ -183,6 +212,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "error: %s\n", error.what());
         return 2;
     }
+    if (options.sweep.Active())
+        return MolvexAnalysis::RunSweepCommand(options.sweep, {options.parameters, options.iterations, options.seed,
+                                                               options.stateFile ? model.get() : nullptr, options.dump},
+                                               argc, argv);
 
     MolvexMain::TextPort port(options.parameters.Method, options.parameters.LimitStep != 0);
     MolvexMain::RunControl control(*model, port, UserDecimalSeparator());

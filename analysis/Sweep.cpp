@@ -1,0 +1,226 @@
+#include "Sweep.hpp"
+
+#include "FloatFault.hpp"
+#include "RunControl.hpp"
+#include "TextPort.hpp"
+
+#include <cerrno>
+#include <charconv>
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+#include <cmath>
+
+namespace MolvexAnalysis {
+
+using MolvexMain::TReadout;
+
+namespace {
+
+// Sums of the readouts over the run's last iterations.
+class TReadoutMeans final : public MolvexMain::TRunObserver {
+public:
+    TReadoutMeans(std::int32_t iterations, std::int32_t averaged) : firstAveraged_(iterations - averaged + 1) {}
+
+    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues& readouts) override
+    {
+        if (model.Iteration < firstAveraged_) return;
+        for (std::size_t k = 0; k < sums_.size(); ++k) sums_[k] += readouts.Value[k];
+        ++count_;
+        // A sum that overflows is shown as such; its flag must not reach the model's next test.
+        MolvexCore::ClearFloatFaults();
+    }
+
+    MolvexMain::TReadoutValues Means() const
+    {
+        MolvexMain::TReadoutValues means;
+        if (count_ == 0) return means;
+        for (std::size_t k = 0; k < sums_.size(); ++k) means.Value[k] = sums_[k] / count_;
+        MolvexCore::ClearFloatFaults();
+        return means;
+    }
+
+private:
+    std::int32_t firstAveraged_;
+    std::array<Real, MolvexMain::ReadoutCount> sums_{};
+    std::int32_t count_ = 0;
+};
+
+const MolvexMain::TParameterField& RealField(std::string_view name)
+{
+    const MolvexMain::TParameterField* field = MolvexMain::FindParameter(name);
+    if (field == nullptr) throw TSweepError("unknown parameter '" + std::string(name) + "'");
+    if (field->RealMember == nullptr)
+        throw TSweepError("'" + std::string(name) + "' is a choice, not a real; set it with --set");
+    return *field;
+}
+
+} // namespace
+
+std::string RealText(Real value)
+{
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+Real ParseRealText(std::string_view text, std::string_view what)
+{
+    // As molvex-sim's --set reads it: strtold, but in the C locale whatever the process's is.
+    const std::string copy(text);
+    const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t{});
+    errno = 0;
+    char* end = nullptr;
+    const Real value = strtold_l(copy.c_str(), &end, c);
+    const int error = errno;
+    freelocale(c);
+    if (copy.empty() || *end != '\0' || (error == ERANGE && (value > 1 || value < -1)))
+        throw TSweepError("bad value for " + std::string(what) + ": '" + copy + "'");
+    return value;
+}
+
+std::int32_t AveragedIterations(std::int32_t iterations, Real fraction)
+{
+    if (iterations <= 0) return 0;
+    const Real wanted = std::ceil(fraction * iterations);
+    if (!(wanted >= 1)) return 1;
+    return wanted >= iterations ? iterations : static_cast<std::int32_t>(wanted);
+}
+
+std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters, const TRunStart& start,
+                                  std::int32_t iterations, Real averageFraction, std::stop_token stop)
+{
+    // The table of pair potentials alone is 80 KB: every run has its model on the heap.
+    auto model = std::make_unique<MolvexCore::Model>();
+    MolvexCore::ApplyParameters(parameters, *model);
+    if (start.State)
+        for (int i = 1; i <= MolvexCore::MoleculeCount; ++i)
+            model->Molecules[i].Cur = (*start.State)[static_cast<std::size_t>(i - 1)];
+    MolvexMain::TextPort port(parameters.Method, parameters.LimitStep != 0);
+    MolvexMain::RunControl control(*model, port, '.');
+    TReadoutMeans means(iterations, AveragedIterations(iterations, averageFraction));
+    const bool averaged = averageFraction > 0;
+    if (averaged) control.AddObserver(means);
+
+    TRunResult result;
+    try {
+        if (start.State) {
+            model->Seed(start.Seed);
+            control.ResumeRun();
+        } else {
+            control.BeginRun(start.Seed);
+        }
+        for (std::int32_t done = 0; done < iterations; ++done) {
+            if (stop.stop_requested()) return std::nullopt;
+            control.RunHeadlessIteration();
+        }
+        result.Averaged = averaged;
+        result.Readouts = averaged ? means.Means() : control.Readouts;
+    } catch (const std::exception& fault) {
+        result.Fault = fault.what();
+        result.Readouts = control.Readouts;
+    }
+    return result;
+}
+
+void CheckPlan(const TSweepPlan& plan)
+{
+    RealField(plan.Name);
+    if (plan.Count < 1 || plan.Count > 1'000'000) throw TSweepError("the number of points must be 1 to 1000000");
+    if (plan.Repeats < 1 || plan.Repeats > 1'000'000) throw TSweepError("the number of repeats must be 1 to 1000000");
+    if (static_cast<long long>(plan.Count) * plan.Repeats > 10'000'000)
+        throw TSweepError("more than 10000000 runs in one sweep");
+    if (plan.Iterations < 0) throw TSweepError("the number of iterations must not be negative");
+    if (!(plan.AverageFraction >= 0 && plan.AverageFraction <= 1))
+        throw TSweepError("the averaged fraction must be 0 to 1");
+    if (!std::isfinite(plan.From) || !std::isfinite(plan.To)) throw TSweepError("the range must be finite");
+    if (plan.State && plan.State->size() != static_cast<std::size_t>(MolvexCore::MoleculeCount))
+        throw TSweepError("the start state must hold 100 molecules");
+}
+
+std::vector<TSweepRun> PlanRuns(const TSweepPlan& plan)
+{
+    CheckPlan(plan);
+    std::vector<TSweepRun> runs;
+    runs.reserve(static_cast<std::size_t>(plan.Count) * static_cast<std::size_t>(plan.Repeats));
+    for (int point = 0; point < plan.Count; ++point) {
+        Real value = plan.From;
+        if (point == plan.Count - 1) value = plan.To;
+        else if (point > 0) value = plan.From + (plan.To - plan.From) * point / (plan.Count - 1);
+        // The run takes the value its command line carries, so that the line repeats it exactly.
+        const std::string text = RealText(value);
+        value = ParseRealText(text, plan.Name);
+        for (int repeat = 0; repeat < plan.Repeats; ++repeat)
+            runs.push_back({point, text, value, plan.FirstSeed + static_cast<std::uint32_t>(repeat)});
+    }
+    return runs;
+}
+
+MolvexMain::TModelParameters RunParameters(const TSweepPlan& plan, const TSweepRun& run)
+{
+    MolvexMain::TModelParameters parameters = plan.Base;
+    parameters.*RealField(plan.Name).RealMember = run.Value;
+    return parameters;
+}
+
+TSweep::TSweep(TSweepPlan plan, int jobs)
+    : plan_(std::move(plan)), runs_(PlanRuns(plan_)), rows_(runs_.size()),
+      ready_(std::make_unique<std::atomic<bool>[]>(runs_.size()))
+{
+    pool_ = std::make_unique<TParallelRuns>(RunCount(), jobs, [this](int index, std::stop_token stop) {
+        const TSweepRun& run = runs_[static_cast<std::size_t>(index)];
+        TRunStart start{run.Seed, plan_.State};
+        std::optional<TRunResult> result;
+        try {
+            result = RunOnce(RunParameters(plan_, run), start, plan_.Iterations, plan_.AverageFraction, stop);
+        } catch (const std::exception& error) { // no memory for the model
+            result = TRunResult{{}, false, error.what()};
+        }
+        if (!result) return false;
+        rows_[static_cast<std::size_t>(index)] = {run, std::move(*result)};
+        ready_[static_cast<std::size_t>(index)].store(true, std::memory_order_release);
+        return true;
+    });
+}
+
+TSweep::~TSweep() { pool_.reset(); }
+
+const TSweepRow* TSweep::Row(int index) const
+{
+    if (index < 0 || index >= RunCount() || !ready_[static_cast<std::size_t>(index)].load(std::memory_order_acquire))
+        return nullptr;
+    return &rows_[static_cast<std::size_t>(index)];
+}
+
+std::vector<TSweepRow> TSweep::FinishedRows() const
+{
+    std::vector<TSweepRow> rows;
+    for (int k = 0; k < RunCount(); ++k)
+        if (const TSweepRow* row = Row(k)) rows.push_back(*row);
+    return rows;
+}
+
+std::vector<std::string> SweepHeader(std::string_view name)
+{
+    std::vector<std::string> names{std::string(name), "Зерно"};
+    for (const TReadout readout : SweepReadouts) names.emplace_back(MolvexMain::CaptionOf(readout));
+    names.emplace_back("Ошибка");
+    return names;
+}
+
+std::vector<std::string> SweepFields(const TCsvFormat& format, const TSweepRow& row)
+{
+    std::string value = row.Run.ValueText;
+    if (format.DecimalSeparator() != '.')
+        for (char& c : value)
+            if (c == '.') c = format.DecimalSeparator();
+    std::vector<std::string> fields{value, std::to_string(row.Run.Seed)};
+    for (const TReadout readout : SweepReadouts) {
+        const Real v = row.Result.Readouts[readout];
+        fields.push_back(row.Result.Averaged ? format.Number(v) : format.Readout(readout, v));
+    }
+    fields.push_back(row.Result.Fault);
+    return fields;
+}
+
+} // namespace MolvexAnalysis

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "CsvWriter.hpp"
+#include "ParallelRuns.hpp"
+#include "Parameters.hpp"
+#include "Readouts.hpp"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace MolvexAnalysis {
+
+using MolvexCore::Real;
+
+// A sweep that cannot be set up: the message says what is wrong.
+class TSweepError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// The readouts a sweep row holds, in screen order: all but the wall clock and the rate taken
+// from it, which differ between two runs of the same seed.
+inline constexpr auto SweepReadouts = [] {
+    using MolvexMain::TReadout;
+    std::array<TReadout, MolvexMain::ReadoutCount - 2> list{};
+    std::size_t n = 0;
+    for (int k = 0; k < MolvexMain::ReadoutCount; ++k) {
+        const auto readout = static_cast<TReadout>(k);
+        if (readout != TReadout::ViewCurrentSysTimeLabel && readout != TReadout::ViewCurrentPowerLabel)
+            list[n++] = readout;
+    }
+    return list;
+}();
+
+// The shortest C-locale text that reads back to the same 80-bit value, as command lines carry it.
+std::string RealText(Real value);
+// A C-locale real as strtold reads it, hexadecimal included; throws TSweepError naming `what`.
+Real ParseRealText(std::string_view text, std::string_view what);
+
+// What one run starts from besides its parameters: the seed, and the molecules' positions and
+// velocities when the run resumes from a saved state instead of a fresh set-up.
+struct TRunStart {
+    std::uint32_t Seed = 1;
+    std::shared_ptr<const std::vector<MolvexCore::TMoleculeState>> State; // 100 states, or null
+};
+
+// A run's result: its final readouts, or their means over its last iterations, and the fault
+// that ended it early (then the readouts are those the fault left).
+struct TRunResult {
+    MolvexMain::TReadoutValues Readouts;
+    bool Averaged = false;
+    std::string Fault;
+};
+
+// One headless run on its own Model, as molvex-sim runs it: the same parameters and seed give
+// the same readouts bit for bit. `averageFraction` 0 keeps the final readouts. Returns nothing
+// when stopped before its end.
+std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters, const TRunStart& start,
+                                  std::int32_t iterations, Real averageFraction, std::stop_token stop = {});
+
+// The iterations whose readouts are averaged: the last ceil(F N), at least one.
+std::int32_t AveragedIterations(std::int32_t iterations, Real fraction);
+
+// Points x seeds, the repeats of a point together.
+struct TSweepPlan {
+    MolvexMain::TModelParameters Base = MolvexMain::DefaultParameters();
+    std::string Name = "StartEk"; // a real parameter, as --set names it
+    Real From = 0;
+    Real To = 0;
+    int Count = 1;
+    int Repeats = 1;
+    std::int32_t Iterations = 1000;
+    std::uint32_t FirstSeed = 1;
+    Real AverageFraction = 0; // 0: final readouts
+    std::shared_ptr<const std::vector<MolvexCore::TMoleculeState>> State;
+};
+
+struct TSweepRun {
+    int Point = 0;
+    std::string ValueText; // RealText of Value
+    Real Value = 0;
+    std::uint32_t Seed = 0;
+};
+
+struct TSweepRow {
+    TSweepRun Run;
+    TRunResult Result;
+};
+
+// Throws TSweepError for a plan that cannot run.
+void CheckPlan(const TSweepPlan& plan);
+// The runs in row order: point k's value is From + (To - From) k / (Count - 1), the last To.
+std::vector<TSweepRun> PlanRuns(const TSweepPlan& plan);
+// The plan's base parameters with the run's value in place.
+MolvexMain::TModelParameters RunParameters(const TSweepPlan& plan, const TSweepRun& run);
+
+// The runs of a plan on `jobs` threads, started at construction. Each row is readable as soon
+// as its run has finished; a cancelled run leaves no row.
+class TSweep {
+public:
+    TSweep(TSweepPlan plan, int jobs);
+    ~TSweep();
+
+    const TSweepPlan& Plan() const { return plan_; }
+    const std::vector<TSweepRun>& Runs() const { return runs_; }
+    int RunCount() const { return static_cast<int>(runs_.size()); }
+    int Done() const { return pool_->Done(); }
+    bool Finished() const { return pool_->Finished(); }
+    void Cancel() { pool_->RequestStop(); }
+    void Wait() { pool_->Wait(); }
+
+    // Null until the run has finished.
+    const TSweepRow* Row(int index) const;
+    // The finished rows in row order.
+    std::vector<TSweepRow> FinishedRows() const;
+
+private:
+    TSweepPlan plan_;
+    std::vector<TSweepRun> runs_;
+    std::vector<TSweepRow> rows_;
+    std::unique_ptr<std::atomic<bool>[]> ready_;
+    std::unique_ptr<TParallelRuns> pool_; // last: joined before the rows go
+};
+
+// The CSV of a sweep: the parameter's value, the seed, the readouts, the fault.
+std::vector<std::string> SweepHeader(std::string_view name);
+std::vector<std::string> SweepFields(const TCsvFormat& format, const TSweepRow& row);
+
+} // namespace MolvexAnalysis

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Sweep.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace MolvexAnalysis {
+
+// molvex-sim's options for sweeps, single rows and the integrator test, as its parser reads them.
+struct TSweepCommandOptions {
+    std::optional<std::string> Sweep; // NAME=FROM:TO:COUNT
+    std::optional<long long> Repeats;
+    std::optional<long long> Jobs;
+    std::optional<Real> Average;
+    std::optional<std::string> CsvFile;
+    bool List = false;
+    bool Row = false;
+    bool Header = false;
+    bool IntegratorTest = false;
+    // The last --set NAME=VALUE: the parameter a single row reports.
+    std::optional<std::string> LastSet;
+    // Indices in argv of what the listed commands leave out: the sweep's own options and --seed.
+    std::vector<int> OwnArguments;
+
+    bool Active() const { return Sweep || Repeats || Jobs || Average || CsvFile || List || Row || Header || IntegratorTest; }
+    // Marks argv[first..last] as the sweep's own.
+    void Own(int first, int last)
+    {
+        for (int k = first; k <= last; ++k) OwnArguments.push_back(k);
+    }
+};
+
+// What the rest of the command line gave: applied to every run.
+struct TSimSettings {
+    MolvexMain::TModelParameters Parameters;
+    long long Iterations = 1000;
+    std::optional<std::uint32_t> Seed;
+    const MolvexCore::Model* State = nullptr; // the model holding a --state file's molecules
+    bool Dump = false;
+};
+
+// Runs what the options ask for and returns the exit status: 0, 1 for a single row that
+// faulted, 2 after printing "error: ..." for options that do not fit together.
+int RunSweepCommand(const TSweepCommandOptions& options, const TSimSettings& settings, int argc, char** argv);
+
+// NAME=FROM:TO:COUNT into the plan; throws TSweepError.
+void ParseSweepAxis(std::string_view text, TSweepPlan& plan);
+
+// One argument in single quotes for a POSIX shell, a quote inside as '\''.
+std::string ShellQuoted(std::string_view argument);
+std::string ShellCommand(const std::vector<std::string>& arguments);
+
+// The molvex-sim arguments that repeat one run of a plan and print its row: a --set for every
+// parameter that differs from the defaults, the run's value, iterations, seed, average.
+std::vector<std::string> RunArguments(const TSweepPlan& plan, const TSweepRun& run);
+
+} // namespace MolvexAnalysis

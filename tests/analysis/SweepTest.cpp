@@ -1,0 +1,288 @@
+// Sweeps: every row the run that its value and seed give alone, whatever the number of threads;
+// cancelling, faults, the values and seeds of the rows, and the texts command lines carry.
+#include "Sweep.hpp"
+#include "SweepCommand.hpp"
+
+#include "FloatFault.hpp"
+#include "RunControl.hpp"
+#include "TextPort.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+using namespace MolvexAnalysis;
+using MolvexMain::TReadoutValues;
+
+// A run as molvex-sim makes it, independent of the sweep's code.
+TReadoutValues SingleRun(MolvexMain::TModelParameters parameters, std::uint32_t seed, int iterations)
+{
+    auto model = std::make_unique<MolvexCore::Model>();
+    MolvexCore::ApplyParameters(parameters, *model);
+    MolvexMain::TextPort port(parameters.Method, parameters.LimitStep != 0);
+    MolvexMain::RunControl control(*model, port, '.');
+    try {
+        control.BeginRun(seed);
+        for (int k = 0; k < iterations; ++k) control.RunHeadlessIteration();
+    } catch (const MolvexCore::FloatFault&) {
+    }
+    return control.Readouts;
+}
+
+bool SameBits(const TReadoutValues& a, const TReadoutValues& b)
+{
+    for (const auto readout : SweepReadouts) {
+        const MolvexCore::Real x = a[readout];
+        const MolvexCore::Real y = b[readout];
+        if (std::memcmp(&x, &y, 10) != 0) return false;
+    }
+    return true;
+}
+
+TSweepPlan SmallPlan()
+{
+    TSweepPlan plan;
+    plan.Name = "StartEk";
+    plan.From = 0.5L;
+    plan.To = 2;
+    plan.Count = 3;
+    plan.Repeats = 2;
+    plan.Iterations = 20;
+    plan.FirstSeed = 5;
+    return plan;
+}
+
+int ThreadsOfProcess()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    return -1;
+}
+
+class SweepJobs : public testing::TestWithParam<int> {};
+
+TEST_P(SweepJobs, EveryRowIsTheSingleRunOfItsValueAndSeed)
+{
+    TSweep sweep(SmallPlan(), GetParam());
+    sweep.Wait();
+    ASSERT_EQ(sweep.Done(), 6);
+    const auto rows = sweep.FinishedRows();
+    ASSERT_EQ(rows.size(), 6u);
+    for (const TSweepRow& row : rows) {
+        EXPECT_TRUE(row.Result.Fault.empty()) << row.Result.Fault;
+        const TReadoutValues alone = SingleRun(RunParameters(sweep.Plan(), row.Run), row.Run.Seed, 20);
+        EXPECT_TRUE(SameBits(row.Result.Readouts, alone)) << row.Run.ValueText << " seed " << row.Run.Seed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, SweepJobs, testing::Values(1, 4), [](const auto& info) {
+    return "J" + std::to_string(info.param);
+});
+
+TEST(Sweep, RowsAreInOrderWithTheRepeatsOfAPointTogether)
+{
+    const auto runs = PlanRuns(SmallPlan());
+    std::vector<std::pair<std::string, std::uint32_t>> order;
+    for (const TSweepRun& run : runs) order.emplace_back(run.ValueText, run.Seed);
+    EXPECT_EQ(order, (std::vector<std::pair<std::string, std::uint32_t>>{
+                         {"0.5", 5}, {"0.5", 6}, {"1.25", 5}, {"1.25", 6}, {"2", 5}, {"2", 6}}));
+}
+
+TEST(Sweep, CancelKeepsTheFinishedRowsAndLeavesNoThread)
+{
+    const int before = ThreadsOfProcess();
+    TSweepPlan plan = SmallPlan();
+    plan.Count = 40;
+    plan.Iterations = 400;
+    TSweep sweep(plan, 2);
+    while (sweep.Done() < 1) std::this_thread::yield();
+    sweep.Cancel();
+    sweep.Wait();
+    EXPECT_TRUE(sweep.Finished());
+    EXPECT_EQ(ThreadsOfProcess(), before);
+    const auto rows = sweep.FinishedRows();
+    EXPECT_GE(rows.size(), 1u);
+    EXPECT_LT(rows.size(), 80u);
+    EXPECT_EQ(static_cast<int>(rows.size()), sweep.Done());
+    const TSweepRow& first = rows.front();
+    EXPECT_TRUE(SameBits(first.Result.Readouts, SingleRun(RunParameters(plan, first.Run), first.Run.Seed, 400)));
+}
+
+TEST(Sweep, AFaultingPointIsARowWithItsMessageAndTheOthersFinish)
+{
+    TSweepPlan plan = SmallPlan();
+    plan.Base.StepKind = 0;
+    plan.Name = "BaseTimeStep";
+    plan.From = 0; // a zero step divides zero by zero
+    plan.To = 2e-15L;
+    plan.Count = 3;
+    plan.Repeats = 1;
+    TSweep sweep(plan, 3);
+    sweep.Wait();
+    const auto rows = sweep.FinishedRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].Result.Fault, "Invalid floating point operation");
+    for (int k : {1, 2}) {
+        EXPECT_TRUE(rows[k].Result.Fault.empty()) << rows[k].Result.Fault;
+        EXPECT_TRUE(SameBits(rows[k].Result.Readouts, SingleRun(RunParameters(plan, rows[k].Run), rows[k].Run.Seed, 20)));
+    }
+}
+
+TEST(Sweep, AMeanOverOneIterationIsTheFinalReadouts)
+{
+    const MolvexMain::TModelParameters parameters = MolvexMain::DefaultParameters();
+    const auto final = RunOnce(parameters, {3, nullptr}, 20, 0);
+    const auto last = RunOnce(parameters, {3, nullptr}, 20, 0.05L); // ceil(0.05 * 20) = 1
+    const auto all = RunOnce(parameters, {3, nullptr}, 20, 1);
+    ASSERT_TRUE(final && last && all);
+    EXPECT_TRUE(last->Averaged);
+    EXPECT_TRUE(SameBits(final->Readouts, last->Readouts));
+    // The iterations 1..20 average to 10.5; the last iteration alone is 20.
+    EXPECT_EQ(all->Readouts[MolvexMain::TReadout::ViewCurrentCyclesLabel], 10.5L);
+    EXPECT_EQ(last->Readouts[MolvexMain::TReadout::ViewCurrentCyclesLabel], 20);
+}
+
+struct TAveragedCase {
+    const char* name;
+    std::int32_t iterations;
+    MolvexCore::Real fraction;
+    std::int32_t averaged;
+};
+
+class AveragedIterationsOf : public testing::TestWithParam<TAveragedCase> {};
+
+TEST_P(AveragedIterationsOf, IsTheCeilingClampedToTheRun)
+{
+    const auto& row = GetParam();
+    EXPECT_EQ(AveragedIterations(row.iterations, row.fraction), row.averaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AveragedIterationsOf,
+                         testing::Values(TAveragedCase{"Half", 10, 0.5L, 5}, TAveragedCase{"RoundsUp", 10, 0.31L, 4},
+                                         TAveragedCase{"AtLeastOne", 10, 1e-9L, 1},
+                                         TAveragedCase{"Whole", 10, 1, 10}, TAveragedCase{"NoIterations", 0, 0.5L, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TPlanErrorCase {
+    const char* name;
+    void (*change)(TSweepPlan&);
+    const char* message;
+};
+
+class BadPlan : public testing::TestWithParam<TPlanErrorCase> {};
+
+TEST_P(BadPlan, IsRefusedWithItsMessage)
+{
+    TSweepPlan plan = SmallPlan();
+    GetParam().change(plan);
+    try {
+        CheckPlan(plan);
+        FAIL() << "accepted";
+    } catch (const TSweepError& error) {
+        EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadPlan,
+    testing::Values(TPlanErrorCase{"UnknownName", [](TSweepPlan& p) { p.Name = "Radius"; }, "unknown parameter"},
+                    TPlanErrorCase{"Choice", [](TSweepPlan& p) { p.Name = "Method"; }, "is a choice"},
+                    TPlanErrorCase{"NoPoints", [](TSweepPlan& p) { p.Count = 0; }, "number of points"},
+                    TPlanErrorCase{"NoRepeats", [](TSweepPlan& p) { p.Repeats = 0; }, "number of repeats"},
+                    TPlanErrorCase{"TooManyRuns", [](TSweepPlan& p) { p.Count = p.Repeats = 100000; }, "more than"},
+                    TPlanErrorCase{"FractionAboveOne", [](TSweepPlan& p) { p.AverageFraction = 1.5L; }, "fraction"},
+                    TPlanErrorCase{"NanFraction", [](TSweepPlan& p) { p.AverageFraction = NAN; }, "fraction"},
+                    TPlanErrorCase{"InfiniteEnd", [](TSweepPlan& p) { p.To = INFINITY; }, "finite"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RealText, IsShortAndReadsBackToTheSameBits)
+{
+    for (const MolvexCore::Real value : {0.5L, 1e-15L, 2.1587e-22L, 1.0L / 3, -0.0L, 1e-4940L, 1.25e300L}) {
+        const std::string text = RealText(value);
+        const MolvexCore::Real back = ParseRealText(text, "value");
+        EXPECT_EQ(std::memcmp(&back, &value, 10), 0) << text;
+    }
+    EXPECT_EQ(RealText(1e-15L), "1e-15");
+    EXPECT_EQ(ParseRealText("0x1.8p1", "value"), 3);
+}
+
+TEST(RealText, ParsingRefusesWhatIsNotAWholeNumber)
+{
+    for (const char* text : {"", "1,5", "1e", "abc", "--1", "+-1", "0x", "1 "})
+        EXPECT_THROW(ParseRealText(text, "value"), TSweepError) << text;
+}
+
+struct TAxisCase {
+    const char* name;
+    const char* text;
+    const char* message; // nullptr: accepted
+};
+
+class SweepAxis : public testing::TestWithParam<TAxisCase> {};
+
+TEST_P(SweepAxis, ParsesOrNamesTheProblem)
+{
+    TSweepPlan plan;
+    const auto& row = GetParam();
+    if (row.message == nullptr) {
+        ParseSweepAxis(row.text, plan);
+        EXPECT_EQ(plan.Name, "R0");
+        EXPECT_EQ(plan.From, 3e-8L);
+        EXPECT_EQ(plan.To, 5e-8L);
+        EXPECT_EQ(plan.Count, 5);
+        return;
+    }
+    try {
+        ParseSweepAxis(row.text, plan);
+        FAIL() << "accepted";
+    } catch (const TSweepError& error) {
+        EXPECT_NE(std::string(error.what()).find(row.message), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SweepAxis,
+                         testing::Values(TAxisCase{"Good", "R0=3e-8:5e-8:5", nullptr},
+                                         TAxisCase{"NoEquals", "R0", "NAME=FROM:TO:COUNT"},
+                                         TAxisCase{"OneColon", "R0=1:2", "NAME=FROM:TO:COUNT"},
+                                         TAxisCase{"ThreeColons", "R0=1:2:3:4", "NAME=FROM:TO:COUNT"},
+                                         TAxisCase{"BadFrom", "R0=x:2:3", "FROM"},
+                                         TAxisCase{"BadCount", "R0=1:2:2.5", "COUNT"},
+                                         TAxisCase{"ZeroCount", "R0=1:2:0", "COUNT"},
+                                         TAxisCase{"Choice", "FormKind=0:1:2", "choice"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each quoted argument comes out of a real shell as it went in.
+TEST(ShellQuoted, ASingleShellWordWhateverItHolds)
+{
+    const std::vector<std::string> arguments{"plain", "two words", "it's", "", "$HOME `id` \"q\" \\ ;|&*?", "a\nb"};
+    const std::string command = "printf '%s|' " + ShellCommand(arguments);
+    std::FILE* shell = ::popen(command.c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    std::string out;
+    char buffer[256];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, shell)) out.append(buffer, n);
+    ASSERT_EQ(::pclose(shell), 0);
+    std::string expected;
+    for (const std::string& argument : arguments) expected += argument + "|";
+    EXPECT_EQ(out, expected);
+}
+
+TEST(RunArguments, SetOnlyWhatDiffersFromTheDefaults)
+{
+    TSweepPlan plan = SmallPlan();
+    plan.Base.Method = 2;
+    plan.AverageFraction = 0.25L;
+    const auto runs = PlanRuns(plan);
+    EXPECT_EQ(ShellCommand(RunArguments(plan, runs[3])),
+              "'--set' 'Method=2' '--iterations' '20' '--average' '0.25' '--set' 'StartEk=1.25' '--seed' '6' '--row'");
+}
+
+} // namespace
