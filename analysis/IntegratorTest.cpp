@@ -1,5 +1,7 @@
 #include "IntegratorTest.hpp"
 
+#include "CsvWriter.hpp"
+
 #include "FloatFault.hpp"
 #include "NumberFormat.hpp"
 #include "RunControl.hpp"
@@ -197,6 +199,19 @@ TMethodSummary TIntegratorTest::Summary(int method) const
     }
     summary.Order = ConvergenceOrder(summary.MaxDrift);
     return summary;
+}
+
+std::string IntegratorTestCsv(const TIntegratorTest& test, const TCsvFormat& format)
+{
+    std::string text = format.Preamble() + format.HeaderLine({"Метод", "Шаг", "Время", "Относительная ошибка энергии"});
+    for (int index = 0; index < TIntegratorTest::CurveCount; ++index) {
+        const TEnergyCurve* curve = test.Curve(index);
+        if (curve == nullptr) continue;
+        for (std::size_t k = 0; k < curve->Time.size(); ++k)
+            text += format.DataLine({MethodName(curve->Method), format.Number(curve->TimeStep), format.Number(curve->Time[k]),
+                                     format.Number(curve->RelativeError[k])});
+    }
+    return text;
 }
 
 std::string IntegratorTestTable(const TIntegratorTest& test)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CsvWriter.hpp"
 #include "ParallelRuns.hpp"
 #include "Parameters.hpp"
 
@@ -90,6 +91,9 @@ private:
     std::unique_ptr<std::atomic<bool>[]> ready_;
     std::unique_ptr<TParallelRuns> pool_;
 };
+
+// The curves as CSV: method, step, model time, relative error, one line per sample.
+std::string IntegratorTestCsv(const TIntegratorTest& test, const TCsvFormat& format);
 
 // The test's table as text, one line per method, then the reversal.
 std::string IntegratorTestTable(const TIntegratorTest& test);

@@ -223,4 +223,40 @@ std::vector<std::string> SweepFields(const TCsvFormat& format, const TSweepRow& 
     return fields;
 }
 
+std::string SweepCsv(const TCsvFormat& format, std::string_view name, const std::vector<TSweepRow>& rows)
+{
+    std::string text = format.Preamble() + format.HeaderLine(SweepHeader(name));
+    for (const TSweepRow& row : rows) text += format.DataLine(SweepFields(format, row));
+    return text;
+}
+
+std::vector<TPointStatistics> PointStatistics(const std::vector<TSweepRow>& rows, TReadout readout)
+{
+    std::vector<TPointStatistics> points;
+    std::size_t k = 0;
+    while (k < rows.size()) {
+        const int point = rows[k].Run.Point;
+        TPointStatistics statistics;
+        statistics.Value = rows[k].Run.Value;
+        Real sum = 0;
+        std::vector<Real> values;
+        for (; k < rows.size() && rows[k].Run.Point == point; ++k) {
+            if (!rows[k].Result.Fault.empty()) continue;
+            values.push_back(rows[k].Result.Readouts[readout]);
+            sum += values.back();
+        }
+        if (values.empty()) continue;
+        statistics.Runs = static_cast<int>(values.size());
+        statistics.Mean = sum / statistics.Runs;
+        if (values.size() > 1) {
+            Real squares = 0;
+            for (const Real v : values) squares += (v - statistics.Mean) * (v - statistics.Mean);
+            statistics.Deviation = std::sqrt(squares / (statistics.Runs - 1));
+        }
+        points.push_back(statistics);
+    }
+    MolvexCore::ClearFloatFaults();
+    return points;
+}
+
 } // namespace MolvexAnalysis

@@ -133,5 +133,18 @@ private:
 // The CSV of a sweep: the parameter's value, the seed, the readouts, the fault.
 std::vector<std::string> SweepHeader(std::string_view name);
 std::vector<std::string> SweepFields(const TCsvFormat& format, const TSweepRow& row);
+// A whole file: preamble, header, one line per row.
+std::string SweepCsv(const TCsvFormat& format, std::string_view name, const std::vector<TSweepRow>& rows);
+
+// One point of a sweep over its seeds: the readout's mean and sample standard deviation over
+// the runs that did not fault (deviation 0 for a single run).
+struct TPointStatistics {
+    Real Value = 0;
+    Real Mean = 0;
+    Real Deviation = 0;
+    int Runs = 0;
+};
+// In the order of the points; a point none of whose runs finished without a fault is left out.
+std::vector<TPointStatistics> PointStatistics(const std::vector<TSweepRow>& rows, MolvexMain::TReadout readout);
 
 } // namespace MolvexAnalysis

@@ -2,9 +2,11 @@
 
 #include "Clock.hpp"
 #include "Defaults.hpp"
+#include "IntegratorTestTab.hpp"
 #include "Pictures.hpp"
 #include "ProgramInfo.hpp"
 #include "Scene.hpp"
+#include "SweepTab.hpp"
 #include "WindowStyle.hpp"
 
 #include <QCloseEvent>
@@ -73,6 +75,8 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     PrepareControls();
     WriteInitialState();
     scene_ = std::make_unique<TScene>(*ViewBackScreen, *ViewMainScreen);
+    new TSweepTab(*this, CountStartPanel);
+    new TIntegratorTestTab(*this, TestStartPanel);
 
     connect(ViewStartButton, &QPushButton::clicked, this, &TMainForm::ViewStartButtonClick);
     connect(ViewPauseButton, &QPushButton::clicked, this, &TMainForm::ViewPauseButtonClick);

@@ -98,6 +98,8 @@ TEST(Sweep, RowsAreInOrderWithTheRepeatsOfAPointTogether)
 
 TEST(Sweep, CancelKeepsTheFinishedRowsAndLeavesNoThread)
 {
+    // A sanitizer starts a helper thread of its own with the first thread: let it start first.
+    std::thread([] {}).join();
     const int before = ThreadsOfProcess();
     TSweepPlan plan = SmallPlan();
     plan.Count = 40;
@@ -157,6 +159,8 @@ struct TAveragedCase {
     std::int32_t averaged;
 };
 
+void PrintTo(const TAveragedCase& row, std::ostream* out) { *out << row.name; }
+
 class AveragedIterationsOf : public testing::TestWithParam<TAveragedCase> {};
 
 TEST_P(AveragedIterationsOf, IsTheCeilingClampedToTheRun)
@@ -176,6 +180,8 @@ struct TPlanErrorCase {
     void (*change)(TSweepPlan&);
     const char* message;
 };
+
+void PrintTo(const TPlanErrorCase& row, std::ostream* out) { *out << row.name; }
 
 class BadPlan : public testing::TestWithParam<TPlanErrorCase> {};
 
@@ -203,6 +209,30 @@ INSTANTIATE_TEST_SUITE_P(
                     TPlanErrorCase{"InfiniteEnd", [](TSweepPlan& p) { p.To = INFINITY; }, "finite"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PointStatistics, MeanAndSampleDeviationOverTheRunsThatDidNotFault)
+{
+    const auto cycles = MolvexMain::TReadout::ViewCurrentCyclesLabel;
+    const auto row = [&](int point, MolvexCore::Real value, MolvexCore::Real readout, const char* fault) {
+        TSweepRow r;
+        r.Run.Point = point;
+        r.Run.Value = value;
+        r.Result.Readouts.Value[static_cast<std::size_t>(cycles)] = readout;
+        r.Result.Fault = fault;
+        return r;
+    };
+    const std::vector<TSweepRow> rows{row(0, 0.5L, 1, ""), row(0, 0.5L, 3, ""),  row(1, 1, 9, "Overflow"),
+                                      row(1, 1, 5, ""),    row(2, 2, 7, "Overflow")};
+    const auto points = PointStatistics(rows, cycles);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].Value, 0.5L);
+    EXPECT_EQ(points[0].Mean, 2);
+    EXPECT_EQ(points[0].Deviation, std::sqrt(2.0L));
+    EXPECT_EQ(points[0].Runs, 2);
+    EXPECT_EQ(points[1].Mean, 5);
+    EXPECT_EQ(points[1].Deviation, 0);
+    EXPECT_EQ(points[1].Runs, 1);
+}
+
 TEST(RealText, IsShortAndReadsBackToTheSameBits)
 {
     for (const MolvexCore::Real value : {0.5L, 1e-15L, 2.1587e-22L, 1.0L / 3, -0.0L, 1e-4940L, 1.25e300L}) {
@@ -225,6 +255,8 @@ struct TAxisCase {
     const char* text;
     const char* message; // nullptr: accepted
 };
+
+void PrintTo(const TAxisCase& row, std::ostream* out) { *out << row.name; }
 
 class SweepAxis : public testing::TestWithParam<TAxisCase> {};
 

@@ -170,6 +170,8 @@ struct TRefusal {
     const char* message;
 };
 
+void PrintTo(const TRefusal& row, std::ostream* out) { *out << row.name; }
+
 class SweepRefusal : public testing::TestWithParam<TRefusal> {};
 
 TEST_P(SweepRefusal, ExitsTwoWithItsMessage)

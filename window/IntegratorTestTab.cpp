@@ -1,0 +1,265 @@
+#include "IntegratorTestTab.hpp"
+
+#include "RunControl.hpp"
+#include "SweepCommand.hpp"
+#include "TMainForm.hpp"
+#include "TabTools.hpp"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <qcustomplot.h>
+
+#include <cmath>
+
+namespace MolvexMain {
+
+namespace {
+
+using namespace MolvexAnalysis;
+
+constexpr int PollMs = 100;
+
+const QColor MethodColors[MethodCount] = {QColor(0x20, 0x60, 0xC0), QColor(0x20, 0xA0, 0x40), QColor(0xD0, 0x40, 0x20)};
+const Qt::PenStyle StepPens[3] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine};
+const char* const StepNames[3] = {"h", "h/2", "h/4"};
+
+QSpinBox* PlaceSpin(QWidget* parent, const QString& name, int y, int low, int high, int value)
+{
+    auto* spin = Place<QSpinBox>(parent, name, 184, y, 104, 21);
+    spin->setRange(low, high);
+    spin->setValue(value);
+    return spin;
+}
+
+} // namespace
+
+TIntegratorTestTab::TIntegratorTestTab(TMainForm& form, QWidget* panel)
+    : QWidget(panel), form_(form), poll_(new QTimer(this))
+{
+    setObjectName(QStringLiteral("IntegratorTestTab"));
+    setGeometry(panel->rect());
+
+    auto* box = Place<QGroupBox>(this, QStringLiteral("TestSettingsBox"), 8, 8, 300, 694);
+    box->setTitle(QStringLiteral(" Параметры теста "));
+    PlaceLabel(box, QStringLiteral("TestSeedLabel"), QStringLiteral("Зерно"), 16, 32);
+    SeedEdit = PlaceSpin(box, QStringLiteral("TestSeedEdit"), 28, 0, 0x7fffffff, 1);
+    PlaceLabel(box, QStringLiteral("TestIterationsLabel"), QStringLiteral("Итераций при базовом шаге"), 16, 64);
+    IterationsEdit = PlaceSpin(box, QStringLiteral("TestIterationsEdit"), 60, 2, 10'000'000, 1000);
+    PlaceLabel(box, QStringLiteral("TestJobsLabel"), QStringLiteral("Потоков"), 16, 96);
+    JobsEdit = PlaceSpin(box, QStringLiteral("TestJobsEdit"), 92, 1, 1024, DefaultJobs());
+
+    auto* note = Place<QLabel>(box, QStringLiteral("TestNoteLabel"), 16, 128, 272, 110);
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    note->setText(QStringLiteral(
+        "Подвод энергии на время теста отключен (Изменение Ек = 0), шаг базовый. Каждый метод идет с шагом "
+        "h = «Шаг по времени», h/2 и h/4 за одно и то же модельное время. Остальные параметры берутся из "
+        "вкладки « Демонстрация ». Порядок — наклон логарифма дрейфа энергии по логарифму шага."));
+    StartButton = PlaceButton(box, QStringLiteral("TestStartButton"), QStringLiteral("Запустить"), 16, 250, 130, 30);
+    CancelButton = PlaceButton(box, QStringLiteral("TestCancelButton"), QStringLiteral("Отменить"), 158, 250, 130, 30);
+    CancelButton->setEnabled(false);
+    Progress = Place<QProgressBar>(box, QStringLiteral("TestProgressBar"), 16, 292, 272, 21);
+    Progress->setRange(0, 1);
+    Progress->setValue(0);
+    Progress->setFormat(QStringLiteral("%v из %m"));
+    TimeLabel = Place<QLabel>(box, QStringLiteral("TestTimeLabel"), 16, 320, 272, 30);
+    TimeLabel->setWordWrap(true);
+    SaveCsvButton = PlaceButton(box, QStringLiteral("TestSaveCsvButton"), QStringLiteral("Сохранить CSV…"), 16, 616, 272, 30);
+    SaveImageButton =
+        PlaceButton(box, QStringLiteral("TestSaveImageButton"), QStringLiteral("Сохранить изображение…"), 16, 652, 272, 30);
+
+    Plot = Place<QCustomPlot>(this, QStringLiteral("TestPlot"), 318, 8, 684, 420);
+    Plot->yAxis->setScaleType(QCPAxis::stLogarithmic);
+    Plot->yAxis->setTicker(QSharedPointer<QCPAxisTickerLog>(new QCPAxisTickerLog));
+    Plot->yAxis->setNumberFormat(QStringLiteral("eb"));
+    Plot->yAxis->setNumberPrecision(0);
+    Plot->xAxis->setLabel(QStringLiteral("Модельное время, с"));
+    Plot->yAxis->setLabel(QStringLiteral("|E − E₀| / |E₀|"));
+    Plot->legend->setVisible(true);
+    Plot->legend->setFont(font());
+    // Beside the axes: the curves fill the whole of them.
+    Plot->plotLayout()->addElement(0, 1, Plot->legend);
+    Plot->plotLayout()->setColumnStretchFactor(1, 0.001);
+    for (int method = 0; method < MethodCount; ++method) {
+        for (int step = 0; step < 3; ++step) {
+            QCPGraph* graph = Plot->addGraph();
+            // Verlet and Runge-Kutta nearly coincide here: the wider Verlet shows beneath.
+            graph->setPen(QPen(MethodColors[method], method == 0 ? 4 : 1.5, StepPens[step]));
+            graph->setName(QStringLiteral("%1, %2").arg(QString::fromUtf8(MethodName(method)), StepNames[step]));
+        }
+    }
+
+    Table = Place<QTableWidget>(this, QStringLiteral("TestTable"), 318, 436, 684, 100);
+    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table->setColumnCount(7);
+    Table->setHorizontalHeaderLabels({QStringLiteral("Метод"), QStringLiteral("Дрейф (h)"), QStringLiteral("Дрейф (h/2)"),
+                                      QStringLiteral("Дрейф (h/4)"), QStringLiteral("Порядок"),
+                                      QStringLiteral("мкс на итерацию"), QStringLiteral("Ошибка")});
+    Table->setRowCount(MethodCount);
+    for (int method = 0; method < MethodCount; ++method)
+        Table->setItem(method, 0, new QTableWidgetItem(QString::fromUtf8(MethodName(method))));
+    Table->verticalHeader()->setVisible(false);
+    Table->verticalHeader()->setDefaultSectionSize(18);
+    Table->horizontalHeader()->setStretchLastSection(true);
+    ReversalLabel = Place<QLabel>(this, QStringLiteral("TestReversalLabel"), 318, 544, 684, 40);
+    ReversalLabel->setWordWrap(true);
+    ReversalLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ReversalLabel->setText(QStringLiteral("Обращение времени (Верле): после теста."));
+    CommandEdit = Place<QLineEdit>(this, QStringLiteral("TestCommandEdit"), 318, 682, 684, 21);
+    CommandEdit->setReadOnly(true);
+    CommandEdit->setPlaceholderText(QStringLiteral("Команда molvex-sim этого теста"));
+
+    ApplyFormStyle(form, *this);
+
+    connect(StartButton, &QPushButton::clicked, this, &TIntegratorTestTab::StartTest);
+    connect(CancelButton, &QPushButton::clicked, this, &TIntegratorTestTab::CancelTest);
+    connect(poll_, &QTimer::timeout, this, &TIntegratorTestTab::Poll);
+    connect(SaveCsvButton, &QPushButton::clicked, this, [this] {
+        if (const auto choice = AskCsvFile(this, QStringLiteral("Сохранить кривые"))) SaveCsv(choice->first, choice->second);
+    });
+    connect(SaveImageButton, &QPushButton::clicked, this,
+            [this] { SavePlotImage(form_, *Plot, QStringLiteral("Сохранить изображение графика")); });
+}
+
+TIntegratorTestTab::~TIntegratorTestTab()
+{
+    poll_->stop();
+    test_.reset(); // stops and joins the workers before the controls go
+}
+
+void TIntegratorTestTab::StartTest()
+{
+    if (Running()) return;
+    TIntegratorTestPlan plan;
+    try {
+        TDisplaySettings display;
+        ReadStartPanel(form_, form_.Run().DecimalSeparator(), plan.Base, display);
+    } catch (const std::exception& error) {
+        form_.ReportError(ErrorReportText(error.what()));
+        return;
+    }
+    plan.Seed = static_cast<std::uint32_t>(SeedEdit->value());
+    plan.Iterations = IterationsEdit->value();
+
+    poll_->stop();
+    test_.reset();
+    test_ = std::make_unique<TIntegratorTest>(plan, JobsEdit->value());
+    finished_ = false;
+    shownCurves_ = 0;
+    for (int k = 0; k < Plot->graphCount(); ++k) Plot->graph(k)->data()->clear();
+    Plot->replot();
+    for (int method = 0; method < MethodCount; ++method)
+        for (int column = 1; column < Table->columnCount(); ++column) Table->setItem(method, column, nullptr);
+    ReversalLabel->setText(QStringLiteral("Обращение времени (Верле): идет расчет…"));
+    std::vector<std::string> arguments = IntegratorTestArguments(plan);
+    arguments.insert(arguments.begin(), "molvex-sim");
+    CommandEdit->setText(ToQString(ShellCommand(arguments)));
+    Progress->setRange(0, test_->RunCount());
+    Progress->setValue(0);
+    TimeLabel->setText(QStringLiteral("Идет расчет…"));
+    StartButton->setEnabled(false);
+    CancelButton->setEnabled(true);
+    started_.start();
+    poll_->start(PollMs);
+}
+
+void TIntegratorTestTab::CancelTest()
+{
+    if (Running()) test_->Cancel();
+}
+
+void TIntegratorTestTab::Poll()
+{
+    if (!test_) return;
+    // Read first: once the workers are seen gone, every result and count read after it is final.
+    const bool finished = test_->Finished();
+    const int done = test_->Done();
+    Progress->setValue(done);
+    const double left = EstimatedSecondsLeft(done, test_->RunCount(), started_.elapsed() / 1000.0);
+    TimeLabel->setText(left < 0 ? QStringLiteral("Выполнено %1 из %2").arg(done).arg(test_->RunCount())
+                                : QStringLiteral("Выполнено %1 из %2, осталось %3 с")
+                                      .arg(done)
+                                      .arg(test_->RunCount())
+                                      .arg(static_cast<int>(std::ceil(left))));
+    if (done != shownCurves_) {
+        shownCurves_ = done;
+        ShowResults();
+    }
+    if (finished) Finish();
+}
+
+void TIntegratorTestTab::ShowResults()
+{
+    const QChar separator = QLatin1Char(form_.Run().DecimalSeparator());
+    // Four digits are all a drift or an order says; the exact values go to the CSV.
+    const auto number = [&](Real value, char format = 'g', int precision = 4) {
+        return QString::number(static_cast<double>(value), format, precision).replace(QLatin1Char('.'), separator);
+    };
+    for (int index = 0; index < TIntegratorTest::CurveCount; ++index) {
+        const TEnergyCurve* curve = test_->Curve(index);
+        if (curve == nullptr || !Plot->graph(index)->data()->isEmpty()) continue;
+        QVector<double> time, error;
+        for (std::size_t k = 0; k < curve->Time.size(); ++k) {
+            // A logarithmic axis has no place for an error of exactly 0.
+            if (!(curve->RelativeError[k] > 0)) continue;
+            time << static_cast<double>(curve->Time[k]);
+            error << static_cast<double>(curve->RelativeError[k]);
+        }
+        Plot->graph(index)->setData(time, error);
+    }
+    for (int method = 0; method < MethodCount; ++method) {
+        bool complete = true;
+        for (int step = 0; step < 3; ++step) complete = complete && test_->Curve(method * 3 + step) != nullptr;
+        if (!complete) continue;
+        const TMethodSummary summary = test_->Summary(method);
+        for (int step = 0; step < 3; ++step)
+            Table->setItem(method, 1 + step, new QTableWidgetItem(number(summary.MaxDrift[static_cast<std::size_t>(step)])));
+        Table->setItem(method, 4, new QTableWidgetItem(std::isnan(summary.Order)
+                                                           ? QStringLiteral("—")
+                                                           : number(summary.Order, 'f', 2)));
+        Table->setItem(method, 5, new QTableWidgetItem(number(summary.SecondsPerIteration * 1e6, 'f', 1)));
+        Table->setItem(method, 6, new QTableWidgetItem(ToQString(summary.Fault)));
+    }
+    if (const TReversal* reversal = test_->Reversal()) {
+        ReversalLabel->setText(
+            reversal->Fault.empty()
+                ? QStringLiteral("Обращение времени (Верле): %1 шагов вперед, все скорости обращены, %1 шагов назад; "
+                                 "молекулы дальше всего от начала на %2 (%3 от размера сосуда).")
+                      .arg(reversal->Steps)
+                      .arg(number(reversal->Distance, 'g', 3), number(reversal->Relative, 'g', 3))
+                : QStringLiteral("Обращение времени (Верле): %1").arg(ToQString(reversal->Fault)));
+    }
+    Table->resizeColumnsToContents();
+    Plot->rescaleAxes();
+    Plot->replot();
+}
+
+void TIntegratorTestTab::Finish()
+{
+    poll_->stop();
+    test_->Wait();
+    finished_ = true;
+    ShowResults();
+    const int done = test_->Done();
+    TimeLabel->setText(done == test_->RunCount()
+                           ? QStringLiteral("Готово за %1 с").arg(started_.elapsed() / 1000.0, 0, 'f', 1)
+                           : QStringLiteral("Отменено: готово %1 из %2").arg(done).arg(test_->RunCount()));
+    StartButton->setEnabled(true);
+    CancelButton->setEnabled(false);
+}
+
+void TIntegratorTestTab::SaveCsv(const QString& path, TCsvDialect dialect)
+{
+    if (!test_) return;
+    const TCsvFormat format(dialect, form_.Run().DecimalSeparator());
+    SaveText(form_, path, IntegratorTestCsv(*test_, format));
+}
+
+} // namespace MolvexMain

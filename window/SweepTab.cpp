@@ -1,0 +1,343 @@
+#include "SweepTab.hpp"
+
+#include "Conversions.hpp"
+#include "NumberFormat.hpp"
+#include "RunControl.hpp"
+#include "SweepCommand.hpp"
+#include "TMainForm.hpp"
+#include "TabTools.hpp"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <qcustomplot.h>
+
+#include <cmath>
+
+namespace MolvexMain {
+
+namespace {
+
+using namespace MolvexAnalysis;
+
+constexpr int PollMs = 100;
+
+// The caption of a parameter's field on the start panel, as the user knows it.
+QString ParameterCaption(const TMainForm& form, const TParameterField& field)
+{
+    if (field.Name == "StepParam") return QStringLiteral("Параметр эвристического шага");
+    QString name = ToQString(NameOf(*field.Field));
+    name.replace(QStringLiteral("Edit"), QStringLiteral("Label"));
+    if (const auto* label = form.findChild<QLabel*>(name)) return label->text().trimmed();
+    return ToQString(field.Name);
+}
+
+QSpinBox* PlaceSpin(QWidget* parent, const QString& name, int x, int y, int low, int high, int value)
+{
+    auto* spin = Place<QSpinBox>(parent, name, x, y, 138, 21);
+    spin->setRange(low, high);
+    spin->setValue(value);
+    return spin;
+}
+
+QString SecondsText(double seconds)
+{
+    if (seconds < 0) return QStringLiteral("…");
+    if (seconds < 60) return QStringLiteral("%1 с").arg(static_cast<int>(std::ceil(seconds)));
+    return QStringLiteral("%1 мин %2 с").arg(static_cast<int>(seconds) / 60).arg(static_cast<int>(seconds) % 60);
+}
+
+} // namespace
+
+TSweepTab::TSweepTab(TMainForm& form, QWidget* panel) : QWidget(panel), form_(form), poll_(new QTimer(this))
+{
+    setObjectName(QStringLiteral("SweepTab"));
+    setGeometry(panel->rect());
+    const char separator = form.Run().DecimalSeparator();
+
+    auto* box = Place<QGroupBox>(this, QStringLiteral("SweepSettingsBox"), 8, 8, 300, 694);
+    box->setTitle(QStringLiteral(" Параметры расчета "));
+    int y = 28;
+    const auto row = [&](const char* name, const QString& caption) {
+        PlaceLabel(box, QString::fromLatin1(name), caption, 16, y + 4);
+        const int top = y;
+        y += 32;
+        return top;
+    };
+    ParameterBox = Place<QComboBox>(box, QStringLiteral("SweepParameterBox"), 150, row("SweepParameterLabel", "Параметр"), 138, 21);
+    for (const TParameterField& field : ParameterFields)
+        if (field.RealMember != nullptr && field.Field) ParameterBox->addItem(ParameterCaption(form, field), ToQString(field.Name));
+    FromEdit = Place<QLineEdit>(box, QStringLiteral("SweepFromEdit"), 150, row("SweepFromLabel", "От"), 138, 21);
+    ToEdit = Place<QLineEdit>(box, QStringLiteral("SweepToEdit"), 150, row("SweepToLabel", "До"), 138, 21);
+    CountEdit = PlaceSpin(box, QStringLiteral("SweepCountEdit"), 150, row("SweepCountLabel", "Точек"), 1, 200, 5);
+    IterationsEdit = PlaceSpin(box, QStringLiteral("SweepIterationsEdit"), 150,
+                               row("SweepIterationsLabel", "Итераций в расчете"), 1, 100'000'000, 1000);
+    RepeatsEdit = PlaceSpin(box, QStringLiteral("SweepRepeatsEdit"), 150, row("SweepRepeatsLabel", "Зерен в точке"), 1, 50, 3);
+    SeedEdit = PlaceSpin(box, QStringLiteral("SweepSeedEdit"), 150, row("SweepSeedLabel", "Первое зерно"), 0, 0x7fffffff, 1);
+    ResultBox = Place<QComboBox>(box, QStringLiteral("SweepResultBox"), 150, row("SweepResultLabel", "Результат"), 138, 21);
+    ResultBox->addItems({QStringLiteral("Конечные значения"), QStringLiteral("Среднее за конец")});
+    FractionEdit = Place<QLineEdit>(box, QStringLiteral("SweepFractionEdit"), 150,
+                                    row("SweepFractionLabel", "Доля для среднего"), 138, 21);
+    FractionEdit->setText(ToQString(FormatGeneral(0.5L, separator)));
+    FractionEdit->setEnabled(false);
+    JobsEdit = PlaceSpin(box, QStringLiteral("SweepJobsEdit"), 150, row("SweepJobsLabel", "Потоков"), 1, 1024, DefaultJobs());
+
+    auto* note = Place<QLabel>(box, QStringLiteral("SweepNoteLabel"), 16, y, 272, 56);
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    note->setText(QStringLiteral("Остальные параметры, метод и правило шага берутся из вкладки « Демонстрация ». "
+                                 "Каждый расчет идет на своей модели в отдельном потоке."));
+    StartButton = PlaceButton(box, QStringLiteral("SweepStartButton"), QStringLiteral("Запустить"), 16, 420, 130, 30);
+    CancelButton = PlaceButton(box, QStringLiteral("SweepCancelButton"), QStringLiteral("Отменить"), 158, 420, 130, 30);
+    CancelButton->setEnabled(false);
+    Progress = Place<QProgressBar>(box, QStringLiteral("SweepProgressBar"), 16, 462, 272, 21);
+    Progress->setRange(0, 1);
+    Progress->setValue(0);
+    Progress->setFormat(QStringLiteral("%v из %m"));
+    TimeLabel = Place<QLabel>(box, QStringLiteral("SweepTimeLabel"), 16, 490, 272, 30);
+    TimeLabel->setWordWrap(true);
+    SaveCsvButton = PlaceButton(box, QStringLiteral("SweepSaveCsvButton"), QStringLiteral("Сохранить CSV…"), 16, 580, 272, 30);
+    SaveImageButton =
+        PlaceButton(box, QStringLiteral("SweepSaveImageButton"), QStringLiteral("Сохранить изображение…"), 16, 616, 272, 30);
+    CopyButton = PlaceButton(box, QStringLiteral("SweepCopyButton"), QStringLiteral("Копировать команду"), 16, 652, 272, 30);
+
+    PlaceLabel(this, QStringLiteral("SweepReadoutLabel"), QStringLiteral("На графике"), 318, 12);
+    ReadoutBox = Place<QComboBox>(this, QStringLiteral("SweepReadoutBox"), 400, 8, 220, 21);
+    for (const TReadout readout : SweepReadouts) ReadoutBox->addItem(ToQString(CaptionOf(readout)));
+    ReadoutBox->setCurrentIndex(static_cast<int>(std::find(SweepReadouts.begin(), SweepReadouts.end(),
+                                                           TReadout::ViewCurrentPhase1Label) - SweepReadouts.begin()));
+    Plot = Place<QCustomPlot>(this, QStringLiteral("SweepPlot"), 318, 36, 684, 330);
+    Plot->addGraph();
+    Plot->graph(0)->setLineStyle(QCPGraph::lsLine);
+    Plot->graph(0)->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 6));
+    auto* errorBars = new QCPErrorBars(Plot->xAxis, Plot->yAxis);
+    errorBars->setDataPlottable(Plot->graph(0));
+    errorBars->setName(QStringLiteral("SweepErrorBars"));
+
+    Table = Place<QTableWidget>(this, QStringLiteral("SweepTable"), 318, 374, 684, 300);
+    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Table->setSelectionMode(QAbstractItemView::SingleSelection);
+    Table->verticalHeader()->setDefaultSectionSize(18);
+    CommandEdit = Place<QLineEdit>(this, QStringLiteral("SweepCommandEdit"), 318, 682, 684, 21);
+    CommandEdit->setReadOnly(true);
+    CommandEdit->setPlaceholderText(QStringLiteral("Команда molvex-sim выбранной строки"));
+
+    ApplyFormStyle(form, *this);
+
+    connect(ParameterBox, &QComboBox::currentIndexChanged, this, &TSweepTab::ParameterChosen);
+    connect(ResultBox, &QComboBox::currentIndexChanged, this, [this](int index) { FractionEdit->setEnabled(index == 1); });
+    connect(ReadoutBox, &QComboBox::currentIndexChanged, this, &TSweepTab::UpdatePlot);
+    connect(StartButton, &QPushButton::clicked, this, &TSweepTab::StartSweep);
+    connect(CancelButton, &QPushButton::clicked, this, &TSweepTab::CancelSweep);
+    connect(poll_, &QTimer::timeout, this, &TSweepTab::Poll);
+    connect(Table, &QTableWidget::currentCellChanged, this, [this](int row) { CommandEdit->setText(CommandLine(row)); });
+    connect(CopyButton, &QPushButton::clicked, this, [this] {
+        if (!CommandEdit->text().isEmpty()) QApplication::clipboard()->setText(CommandEdit->text());
+    });
+    connect(SaveCsvButton, &QPushButton::clicked, this, [this] {
+        if (const auto choice = AskCsvFile(this, QStringLiteral("Сохранить таблицу"))) SaveCsv(choice->first, choice->second);
+    });
+    connect(SaveImageButton, &QPushButton::clicked, this,
+            [this] { SavePlotImage(form_, *Plot, QStringLiteral("Сохранить изображение графика")); });
+
+    ParameterBox->setCurrentIndex(ParameterBox->findData(QStringLiteral("StartEk")));
+    ParameterChosen();
+}
+
+TSweepTab::~TSweepTab()
+{
+    poll_->stop();
+    sweep_.reset(); // stops and joins the workers before the controls go
+}
+
+// From half to twice the value in the start panel's field, where it reads as a number.
+void TSweepTab::ParameterChosen()
+{
+    const TParameterField* field = FindParameter(ParameterBox->currentData().toString().toStdString());
+    if (field == nullptr || !field->Field) return;
+    const char separator = form_.Run().DecimalSeparator();
+    try {
+        const Real value = StrToFloat(form_.EditText(*field->Field), separator);
+        if (value == 0 || !std::isfinite(value)) return;
+        FromEdit->setText(ToQString(FormatGeneral(value / 2, separator)));
+        ToEdit->setText(ToQString(FormatGeneral(value * 2, separator)));
+    } catch (const ConversionError&) {
+    }
+    Plot->xAxis->setLabel(ParameterBox->currentText());
+}
+
+void TSweepTab::StartSweep()
+{
+    if (Running()) return;
+    const char separator = form_.Run().DecimalSeparator();
+    TSweepPlan plan;
+    try {
+        TDisplaySettings display;
+        ReadStartPanel(form_, separator, plan.Base, display);
+        plan.Name = ParameterBox->currentData().toString().toStdString();
+        plan.From = StrToFloat(FromEdit->text().toStdString(), separator);
+        plan.To = StrToFloat(ToEdit->text().toStdString(), separator);
+        plan.Count = CountEdit->value();
+        plan.Repeats = RepeatsEdit->value();
+        plan.Iterations = IterationsEdit->value();
+        plan.FirstSeed = static_cast<std::uint32_t>(SeedEdit->value());
+        if (ResultBox->currentIndex() == 1) {
+            plan.AverageFraction = StrToFloat(FractionEdit->text().toStdString(), separator);
+            if (!(plan.AverageFraction > 0 && plan.AverageFraction <= 1))
+                throw ConversionError("Доля для среднего должна быть больше 0 и не больше 1");
+        }
+        CheckPlan(plan);
+    } catch (const std::exception& error) {
+        form_.ReportError(ErrorReportText(error.what()));
+        return;
+    }
+
+    poll_->stop();
+    sweep_.reset();
+    sweep_ = std::make_unique<TSweep>(std::move(plan), JobsEdit->value());
+    finished_ = false;
+    const int count = sweep_->RunCount();
+    shown_.assign(static_cast<std::size_t>(count), false);
+
+    std::vector<std::string> header = SweepHeader(ParameterBox->currentText().toStdString());
+    header.emplace_back("Команда molvex-sim");
+    Table->clear();
+    Table->setColumnCount(static_cast<int>(header.size()));
+    QStringList labels;
+    for (const std::string& name : header) labels << ToQString(name);
+    Table->setHorizontalHeaderLabels(labels);
+    Table->setRowCount(count);
+    for (int k = 0; k < count; ++k) {
+        const TSweepRun& run = sweep_->Runs()[static_cast<std::size_t>(k)];
+        auto* value = new QTableWidgetItem(ToQString(FormatGeneral(run.Value, separator)));
+        value->setData(Qt::UserRole, k);
+        Table->setItem(k, 0, value);
+        Table->setItem(k, 1, new QTableWidgetItem(QString::number(run.Seed)));
+        Table->setItem(k, Table->columnCount() - 1, new QTableWidgetItem(CommandLine(k)));
+    }
+    CommandEdit->clear();
+    Progress->setRange(0, count);
+    Progress->setValue(0);
+    TimeLabel->setText(QStringLiteral("Идет расчет…"));
+    StartButton->setEnabled(false);
+    CancelButton->setEnabled(true);
+    Plot->graph(0)->data()->clear();
+    Plot->replot();
+    started_.start();
+    poll_->start(PollMs);
+}
+
+void TSweepTab::CancelSweep()
+{
+    if (Running()) sweep_->Cancel();
+}
+
+void TSweepTab::Poll()
+{
+    if (!sweep_) return;
+    // Read first: once the workers are seen gone, every row and count read after it is final.
+    const bool finished = sweep_->Finished();
+    bool changed = false;
+    for (int k = 0; k < sweep_->RunCount(); ++k) {
+        if (shown_[static_cast<std::size_t>(k)]) continue;
+        if (const TSweepRow* row = sweep_->Row(k)) {
+            ShowRow(k, *row);
+            shown_[static_cast<std::size_t>(k)] = true;
+            changed = true;
+        }
+    }
+    const int done = sweep_->Done();
+    Progress->setValue(done);
+    const double left = EstimatedSecondsLeft(done, sweep_->RunCount(), started_.elapsed() / 1000.0);
+    TimeLabel->setText(QStringLiteral("Выполнено %1 из %2, осталось %3").arg(done).arg(sweep_->RunCount()).arg(SecondsText(left)));
+    if (changed) {
+        // Measuring every cell gets slow in a long table; that one is measured once at the end.
+        if (sweep_->RunCount() <= 200) Table->resizeColumnsToContents();
+        UpdatePlot();
+    }
+    if (finished) Finish();
+}
+
+void TSweepTab::ShowRow(int index, const TSweepRow& row)
+{
+    const TCsvFormat format(TCsvDialect::ExcelRussian, form_.Run().DecimalSeparator());
+    const std::vector<std::string> fields = SweepFields(format, row);
+    for (std::size_t column = 2; column < fields.size(); ++column) {
+        auto* item = new QTableWidgetItem(ToQString(fields[column]));
+        if (!row.Result.Fault.empty()) item->setForeground(QColor(0xB0, 0, 0));
+        Table->setItem(index, static_cast<int>(column), item);
+    }
+}
+
+void TSweepTab::UpdatePlot()
+{
+    if (!sweep_) return;
+    const int chosen = ReadoutBox->currentIndex();
+    if (chosen < 0) return;
+    const TReadout readout = SweepReadouts[static_cast<std::size_t>(chosen)];
+    QVector<double> x, y, spread;
+    for (const TPointStatistics& point : PointStatistics(sweep_->FinishedRows(), readout)) {
+        x << static_cast<double>(point.Value);
+        y << static_cast<double>(point.Mean);
+        spread << static_cast<double>(point.Deviation);
+    }
+    Plot->graph(0)->setData(x, y);
+    for (int k = 0; k < Plot->plottableCount(); ++k)
+        if (auto* bars = qobject_cast<QCPErrorBars*>(Plot->plottable(k))) bars->setData(spread);
+    Plot->xAxis->setLabel(ParameterBox->itemText(ParameterBox->findData(ToQString(sweep_->Plan().Name))));
+    Plot->yAxis->setLabel(ReadoutBox->currentText() + QStringLiteral(" (среднее ± ст. отклонение)"));
+    Plot->rescaleAxes();
+    // Room around the points, so the ends and their error bars are not on the frame.
+    Plot->xAxis->scaleRange(1.1);
+    Plot->yAxis->scaleRange(1.2);
+    Plot->replot();
+}
+
+void TSweepTab::Finish()
+{
+    poll_->stop();
+    sweep_->Wait();
+    finished_ = true;
+    int kept = 0;
+    for (int k = sweep_->RunCount() - 1; k >= 0; --k) {
+        if (shown_[static_cast<std::size_t>(k)]) ++kept;
+        else Table->removeRow(k);
+    }
+    Table->resizeColumnsToContents();
+    const double seconds = started_.elapsed() / 1000.0;
+    if (kept == sweep_->RunCount())
+        TimeLabel->setText(QStringLiteral("Готово: %1 расчетов за %2").arg(kept).arg(SecondsText(seconds)));
+    else
+        TimeLabel->setText(QStringLiteral("Отменено: сохранено %1 из %2").arg(kept).arg(sweep_->RunCount()));
+    StartButton->setEnabled(true);
+    CancelButton->setEnabled(false);
+}
+
+QString TSweepTab::CommandLine(int row) const
+{
+    if (!sweep_ || row < 0 || row >= Table->rowCount() || Table->item(row, 0) == nullptr) return {};
+    const int index = Table->item(row, 0)->data(Qt::UserRole).toInt();
+    std::vector<std::string> arguments = RunArguments(sweep_->Plan(), sweep_->Runs()[static_cast<std::size_t>(index)]);
+    arguments.insert(arguments.begin(), "molvex-sim");
+    return ToQString(ShellCommand(arguments));
+}
+
+void TSweepTab::SaveCsv(const QString& path, TCsvDialect dialect)
+{
+    if (!sweep_) return;
+    const TCsvFormat format(dialect, form_.Run().DecimalSeparator());
+    SaveText(form_, path, SweepCsv(format, sweep_->Plan().Name, sweep_->FinishedRows()));
+}
+
+} // namespace MolvexMain

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "CsvWriter.hpp"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+class QCustomPlot;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace MolvexMain {
+
+class TMainForm;
+
+// What the experiment tabs share: controls placed as the layout places them, in the window's
+// style, and the two save dialogs.
+QLabel* PlaceLabel(QWidget* parent, const QString& name, const QString& text, int x, int y);
+QPushButton* PlaceButton(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h);
+template <class T>
+T* Place(QWidget* parent, const QString& name, int x, int y, int w, int h)
+{
+    auto* widget = new T(parent);
+    widget->setObjectName(name);
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+// Gives every control under `root` the style of the demonstration tab.
+void ApplyFormStyle(const TMainForm& form, QWidget& root);
+
+QString ToQString(std::string_view text);
+
+// Asks for a CSV file and its dialect; nothing when the user cancels.
+std::optional<std::pair<QString, MolvexAnalysis::TCsvDialect>> AskCsvFile(QWidget* parent, const QString& title);
+// Writes the whole file or reports why it could not, leaving no half-written file.
+bool SaveText(TMainForm& form, const QString& path, const std::string& text);
+// Asks for an image file and saves the plot there (PNG, JPEG, BMP or PDF by its name).
+void SavePlotImage(TMainForm& form, QCustomPlot& plot, const QString& title);
+
+} // namespace MolvexMain
