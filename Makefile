@@ -55,6 +55,7 @@ bench: build
 	$(BUILD)/tools/molvex-format-bench
 	$(BUILD)/tools/molvex-readouts-bench
 	$(BUILD)/tools/molvex-window-bench
+	$(BUILD)/tools/molvex-sweep-bench
 
 screenshots: build
 	tools/screenshots.sh $(BUILD)

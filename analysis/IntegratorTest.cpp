@@ -50,6 +50,9 @@ private:
     Real reference_ = 1;
 };
 
+// Task 0 is the reversal; then the quarter steps of the three methods, the halves, the bases.
+int TaskOf(int method, int step) { return 1 + (2 - step) * 3 + method; }
+
 struct TRunParts {
     std::unique_ptr<MolvexCore::Model> model;
     MolvexMain::TextPort port;
@@ -149,15 +152,14 @@ TReversal RunReversal(const TIntegratorTestPlan& plan, std::stop_token stop)
 TIntegratorTest::TIntegratorTest(TIntegratorTestPlan plan, int jobs)
     : plan_(std::move(plan)), ready_(std::make_unique<std::atomic<bool>[]>(CurveCount + 1))
 {
-    // The reversal first, then the slowest curves, so the last to finish are the short ones.
+    // The reversal and the slowest curves first, so the last to finish are the short ones.
     pool_ = std::make_unique<TParallelRuns>(RunCount(), jobs, [this](int index, std::stop_token stop) {
         try {
             if (index == 0) {
                 reversal_ = RunReversal(plan_, stop);
             } else {
-                const int curve = CurveCount - index;
-                const int step = 2 - curve % 3;
-                const int method = curve / 3;
+                const int step = 2 - (index - 1) / 3;
+                const int method = (index - 1) % 3;
                 curves_[static_cast<std::size_t>(method * 3 + step)] =
                     RunEnergyCurve(plan_, method, StepDivisors[static_cast<std::size_t>(step)], stop);
             }
@@ -177,7 +179,7 @@ const TEnergyCurve* TIntegratorTest::Curve(int index) const
     if (index < 0 || index >= CurveCount) return nullptr;
     const int method = index / 3;
     const int step = index % 3;
-    const int task = CurveCount - (method * 3 + 2 - step);
+    const int task = TaskOf(method, step);
     if (!ready_[static_cast<std::size_t>(task)].load(std::memory_order_acquire)) return nullptr;
     return &curves_[static_cast<std::size_t>(index)];
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <pthread.h>
+
 namespace MolvexAnalysis {
 
 TParallelRuns::TParallelRuns(int count, int jobs, TTask task) : task_(std::move(task)), count_(std::max(count, 0))
@@ -9,7 +11,12 @@ TParallelRuns::TParallelRuns(int count, int jobs, TTask task) : task_(std::move(
     const int workers = std::clamp(jobs, 1, std::max(count_, 1));
     running_.store(workers, std::memory_order_release);
     threads_.reserve(static_cast<std::size_t>(workers));
-    for (int k = 0; k < workers; ++k) threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
+    for (int k = 0; k < workers; ++k) {
+        threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
+        // Named before the constructor returns, so that a thread list (top -H, /proc) tells the
+        // runs from the rest from the start.
+        pthread_setname_np(threads_.back().native_handle(), WorkerName);
+    }
 }
 
 TParallelRuns::~TParallelRuns()

@@ -44,6 +44,9 @@ private:
     std::vector<std::jthread> threads_;
 };
 
+// The name every worker thread carries.
+inline constexpr const char* WorkerName = "molvex-run";
+
 // As many jobs as the machine has cores, at least one.
 int DefaultJobs();
 

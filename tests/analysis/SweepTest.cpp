@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -58,13 +59,16 @@ TSweepPlan SmallPlan()
     return plan;
 }
 
-int ThreadsOfProcess()
+// Threads of this process named as the sweep's workers.
+int WorkerThreads()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
-    return -1;
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == WorkerName) ++count;
+    }
+    return count;
 }
 
 class SweepJobs : public testing::TestWithParam<int> {};
@@ -98,18 +102,16 @@ TEST(Sweep, RowsAreInOrderWithTheRepeatsOfAPointTogether)
 
 TEST(Sweep, CancelKeepsTheFinishedRowsAndLeavesNoThread)
 {
-    // A sanitizer starts a helper thread of its own with the first thread: let it start first.
-    std::thread([] {}).join();
-    const int before = ThreadsOfProcess();
     TSweepPlan plan = SmallPlan();
     plan.Count = 40;
     plan.Iterations = 400;
     TSweep sweep(plan, 2);
+    EXPECT_EQ(WorkerThreads(), 2);
     while (sweep.Done() < 1) std::this_thread::yield();
     sweep.Cancel();
     sweep.Wait();
     EXPECT_TRUE(sweep.Finished());
-    EXPECT_EQ(ThreadsOfProcess(), before);
+    EXPECT_EQ(WorkerThreads(), 0);
     const auto rows = sweep.FinishedRows();
     EXPECT_GE(rows.size(), 1u);
     EXPECT_LT(rows.size(), 80u);

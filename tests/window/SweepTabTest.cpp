@@ -7,6 +7,7 @@
 #include "SweepTab.hpp"
 
 #include <QClipboard>
+#include <QDir>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSpinBox>
@@ -32,6 +33,17 @@ void SetSmallSweep(TSweepTab& tab, int count, int repeats, int iterations)
     tab.RepeatsEdit->setValue(repeats);
     tab.IterationsEdit->setValue(iterations);
     tab.JobsEdit->setValue(2);
+}
+
+// Threads of this process named as the sweep's workers.
+int WorkerThreads()
+{
+    int count = 0;
+    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == MolvexAnalysis::WorkerName) ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -101,6 +113,20 @@ private slots:
         QCOMPARE(kept, static_cast<int>(tab->Sweep()->FinishedRows().size()));
         for (int row = 0; row < kept; ++row) QVERIFY(tab->Table->item(row, 2) != nullptr);
         QVERIFY(tab->StartButton->isEnabled());
+    }
+
+    // Closing the window stops the workers and waits for them: nothing runs on without a window.
+    void closingDuringASweepStopsItsWorkers()
+    {
+        {
+            TShownForm form;
+            TSweepTab* tab = SweepTabOf(form);
+            SetSmallSweep(*tab, 50, 2, 5000);
+            Click(tab->StartButton);
+            QVERIFY(tab->Running());
+            QCOMPARE(WorkerThreads(), 2);
+        }
+        QCOMPARE(WorkerThreads(), 0);
     }
 
     void badFieldGivesItsMessageAndStartsNothing_data()
