@@ -50,8 +50,8 @@ inline constexpr const char* WorkerName = "molvex-run";
 // As many jobs as the machine has cores, at least one.
 int DefaultJobs();
 
-// Seconds still to go from the mean time per finished run, spread over the jobs; negative while
-// nothing has finished.
+// Seconds still to go at the rate the runs have finished so far (wall-clock time, so the jobs
+// are counted in); negative while nothing has finished.
 double EstimatedSecondsLeft(int done, int total, double elapsedSeconds);
 
 } // namespace MolvexAnalysis

@@ -298,9 +298,16 @@ void TSweepTab::UpdatePlot()
     Plot->xAxis->setLabel(ParameterBox->itemText(ParameterBox->findData(ToQString(sweep_->Plan().Name))));
     Plot->yAxis->setLabel(ReadoutBox->currentText() + QStringLiteral(" (среднее ± ст. отклонение)"));
     Plot->rescaleAxes();
-    // Room around the points, so the ends and their error bars are not on the frame.
-    Plot->xAxis->scaleRange(1.1);
-    Plot->yAxis->scaleRange(1.2);
+    // Room around the points, so the ends and their error bars are not on the frame; a single
+    // value gets a range around it.
+    for (QCPAxis* axis : {Plot->xAxis, Plot->yAxis}) {
+        const QCPRange range = axis->range();
+        if (range.size() > 0) axis->scaleRange(axis == Plot->xAxis ? 1.1 : 1.2);
+        else {
+            const double half = range.center() != 0 ? std::abs(range.center()) * 0.1 : 1;
+            axis->setRange(range.center() - half, range.center() + half);
+        }
+    }
     Plot->replot();
 }
 
