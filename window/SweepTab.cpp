@@ -275,7 +275,11 @@ void TSweepTab::ShowRow(int index, const TSweepRow& row)
     const std::vector<std::string> fields = SweepFields(format, row);
     for (std::size_t column = 2; column < fields.size(); ++column) {
         auto* item = new QTableWidgetItem(ToQString(fields[column]));
-        if (!row.Result.Fault.empty()) item->setForeground(QColor(0xB0, 0, 0));
+        // The fault's own column is far to the right: every cell of the row says it.
+        if (!row.Result.Fault.empty()) {
+            item->setForeground(QColor(0xB0, 0, 0));
+            item->setToolTip(ToQString(row.Result.Fault));
+        }
         Table->setItem(index, static_cast<int>(column), item);
     }
 }
@@ -323,10 +327,13 @@ void TSweepTab::Finish()
     }
     Table->resizeColumnsToContents();
     const double seconds = started_.elapsed() / 1000.0;
-    if (kept == sweep_->RunCount())
-        TimeLabel->setText(QStringLiteral("Готово: %1 расчетов за %2").arg(kept).arg(SecondsText(seconds)));
-    else
-        TimeLabel->setText(QStringLiteral("Отменено: сохранено %1 из %2").arg(kept).arg(sweep_->RunCount()));
+    QString text = kept == sweep_->RunCount()
+                       ? QStringLiteral("Готово: %1 расчетов за %2").arg(kept).arg(SecondsText(seconds))
+                       : QStringLiteral("Отменено: сохранено %1 из %2").arg(kept).arg(sweep_->RunCount());
+    int faults = 0;
+    for (const TSweepRow& row : sweep_->FinishedRows()) faults += row.Result.Fault.empty() ? 0 : 1;
+    if (faults > 0) text += QStringLiteral("; с ошибкой: %1 (красные строки)").arg(faults);
+    TimeLabel->setText(text);
     StartButton->setEnabled(true);
     CancelButton->setEnabled(false);
 }
