@@ -37,7 +37,11 @@ public:
     void Show(int done, int total)
     {
         if (!shown_) return;
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin_;
+        // A few times a second is enough for an eye and keeps a slow terminal out of the way.
+        const auto now = std::chrono::steady_clock::now();
+        if (drawn_ && now - last_ < 250ms) return;
+        last_ = now;
+        const std::chrono::duration<double> elapsed = now - begin_;
         const double left = EstimatedSecondsLeft(done, total, elapsed.count());
         if (left < 0) std::fprintf(stderr, "\r%d/%d runs\033[K", done, total);
         else std::fprintf(stderr, "\r%d/%d runs, about %.0f s left\033[K", done, total, left);
@@ -48,6 +52,7 @@ private:
     bool shown_;
     bool drawn_ = false;
     std::chrono::steady_clock::time_point begin_;
+    std::chrono::steady_clock::time_point last_;
 };
 
 std::shared_ptr<const std::vector<MolvexCore::TMoleculeState>> StateOf(const MolvexCore::Model* model)
