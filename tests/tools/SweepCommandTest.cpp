@@ -126,6 +126,30 @@ TEST(SweepCommand, ListedCommandsRunByGnuParallelGiveTheSameTable)
     EXPECT_EQ(header.text + listed.text, sweep.text);
 }
 
+// Every run resumes from the same saved molecules, and the listed commands carry the file on.
+TEST(SweepCommand, AStateFileReachesEveryRunAndTheListedCommands)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("molvex-sweep-state-" + std::to_string(::getpid()));
+    {
+        std::ofstream state(path);
+        for (int i = 0; i < 100; ++i) state << (i % 10 + 1) * 9e-8 << ' ' << (i / 10 + 1) * 9e-8 << " 300 -200\n";
+    }
+    const std::vector<std::string> arguments{"--sweep", "Mass=2e-22:3e-22:2", "--iterations", "10", "--state", path.string()};
+    const Output sweep = Shell(Sim(arguments));
+    const Output header = Shell(Sim(With(arguments, {"--header"})));
+    const Output listed = Shell(Sim(With(arguments, {"--list"})), "| sh");
+    const Output single = Shell(Sim({"--iterations", "10", "--state", path.string(), "--set", "Mass=3e-22", "--seed", "1"}));
+    std::filesystem::remove(path);
+    ASSERT_EQ(sweep.status, 0);
+    EXPECT_EQ(header.text + listed.text, sweep.text);
+    const auto lines = SplitLines(sweep.text);
+    ASSERT_EQ(lines.size(), 3u);
+    const auto row = SplitFields(lines[2]);
+    // The kinetic energy at the start, from the file's velocities, shows in the single run too.
+    EXPECT_NE(single.text.find("Кинетическая энергия\t" + row[7] + "\n"), std::string::npos) << lines[2];
+}
+
 TEST(SweepCommand, CsvFileHoldsWhatStdoutWould)
 {
     const std::filesystem::path path =

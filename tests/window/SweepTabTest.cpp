@@ -167,6 +167,16 @@ private slots:
         QVERIFY(tab->ReversalLabel->text().contains("19"));
         QVERIFY(tab->CommandEdit->text().contains("'--integrator-test'"));
         QVERIFY(form.errors.empty());
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("test.csv");
+        tab->SaveCsv(path, MolvexAnalysis::TCsvDialect::Standard);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines[0], QByteArray("\"Метод\",\"Шаг\",\"Время\",\"Относительная ошибка энергии\"\r"));
+        // Every iteration of each of the nine runs is a sample at this length.
+        QCOMPARE(lines.size(), 2 + 3 * (20 + 40 + 80));
     }
 };
 
