@@ -80,6 +80,46 @@ bool Model::MeasureSystemPaired()
         }
     }
 
+    // Each molecule's potential energy is one chain of 99 additions, partners above ascending,
+    // then below; four chains at a time keep the adder busy.
+    static_assert(MoleculeCount % 4 == 0);
+    const auto potential = [&](int i, int j) { return Joined(cache.hi[i][j], cache.lo[i][j]); };
+    for (int a = 1; a <= MoleculeCount; a += 4) {
+        Real e0 = 0, e1 = 0, e2 = 0, e3 = 0;
+        e0 += potential(a, a + 1);
+        e0 += potential(a, a + 2);
+        e1 += potential(a + 1, a + 2);
+        e0 += potential(a, a + 3);
+        e1 += potential(a + 1, a + 3);
+        e2 += potential(a + 2, a + 3);
+        for (int k = a + 4; k <= MoleculeCount; ++k) {
+            e0 += potential(a, k);
+            e1 += potential(a + 1, k);
+            e2 += potential(a + 2, k);
+            e3 += potential(a + 3, k);
+        }
+        upperEp_[a] = e0;
+        upperEp_[a + 1] = e1;
+        upperEp_[a + 2] = e2;
+        upperEp_[a + 3] = e3;
+        for (int k = 1; k < a; ++k) {
+            e0 += potential(a, k);
+            e1 += potential(a + 1, k);
+            e2 += potential(a + 2, k);
+            e3 += potential(a + 3, k);
+        }
+        e1 += potential(a + 1, a);
+        e2 += potential(a + 2, a);
+        e3 += potential(a + 3, a);
+        e2 += potential(a + 2, a + 1);
+        e3 += potential(a + 3, a + 1);
+        e3 += potential(a + 3, a + 2);
+        ep_[a] = e0;
+        ep_[a + 1] = e1;
+        ep_[a + 2] = e2;
+        ep_[a + 3] = e3;
+    }
+
     Real sumSpeed = 0, sumSpeedSqr = 0, totalEk = 0, totalEp = 0, liquidEk = 0, gasEk = 0;
     std::int32_t liquidCount = 0, gasCount = 0;
     for (int i = 1; i <= MoleculeCount; ++i) {
@@ -89,16 +129,10 @@ bool Model::MeasureSystemPaired()
         sumSpeed += std::sqrt(vx2 + vy2);
         sumSpeedSqr = (sumSpeedSqr + vx2) + vy2;
         const Real ek = ((vx2 + vy2) * mass) / 2;
-
-        const auto& hi = cache.hi[i];
-        const auto& lo = cache.lo[i];
-        Real ep = 0;
-        for (int j = i + 1; j <= MoleculeCount; ++j) ep += Joined(hi[j], lo[j]);
         totalEk += ek;
-        totalEp += ep;
-        for (int j = 1; j < i; ++j) ep += Joined(hi[j], lo[j]);
+        totalEp += upperEp_[i];
 
-        const bool liquid = ek < -ep;
+        const bool liquid = ek < -ep_[i];
         liquid_[i] = liquid;
         if (liquid) {
             ++liquidCount;

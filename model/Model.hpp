@@ -149,6 +149,7 @@ private:
     std::array<TPotentialCache, 2> potentials_{};
     int lastPotentials_ = 0; // the slot the last force pass filled
     TRow<bool> moved_{};
+    TRow<Real> upperEp_{}, ep_{}; // potential energies over the partners above, and over all
 };
 
 } // namespace MolvexCore
