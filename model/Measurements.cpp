@@ -68,10 +68,11 @@ bool Model::MeasureSystemPaired()
 
     // The moved molecules' pairs, each once: with every partner above, and with the unmoved below.
     for (int i = 1; i <= MoleculeCount; ++i) {
+        if (!moved_[i]) continue;
         const Real xi = Molecules[i].Cur.X;
         const Real yi = Molecules[i].Cur.Y;
         for (int j = 1; j <= MoleculeCount; ++j) {
-            if (j == i || !(moved_[i] || moved_[j]) || (moved_[i] && moved_[j] && j < i)) continue;
+            if (j == i || (moved_[j] && j < i)) continue;
             const Real dx = Molecules[j].Cur.X - xi;
             const Real dy = Molecules[j].Cur.Y - yi;
             Split(PairPotentialOf(std::sqrt(dx * dx + dy * dy), a6, a12, minusU0), cache.hi[i][j], cache.lo[i][j]);
