@@ -30,8 +30,9 @@ inline Real PairPotentialOf(Real r, Real a6, Real a12, Real minusU0)
 // end to redo the work in extended scratch if the split was not exact.
 inline void Split(Real value, double& hi, double& lo)
 {
-    hi = static_cast<double>(value);
-    lo = static_cast<double>(Real{hi} - value);
+    // Written out because the compiler passes hi through the stack and an SSE register on its
+    // way to the table; these are the same three x87 operations without the detour.
+    asm("fstl %0\n\tfsubrl %0\n\tfstpl %1" : "=m"(hi), "=m"(lo) : "t"(value) : "st");
 }
 
 inline Real Joined(double hi, double lo) { return Real{hi} - Real{lo}; }
