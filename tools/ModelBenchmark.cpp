@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -87,15 +88,15 @@ void LiteralIteration(Model& model, Method method)
     model.ApplyWalls();
 }
 
-// Per unordered pair the distance's one square root, the two divisions of the force factors, the
-// two of the potential and the two of the force terms, with the loads of the positions; the
-// results are only summed, so that nothing is stored.
+// Per unordered pair the distance's one square root from the extended positions, then six
+// divisions by it, the count that the force factors, the potential and the force terms need.
+// Nothing else: the distances pass through doubles and the quotients are only summed, so the
+// kernel runs at what the square root and the divider allow.
 Real FloorKernel(const Model& model)
 {
-    const Real a2 = model.R0 * model.R0;
-    const Real a4 = a2 * a2;
-    const Real a6 = a2 * a4;
-    const Real a12 = a4 * (a4 * a4);
+    static std::array<double, MoleculeCount + 1> distance;
+    const Real c1 = model.R0;
+    const Real c2 = model.U0;
     Real sum = 0;
     for (int i = 1; i <= MoleculeCount; ++i) {
         const Real xi = model.Molecules[i].Cur.X;
@@ -103,13 +104,11 @@ Real FloorKernel(const Model& model)
         for (int j = i + 1; j <= MoleculeCount; ++j) {
             const Real dx = model.Molecules[j].Cur.X - xi;
             const Real dy = model.Molecules[j].Cur.Y - yi;
-            const Real r = std::sqrt(dy * dy + dx * dx);
-            const Real r2 = r * r;
-            const Real r4 = r2 * r2;
-            const Real r8 = r4 * r4;
-            const Real force = a6 / ((r * r2) * r4) + a12 / ((r * r4) * r8);
-            const Real potential = a6 / (r2 * r4) - a12 / (r4 * r8);
-            sum += ((force * dx) / r + (force * dy) / r) + potential;
+            distance[j] = static_cast<double>(std::sqrt(dy * dy + dx * dx));
+        }
+        for (int j = i + 1; j <= MoleculeCount; ++j) {
+            const Real r = distance[j];
+            sum += ((c1 / r + c2 / r) + (c1 / (r + c1) + c2 / (r + c2))) + (c1 / (r + c2) + c2 / (r + c1));
         }
     }
     return sum;
