@@ -15,6 +15,42 @@ std::int32_t Incremented(std::int32_t count)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(count) + 1u);
 }
 
+// A hit that reverses the component `reversed`, `other` being the other one.
+void Hit(Model& model, TMoleculeState& s, Real TMoleculeState::*reversed, Real TMoleculeState::*other)
+{
+    const Ext vx2 = Ext{s.Vx} * Ext{s.Vx};
+    const Ext vy2 = Ext{s.Vy} * Ext{s.Vy};
+    const Ext gainFactor = Ext{model.DeltaEk} * Ext{model.Mass};
+    model.SuppliedEnergy = (Ext{model.SuppliedEnergy} + (vx2 + vy2) * gainFactor / Ext{2}).v;
+    const Ext k = Sqrt(Ext{model.DeltaEk} + Ext{1});
+    s.*reversed = (-k * Ext{s.*reversed}).v;
+    s.*other = (k * Ext{s.*other}).v;
+    model.WallHits = Incremented(model.WallHits);
+}
+
+// The four walls in their order, for a molecule inside the escape bound.
+void Reflect(Model& model, TMoleculeState& s, Ext size)
+{
+    if (s.X >= size.v) {
+        const Ext excess = Ext{s.X} - size;
+        s.X = (Ext{s.X} - Ext{2} * excess).v;
+        Hit(model, s, &TMoleculeState::Vx, &TMoleculeState::Vy);
+    }
+    if (s.X <= 0) {
+        s.X = -s.X;
+        Hit(model, s, &TMoleculeState::Vx, &TMoleculeState::Vy);
+    }
+    if (s.Y >= size.v) {
+        const Ext excess = Ext{s.Y} - size;
+        s.Y = (Ext{s.Y} - Ext{2} * excess).v;
+        Hit(model, s, &TMoleculeState::Vy, &TMoleculeState::Vx);
+    }
+    if (s.Y <= 0) {
+        s.Y = -s.Y;
+        Hit(model, s, &TMoleculeState::Vy, &TMoleculeState::Vx);
+    }
+}
+
 } // namespace
 
 // Mirror reflection at the four walls; every hit multiplies the molecule's kinetic energy by
@@ -34,18 +70,6 @@ void Model::ApplyWalls()
     const Ext size{VesselSize};
     const Real below = -VesselSize;
 
-    // A hit that reverses the component `reversed`, `other` being the other one.
-    const auto hit = [&](TMoleculeState& s, Real TMoleculeState::*reversed, Real TMoleculeState::*other) {
-        const Ext vx2 = Ext{s.Vx} * Ext{s.Vx};
-        const Ext vy2 = Ext{s.Vy} * Ext{s.Vy};
-        const Ext gainFactor = Ext{DeltaEk} * Ext{Mass};
-        SuppliedEnergy = (Ext{SuppliedEnergy} + (vx2 + vy2) * gainFactor / Ext{2}).v;
-        const Ext k = Sqrt(Ext{DeltaEk} + Ext{1});
-        s.*reversed = (-k * Ext{s.*reversed}).v;
-        s.*other = (k * Ext{s.*other}).v;
-        WallHits = Incremented(WallHits);
-    };
-
     for (int i = 1; i <= MoleculeCount; ++i) {
         TMoleculeState& s = Molecules[i].Cur;
         // A molecule far outside is only flagged: reflecting it would not bring it back, and the
@@ -54,24 +78,7 @@ void Model::ApplyWalls()
         if (escaped) {
             RunError = 1;
         } else {
-            if (s.X >= size.v) {
-                const Ext excess = Ext{s.X} - size;
-                s.X = (Ext{s.X} - Ext{2} * excess).v;
-                hit(s, &TMoleculeState::Vx, &TMoleculeState::Vy);
-            }
-            if (s.X <= 0) {
-                s.X = -s.X;
-                hit(s, &TMoleculeState::Vx, &TMoleculeState::Vy);
-            }
-            if (s.Y >= size.v) {
-                const Ext excess = Ext{s.Y} - size;
-                s.Y = (Ext{s.Y} - Ext{2} * excess).v;
-                hit(s, &TMoleculeState::Vy, &TMoleculeState::Vx);
-            }
-            if (s.Y <= 0) {
-                s.Y = -s.Y;
-                hit(s, &TMoleculeState::Vy, &TMoleculeState::Vx);
-            }
+            Reflect(*this, s, size);
         }
         // The cap bounds the magnitude of the total, withdrawal included.
         if (std::fabs(cap) <= std::fabs(SuppliedEnergy)) DeltaEk = 0;
@@ -85,18 +92,6 @@ void Model::ApplyWallsLiteral()
 {
     const Ext size{VesselSize};
 
-    // A hit that reverses the component `reversed`, `other` being the other one.
-    const auto hit = [&](TMoleculeState& s, Real TMoleculeState::*reversed, Real TMoleculeState::*other) {
-        const Ext vx2 = Ext{s.Vx} * Ext{s.Vx};
-        const Ext vy2 = Ext{s.Vy} * Ext{s.Vy};
-        const Ext gainFactor = Ext{DeltaEk} * Ext{Mass};
-        SuppliedEnergy = (Ext{SuppliedEnergy} + (vx2 + vy2) * gainFactor / Ext{2}).v;
-        const Ext k = Sqrt(Ext{DeltaEk} + Ext{1});
-        s.*reversed = (-k * Ext{s.*reversed}).v;
-        s.*other = (k * Ext{s.*other}).v;
-        WallHits = Incremented(WallHits);
-    };
-
     for (int i = 1; i <= MoleculeCount; ++i) {
         TMoleculeState& s = Molecules[i].Cur;
         const Ext twice = Ext{2} * size;
@@ -107,24 +102,7 @@ void Model::ApplyWallsLiteral()
         if (escaped) {
             RunError = 1;
         } else {
-            if (s.X >= size.v) {
-                const Ext excess = Ext{s.X} - size;
-                s.X = (Ext{s.X} - Ext{2} * excess).v;
-                hit(s, &TMoleculeState::Vx, &TMoleculeState::Vy);
-            }
-            if (s.X <= 0) {
-                s.X = -s.X;
-                hit(s, &TMoleculeState::Vx, &TMoleculeState::Vy);
-            }
-            if (s.Y >= size.v) {
-                const Ext excess = Ext{s.Y} - size;
-                s.Y = (Ext{s.Y} - Ext{2} * excess).v;
-                hit(s, &TMoleculeState::Vy, &TMoleculeState::Vx);
-            }
-            if (s.Y <= 0) {
-                s.Y = -s.Y;
-                hit(s, &TMoleculeState::Vy, &TMoleculeState::Vx);
-            }
+            Reflect(*this, s, size);
         }
         // The cap bounds the magnitude of the total, withdrawal included.
         const Ext cap = Ext{MaxEl} * Ext{U0} * Ext{100};
