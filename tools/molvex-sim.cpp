@@ -75,9 +75,10 @@ void SetParameter(const std::string& assignment, MolvexMain::TModelParameters& p
 {
     const auto eq = assignment.find('=');
     const std::string name = assignment.substr(0, eq);
+    if (eq == std::string::npos)
+        throw UsageError("expected NAME=VALUE after --set, not " + MolvexAnalysis::QuotedForMessage(assignment));
     const MolvexMain::TParameterField* field = MolvexMain::FindParameter(name);
-    if (eq == std::string::npos || field == nullptr)
-        throw UsageError("unknown parameter " + MolvexAnalysis::QuotedForMessage(name));
+    if (field == nullptr) throw UsageError("unknown parameter " + MolvexAnalysis::QuotedForMessage(name));
     const std::string value = assignment.substr(eq + 1);
     if (field->RealMember != nullptr) {
         parameters.*field->RealMember = ParseReal(name, value);

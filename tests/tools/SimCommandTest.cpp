@@ -201,6 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"UsageErrorPointsToHelp", {"--fast"}, nullptr, 2, UsageHint.c_str()},
         CommandCase{"OptionWithEquals", {"--iterations=1", "--set", "Method=1"}, nullptr, 0, "", TStdout::File,
                     "Количество итераций\t1\n"},
+        CommandCase{"SetWithoutValue", {"--set", "R0"}, nullptr, 2, "expected NAME=VALUE after --set, not 'R0'"},
         CommandCase{"SwitchWithValue", {"--dump=yes"}, nullptr, 2, "option --dump takes no value"},
         CommandCase{"Help", {"--iterations", "5", "--help"}, nullptr, 0, "", TStdout::File,
                     "Usage: molvex-sim [OPTION]..."},
