@@ -40,7 +40,19 @@ std::string Refusal(const std::string& text)
     return "";
 }
 
+// The 80 bits of each value; the padding of a long double is not part of it.
 bool SameBits(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
+
+testing::AssertionResult SameRows(const TStateRows& expected, const TStateRows& actual)
+{
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto& e = expected[i];
+        const auto& a = actual[i];
+        if (!SameBits(e.X, a.X) || !SameBits(e.Y, a.Y) || !SameBits(e.Vx, a.Vx) || !SameBits(e.Vy, a.Vy))
+            return testing::AssertionFailure() << "row " << i;
+    }
+    return testing::AssertionSuccess();
+}
 
 class StateFileTest : public testing::Test {
 protected:
@@ -101,13 +113,7 @@ TEST(StateText, WrittenWithLaReadsBackToTheSameBits)
             *fields[k] = (i + k) % 7 == 0 ? special[(i + k) % 5] : (random() & 1 ? -r : r);
         }
     }
-    const TStateRows back = ParseStateText(MolvexAnalysis::StateTextOf(rows));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_TRUE(SameBits(back[i].X, rows[i].X)) << i;
-        EXPECT_TRUE(SameBits(back[i].Y, rows[i].Y)) << i;
-        EXPECT_TRUE(SameBits(back[i].Vx, rows[i].Vx)) << i;
-        EXPECT_TRUE(SameBits(back[i].Vy, rows[i].Vy)) << i;
-    }
+    EXPECT_TRUE(SameRows(rows, ParseStateText(MolvexAnalysis::StateTextOf(rows))));
 }
 
 TEST_F(StateFileTest, PipeIsRefusedWithoutWaitingForAWriter)
@@ -127,8 +133,7 @@ TEST_F(StateFileTest, FileReadsAsItsText)
 {
     const std::string text = Lines(99) + "0x1p-24\t-0x1.8p-23  5e3 -0";
     const TStateRows rows = ReadStateFile(Write("state", text));
-    const TStateRows expected = ParseStateText(text);
-    EXPECT_EQ(std::memcmp(&rows, &expected, sizeof rows), 0);
+    EXPECT_TRUE(SameRows(ParseStateText(text), rows));
     EXPECT_EQ(rows[99].Y, -0x1.8p-23L);
 }
 
