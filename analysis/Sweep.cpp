@@ -1,14 +1,12 @@
 #include "Sweep.hpp"
 
 #include "FloatFault.hpp"
+#include "QuotedText.hpp"
+#include "RealText.hpp"
 #include "RunControl.hpp"
 #include "TextPort.hpp"
 
-#include <cerrno>
 #include <charconv>
-#include <clocale>
-#include <cstdlib>
-#include <locale.h>
 #include <cmath>
 
 namespace MolvexAnalysis {
@@ -49,9 +47,9 @@ private:
 const MolvexMain::TParameterField& RealField(std::string_view name)
 {
     const MolvexMain::TParameterField* field = MolvexMain::FindParameter(name);
-    if (field == nullptr) throw TSweepError("unknown parameter '" + std::string(name) + "'");
+    if (field == nullptr) throw TSweepError("unknown parameter " + QuotedForMessage(name));
     if (field->RealMember == nullptr)
-        throw TSweepError("'" + std::string(name) + "' is a choice, not a real; set it with --set");
+        throw TSweepError(QuotedForMessage(name) + " is a choice, not a real; set it with --set");
     return *field;
 }
 
@@ -64,19 +62,13 @@ std::string RealText(Real value)
     return std::string(text, result.ptr);
 }
 
-Real ParseRealText(std::string_view text, std::string_view what)
+Real ParseValue(std::string_view text, std::string_view what)
 {
-    // As molvex-sim's --set reads it: strtold, but in the C locale whatever the process's is.
-    const std::string copy(text);
-    const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t{});
-    errno = 0;
-    char* end = nullptr;
-    const Real value = strtold_l(copy.c_str(), &end, c);
-    const int error = errno;
-    freelocale(c);
-    if (copy.empty() || *end != '\0' || (error == ERANGE && (value > 1 || value < -1)))
-        throw TSweepError("bad value for " + std::string(what) + ": '" + copy + "'");
-    return value;
+    const std::optional<Real> value = ParseRealText(text);
+    if (!value)
+        throw TSweepError("bad value for " + std::string(what) + ": " + QuotedForMessage(text) +
+                          " (expected a finite real such as 2.5e-8 or 0x8p-3)");
+    return *value;
 }
 
 std::int32_t AveragedIterations(std::int32_t iterations, Real fraction)
@@ -149,7 +141,7 @@ std::vector<TSweepRun> PlanRuns(const TSweepPlan& plan)
         else if (point > 0) value = plan.From + (plan.To - plan.From) * point / (plan.Count - 1);
         // The run takes the value its command line carries, so that the line repeats it exactly.
         const std::string text = RealText(value);
-        value = ParseRealText(text, plan.Name);
+        value = ParseValue(text, plan.Name);
         for (int repeat = 0; repeat < plan.Repeats; ++repeat)
             runs.push_back({point, text, value, plan.FirstSeed + static_cast<std::uint32_t>(repeat)});
     }

@@ -42,8 +42,8 @@ inline constexpr auto SweepReadouts = [] {
 
 // The shortest C-locale text that reads back to the same 80-bit value, as command lines carry it.
 std::string RealText(Real value);
-// A C-locale real as strtold reads it, hexadecimal included; throws TSweepError naming `what`.
-Real ParseRealText(std::string_view text, std::string_view what);
+// A real as command lines carry it (ParseRealText); throws TSweepError naming `what`.
+Real ParseValue(std::string_view text, std::string_view what);
 
 // What one run starts from besides its parameters: the seed, and the molecules' positions and
 // velocities when the run resumes from a saved state instead of a fresh set-up.

@@ -2,12 +2,12 @@
 
 #include "Clock.hpp"
 #include "IntegratorTest.hpp"
+#include "QuotedText.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -22,7 +22,7 @@ long long ParseCount(std::string_view text, std::string_view what)
     long long value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size())
-        throw TSweepError("bad value for " + std::string(what) + ": '" + std::string(text) + "'");
+        throw TSweepError("bad value for " + std::string(what) + ": " + QuotedForMessage(text));
     return value;
 }
 
@@ -88,22 +88,12 @@ int RunSweep(const TSweepCommandOptions& options, const TSimSettings& settings, 
         for (const TSweepRun& run : runs) {
             std::vector<std::string> line = common;
             line.insert(line.end(), {"--set", plan.Name + "=" + run.ValueText, "--seed", std::to_string(run.Seed), "--row"});
-            std::fputs((ShellCommand(line) + "\n").c_str(), stdout);
+            settings.Out(ShellCommand(line) + "\n");
         }
         return 0;
     }
 
-    std::FILE* out = stdout;
-    std::ofstream file;
-    if (options.CsvFile) {
-        file.open(*options.CsvFile, std::ios::binary | std::ios::trunc);
-        if (!file) throw TSweepError("cannot write '" + *options.CsvFile + "'");
-        out = nullptr;
-    }
-    const auto write = [&](const std::string& text) {
-        if (out) std::fwrite(text.data(), 1, text.size(), out);
-        else file << text;
-    };
+    const TWrite write = options.CsvFile ? settings.OpenFile(*options.CsvFile) : settings.Out;
 
     const TCsvFormat format(TCsvDialect::Standard, '.');
     write(format.Preamble() + format.HeaderLine(SweepHeader(plan.Name)));
@@ -120,9 +110,6 @@ int RunSweep(const TSweepCommandOptions& options, const TSimSettings& settings, 
         std::this_thread::sleep_for(20ms);
     }
     sweep.Wait();
-    if (out) std::fflush(out);
-    file.close();
-    if (options.CsvFile && !file) throw TSweepError("cannot write '" + *options.CsvFile + "'");
     return 0;
 }
 
@@ -140,8 +127,8 @@ int RunRow(const TSweepCommandOptions& options, const TSimSettings& settings, st
                                 static_cast<std::int32_t>(settings.Iterations), options.Average.value_or(0));
     row.Result = *result;
     const TCsvFormat format(TCsvDialect::Standard, '.');
-    std::fputs(format.DataLine(SweepFields(format, row)).c_str(), stdout);
-    std::fflush(stdout);
+    settings.Out(format.DataLine(SweepFields(format, row)));
+    if (!row.Result.Fault.empty()) std::fprintf(stderr, "error: %s\n", row.Result.Fault.c_str());
     return row.Result.Fault.empty() ? 0 : 1;
 }
 
@@ -158,7 +145,7 @@ int RunIntegratorTest(const TSweepCommandOptions& options, const TSimSettings& s
         std::this_thread::sleep_for(20ms);
     }
     test.Wait();
-    std::fputs(IntegratorTestTable(test).c_str(), stdout);
+    settings.Out(IntegratorTestTable(test));
     return 0;
 }
 
@@ -170,10 +157,10 @@ void ParseSweepAxis(std::string_view text, TSweepPlan& plan)
     const auto colon1 = text.find(':', eq == text.npos ? 0 : eq);
     const auto colon2 = colon1 == text.npos ? text.npos : text.find(':', colon1 + 1);
     if (eq == text.npos || colon2 == text.npos || text.find(':', colon2 + 1) != text.npos)
-        throw TSweepError("--sweep wants NAME=FROM:TO:COUNT, not '" + std::string(text) + "'");
+        throw TSweepError("--sweep wants NAME=FROM:TO:COUNT, not " + QuotedForMessage(text));
     plan.Name = std::string(text.substr(0, eq));
-    plan.From = ParseRealText(text.substr(eq + 1, colon1 - eq - 1), "FROM in --sweep");
-    plan.To = ParseRealText(text.substr(colon1 + 1, colon2 - colon1 - 1), "TO in --sweep");
+    plan.From = ParseValue(text.substr(eq + 1, colon1 - eq - 1), "FROM in --sweep");
+    plan.To = ParseValue(text.substr(colon1 + 1, colon2 - colon1 - 1), "TO in --sweep");
     const long long count = ParseCount(text.substr(colon2 + 1), "COUNT in --sweep");
     if (count < 1 || count > 1'000'000) throw TSweepError("COUNT in --sweep must be 1 to 1000000");
     plan.Count = static_cast<int>(count);
@@ -279,7 +266,7 @@ int RunSweepCommand(const TSweepCommandOptions& options, const TSimSettings& set
                 name = options.LastSet->substr(0, options.LastSet->find('='));
             }
             const TCsvFormat format(TCsvDialect::Standard, '.');
-            std::fputs((format.Preamble() + format.HeaderLine(SweepHeader(name))).c_str(), stdout);
+            settings.Out(format.Preamble() + format.HeaderLine(SweepHeader(name)));
             return 0;
         }
         if (options.Row) {
@@ -288,7 +275,6 @@ int RunSweepCommand(const TSweepCommandOptions& options, const TSimSettings& set
         }
         return RunSweep(options, settings, argc, argv);
     } catch (const std::exception& error) {
-        std::fflush(stdout);
         std::fprintf(stderr, "error: %s\n", error.what());
         return 2;
     }

@@ -3,6 +3,7 @@
 #include "IntegratorTest.hpp"
 #include "Sweep.hpp"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ struct TSweepCommandOptions {
     }
 };
 
+// Text to an output that keeps its own failures (molvex-sim's checked outputs).
+using TWrite = std::function<void(std::string_view)>;
+
 // What the rest of the command line gave: applied to every run.
 struct TSimSettings {
     MolvexMain::TModelParameters Parameters;
@@ -41,10 +45,13 @@ struct TSimSettings {
     std::optional<std::uint32_t> Seed;
     const MolvexCore::Model* State = nullptr; // the model holding a --state file's molecules
     bool Dump = false;
+    TWrite Out;                                       // standard output
+    std::function<TWrite(const std::string&)> OpenFile; // for --csv; throws when it cannot
 };
 
 // Runs what the options ask for and returns the exit status: 0, 1 for a single row that
-// faulted, 2 after printing "error: ..." for options that do not fit together.
+// faulted, 2 after printing "error: ..." for options that do not fit together. A failed write
+// is the outputs' own to report.
 int RunSweepCommand(const TSweepCommandOptions& options, const TSimSettings& settings, int argc, char** argv);
 
 // NAME=FROM:TO:COUNT into the plan; throws TSweepError.

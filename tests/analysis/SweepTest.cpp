@@ -239,17 +239,11 @@ TEST(RealText, IsShortAndReadsBackToTheSameBits)
 {
     for (const MolvexCore::Real value : {0.5L, 1e-15L, 2.1587e-22L, 1.0L / 3, -0.0L, 1e-4940L, 1.25e300L}) {
         const std::string text = RealText(value);
-        const MolvexCore::Real back = ParseRealText(text, "value");
+        const MolvexCore::Real back = ParseValue(text, "value");
         EXPECT_EQ(std::memcmp(&back, &value, 10), 0) << text;
     }
     EXPECT_EQ(RealText(1e-15L), "1e-15");
-    EXPECT_EQ(ParseRealText("0x1.8p1", "value"), 3);
-}
-
-TEST(RealText, ParsingRefusesWhatIsNotAWholeNumber)
-{
-    for (const char* text : {"", "1,5", "1e", "abc", "--1", "+-1", "0x", "1 "})
-        EXPECT_THROW(ParseRealText(text, "value"), TSweepError) << text;
+    EXPECT_THROW(ParseValue("1,5", "value"), TSweepError);
 }
 
 struct TAxisCase {

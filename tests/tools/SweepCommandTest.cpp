@@ -164,6 +164,13 @@ TEST(SweepCommand, CsvFileHoldsWhatStdoutWould)
     EXPECT_EQ(text.str(), Shell(Sim(SweepArguments)).text);
 }
 
+TEST(SweepCommand, AFullDiskIsAFailedWriteForTheTableAndTheFile)
+{
+    EXPECT_EQ(Shell(Sim(SweepArguments), "> /dev/full 2>/dev/null").status, 3);
+    EXPECT_EQ(Shell(Sim(With(SweepArguments, {"--csv", "/dev/full"})), "2>/dev/null").status, 3);
+    EXPECT_EQ(Shell(Sim(With(SweepArguments, {"--list"})), "> /dev/full 2>/dev/null").status, 3);
+}
+
 TEST(SweepCommand, AFaultingRowNamesItsFaultAndTheRowCommandFails)
 {
     const Output sweep = Shell(Sim({"--sweep", "BaseTimeStep=0:1e-15:2", "--set", "StepKind=0", "--iterations", "5"}));

@@ -1,0 +1,46 @@
+#include "SimOptions.hpp"
+
+namespace MolvexSim {
+
+namespace {
+
+// A new option is a row here and its branch in molvex-sim's ParseOptions.
+const TSimOption Options[] = {
+    {"--set", "NAME=VALUE", "set a parameter of the run (see Parameters); may be repeated", nullptr},
+    {"--iterations", "N", "run N iterations, 0 to 2147483647",
+     [] { return std::to_string(DefaultIterations); }},
+    {"--seed", "S", "seed of the set-up's random numbers, 0 to 4294967295", [] { return std::string("from the clock"); }},
+    {"--state", "FILE",
+     "start from the molecules in FILE instead of the set-up: 100 lines \"X Y Vx Vy\", one per molecule", nullptr},
+    {"--dump", "", "after the readouts, print every molecule and the accumulators in %La", nullptr},
+    {"--sweep", "NAME=FROM:TO:COUNT",
+     "run COUNT values of the real parameter NAME from FROM to TO, every other option applied to each run, and "
+     "print one CSV row per run",
+     nullptr},
+    {"--repeat", "R", "with --sweep: R runs a value, seeds S to S+R-1 from --seed S", [] { return std::string("1"); }},
+    {"--jobs", "J", "with --sweep or --integrator-test: run on J threads", [] { return std::string("the number of cores"); }},
+    {"--average", "F", "with --sweep or --row: the readouts' means over the last fraction F of each run", nullptr},
+    {"--csv", "FILE", "with --sweep: write the table to FILE instead of standard output", nullptr},
+    {"--list", "", "with --sweep: print one shell-quoted command per run instead of running", nullptr},
+    {"--row", "", "print the run's result as one CSV row of the sweep's table, for the last --set's parameter", nullptr},
+    {"--header", "", "print the header line of the sweep's table and exit", nullptr},
+    {"--integrator-test", "",
+     "run each method at BaseTimeStep, its half and its quarter with DeltaEk = 0 and print drift, order, cost and "
+     "Verlet's time reversal",
+     nullptr},
+    {"--help", "", "print this help and exit", nullptr},
+    {"--version", "", "print the version and exit", nullptr},
+};
+
+} // namespace
+
+std::span<const TSimOption> SimOptions() { return Options; }
+
+const TSimOption* FindSimOption(std::string_view name)
+{
+    for (const TSimOption& option : Options)
+        if (option.Name == name) return &option;
+    return nullptr;
+}
+
+} // namespace MolvexSim
