@@ -210,8 +210,8 @@ std::string IntegratorTestCsv(const TIntegratorTest& test, const TCsvFormat& for
         const TEnergyCurve* curve = test.Curve(index);
         if (curve == nullptr) continue;
         for (std::size_t k = 0; k < curve->Time.size(); ++k)
-            text += format.DataLine({MethodName(curve->Method), format.Number(curve->TimeStep), format.Number(curve->Time[k]),
-                                     format.Number(curve->RelativeError[k])});
+            text += format.DataLine({MethodName(curve->Method), format.Number(curve->TimeStep),
+                                     format.Number(curve->Time[k]), format.Number(curve->RelativeError[k])});
     }
     return text;
 }
@@ -225,7 +225,8 @@ std::string IntegratorTestTable(const TIntegratorTest& test)
         text += MethodName(method);
         for (const Real drift : summary.MaxDrift) text += "\t" + number(drift);
         text += "\t" + (std::isnan(summary.Order) ? std::string("-") : number(std::round(summary.Order * 1000) / 1000));
-        text += "\t" + number(std::round(Real(summary.SecondsPerIteration) * 1e9L) / 1000) + "\t" + summary.Fault + "\n";
+        text +=
+            "\t" + number(std::round(Real(summary.SecondsPerIteration) * 1e9L) / 1000) + "\t" + summary.Fault + "\n";
     }
     if (const TReversal* reversal = test.Reversal()) {
         text += "reversal\t" + std::to_string(reversal->Steps) + " steps\t" + number(reversal->Distance) + "\t" +

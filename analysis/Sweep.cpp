@@ -137,8 +137,10 @@ std::vector<TSweepRun> PlanRuns(const TSweepPlan& plan)
     runs.reserve(static_cast<std::size_t>(plan.Count) * static_cast<std::size_t>(plan.Repeats));
     for (int point = 0; point < plan.Count; ++point) {
         Real value = plan.From;
-        if (point == plan.Count - 1) value = plan.To;
-        else if (point > 0) value = plan.From + (plan.To - plan.From) * point / (plan.Count - 1);
+        if (point == plan.Count - 1)
+            value = plan.To;
+        else if (point > 0)
+            value = plan.From + (plan.To - plan.From) * point / (plan.Count - 1);
         // The run takes the value its command line carries, so that the line repeats it exactly.
         const std::string text = RealText(value);
         value = ParseValue(text, plan.Name);

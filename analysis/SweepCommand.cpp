@@ -43,8 +43,10 @@ public:
         last_ = now;
         const std::chrono::duration<double> elapsed = now - begin_;
         const double left = EstimatedSecondsLeft(done, total, elapsed.count());
-        if (left < 0) std::fprintf(stderr, "\r%d/%d runs\033[K", done, total);
-        else std::fprintf(stderr, "\r%d/%d runs, about %.0f s left\033[K", done, total, left);
+        if (left < 0)
+            std::fprintf(stderr, "\r%d/%d runs\033[K", done, total);
+        else
+            std::fprintf(stderr, "\r%d/%d runs, about %.0f s left\033[K", done, total, left);
         drawn_ = true;
     }
 
@@ -63,10 +65,7 @@ std::shared_ptr<const std::vector<MolvexCore::TMoleculeState>> StateOf(const Mol
     return state;
 }
 
-int Jobs(const TSweepCommandOptions& options)
-{
-    return options.Jobs ? static_cast<int>(*options.Jobs) : DefaultJobs();
-}
+int Jobs(const TSweepCommandOptions& options) { return options.Jobs ? static_cast<int>(*options.Jobs) : DefaultJobs(); }
 
 int RunSweep(const TSweepCommandOptions& options, const TSimSettings& settings, int argc, char** argv)
 {
@@ -87,7 +86,8 @@ int RunSweep(const TSweepCommandOptions& options, const TSimSettings& settings, 
                 common.emplace_back(argv[k]);
         for (const TSweepRun& run : runs) {
             std::vector<std::string> line = common;
-            line.insert(line.end(), {"--set", plan.Name + "=" + run.ValueText, "--seed", std::to_string(run.Seed), "--row"});
+            line.insert(line.end(),
+                        {"--set", plan.Name + "=" + run.ValueText, "--seed", std::to_string(run.Seed), "--row"});
             settings.Out(ShellCommand(line) + "\n");
         }
         return 0;
@@ -171,8 +171,10 @@ std::string ShellQuoted(std::string_view argument)
 {
     std::string quoted = "'";
     for (const char c : argument) {
-        if (c == '\'') quoted += "'\\''";
-        else quoted += c;
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
     }
     return quoted + "'";
 }
@@ -218,7 +220,8 @@ std::vector<std::string> RunArguments(const TSweepPlan& plan, const TSweepRun& r
     std::vector<std::string> arguments = SetArguments(RunParameters(plan, run), plan.Name);
     arguments.insert(arguments.end(), {"--iterations", std::to_string(plan.Iterations)});
     if (plan.AverageFraction > 0) arguments.insert(arguments.end(), {"--average", RealText(plan.AverageFraction)});
-    arguments.insert(arguments.end(), {"--set", plan.Name + "=" + run.ValueText, "--seed", std::to_string(run.Seed), "--row"});
+    arguments.insert(arguments.end(),
+                     {"--set", plan.Name + "=" + run.ValueText, "--seed", std::to_string(run.Seed), "--row"});
     return arguments;
 }
 
@@ -227,7 +230,8 @@ std::vector<std::string> IntegratorTestArguments(const TIntegratorTestPlan& plan
     std::vector<std::string> arguments{"--integrator-test"};
     const std::vector<std::string> sets = SetArguments(plan.Base, "");
     arguments.insert(arguments.end(), sets.begin(), sets.end());
-    arguments.insert(arguments.end(), {"--iterations", std::to_string(plan.Iterations), "--seed", std::to_string(plan.Seed)});
+    arguments.insert(arguments.end(),
+                     {"--iterations", std::to_string(plan.Iterations), "--seed", std::to_string(plan.Seed)});
     return arguments;
 }
 

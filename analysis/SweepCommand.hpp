@@ -27,7 +27,10 @@ struct TSweepCommandOptions {
     // Indices in argv of what the listed commands leave out: the sweep's own options and --seed.
     std::vector<int> OwnArguments;
 
-    bool Active() const { return Sweep || Repeats || Jobs || Average || CsvFile || List || Row || Header || IntegratorTest; }
+    bool Active() const
+    {
+        return Sweep || Repeats || Jobs || Average || CsvFile || List || Row || Header || IntegratorTest;
+    }
     // Marks argv[first..last] as the sweep's own.
     void Own(int first, int last)
     {
@@ -45,7 +48,7 @@ struct TSimSettings {
     std::optional<std::uint32_t> Seed;
     const MolvexCore::Model* State = nullptr; // the model holding a --state file's molecules
     bool Dump = false;
-    TWrite Out;                                       // standard output
+    TWrite Out;                                         // standard output
     std::function<TWrite(const std::string&)> OpenFile; // for --csv; throws when it cannot
 };
 

@@ -247,11 +247,11 @@ int main(int argc, char** argv)
             csv.emplace(file, "CSV file " + MolvexAnalysis::QuotedForMessage(path), true);
             return [&](std::string_view text) { csv->Write(text); };
         };
-        int status = MolvexAnalysis::RunSweepCommand(
-            options.sweep,
-            {options.parameters, options.iterations, options.seed, options.stateFile ? model.get() : nullptr,
-             options.dump, [&](std::string_view text) { out.Write(text); }, openCsv},
-            argc, argv);
+        int status = MolvexAnalysis::RunSweepCommand(options.sweep,
+                                                     {options.parameters, options.iterations, options.seed,
+                                                      options.stateFile ? model.get() : nullptr, options.dump,
+                                                      [&](std::string_view text) { out.Write(text); }, openCsv},
+                                                     argc, argv);
         if (csv) status = Finish(*csv, status);
         return Finish(out, status);
     }

@@ -71,9 +71,10 @@ TIntegratorTestTab::TIntegratorTestTab(TMainForm& form, QWidget* panel)
     Progress->setFormat(QStringLiteral("%v из %m"));
     TimeLabel = Place<QLabel>(box, QStringLiteral("TestTimeLabel"), 16, 320, 272, 30);
     TimeLabel->setWordWrap(true);
-    SaveCsvButton = PlaceButton(box, QStringLiteral("TestSaveCsvButton"), QStringLiteral("Сохранить CSV…"), 16, 616, 272, 30);
-    SaveImageButton =
-        PlaceButton(box, QStringLiteral("TestSaveImageButton"), QStringLiteral("Сохранить изображение…"), 16, 652, 272, 30);
+    SaveCsvButton =
+        PlaceButton(box, QStringLiteral("TestSaveCsvButton"), QStringLiteral("Сохранить CSV…"), 16, 616, 272, 30);
+    SaveImageButton = PlaceButton(box, QStringLiteral("TestSaveImageButton"), QStringLiteral("Сохранить изображение…"),
+                                  16, 652, 272, 30);
 
     Plot = Place<QCustomPlot>(this, QStringLiteral("TestPlot"), 318, 8, 684, 420);
     Plot->yAxis->setScaleType(QCPAxis::stLogarithmic);
@@ -99,9 +100,10 @@ TIntegratorTestTab::TIntegratorTestTab(TMainForm& form, QWidget* panel)
     Table = Place<QTableWidget>(this, QStringLiteral("TestTable"), 318, 436, 684, 100);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setColumnCount(7);
-    Table->setHorizontalHeaderLabels({QStringLiteral("Метод"), QStringLiteral("Дрейф (h)"), QStringLiteral("Дрейф (h/2)"),
-                                      QStringLiteral("Дрейф (h/4)"), QStringLiteral("Порядок"),
-                                      QStringLiteral("мкс на итерацию"), QStringLiteral("Ошибка")});
+    Table->setHorizontalHeaderLabels({QStringLiteral("Метод"), QStringLiteral("Дрейф (h)"),
+                                      QStringLiteral("Дрейф (h/2)"), QStringLiteral("Дрейф (h/4)"),
+                                      QStringLiteral("Порядок"), QStringLiteral("мкс на итерацию"),
+                                      QStringLiteral("Ошибка")});
     Table->setRowCount(MethodCount);
     for (int method = 0; method < MethodCount; ++method)
         Table->setItem(method, 0, new QTableWidgetItem(QString::fromUtf8(MethodName(method))));
@@ -122,7 +124,8 @@ TIntegratorTestTab::TIntegratorTestTab(TMainForm& form, QWidget* panel)
     connect(CancelButton, &QPushButton::clicked, this, &TIntegratorTestTab::CancelTest);
     connect(poll_, &QTimer::timeout, this, &TIntegratorTestTab::Poll);
     connect(SaveCsvButton, &QPushButton::clicked, this, [this] {
-        if (const auto choice = AskCsvFile(this, QStringLiteral("Сохранить кривые"))) SaveCsv(choice->first, choice->second);
+        if (const auto choice = AskCsvFile(this, QStringLiteral("Сохранить кривые")))
+            SaveCsv(choice->first, choice->second);
     });
     connect(SaveImageButton, &QPushButton::clicked, this,
             [this] { SavePlotImage(form_, *Plot, QStringLiteral("Сохранить изображение графика")); });
@@ -220,10 +223,11 @@ void TIntegratorTestTab::ShowResults()
         if (!complete) continue;
         const TMethodSummary summary = test_->Summary(method);
         for (int step = 0; step < 3; ++step)
-            Table->setItem(method, 1 + step, new QTableWidgetItem(number(summary.MaxDrift[static_cast<std::size_t>(step)])));
-        Table->setItem(method, 4, new QTableWidgetItem(std::isnan(summary.Order)
-                                                           ? QStringLiteral("—")
-                                                           : number(summary.Order, 'f', 2)));
+            Table->setItem(method, 1 + step,
+                           new QTableWidgetItem(number(summary.MaxDrift[static_cast<std::size_t>(step)])));
+        Table->setItem(
+            method, 4,
+            new QTableWidgetItem(std::isnan(summary.Order) ? QStringLiteral("—") : number(summary.Order, 'f', 2)));
         Table->setItem(method, 5, new QTableWidgetItem(number(summary.SecondsPerIteration * 1e6, 'f', 1)));
         Table->setItem(method, 6, new QTableWidgetItem(ToQString(summary.Fault)));
     }

@@ -74,23 +74,29 @@ TSweepTab::TSweepTab(TMainForm& form, QWidget* panel) : QWidget(panel), form_(fo
         y += 32;
         return top;
     };
-    ParameterBox = Place<QComboBox>(box, QStringLiteral("SweepParameterBox"), 150, row("SweepParameterLabel", "Параметр"), 138, 21);
+    ParameterBox = Place<QComboBox>(box, QStringLiteral("SweepParameterBox"), 150,
+                                    row("SweepParameterLabel", "Параметр"), 138, 21);
     for (const TParameterField& field : ParameterFields)
-        if (field.RealMember != nullptr && field.Field) ParameterBox->addItem(ParameterCaption(form, field), ToQString(field.Name));
+        if (field.RealMember != nullptr && field.Field)
+            ParameterBox->addItem(ParameterCaption(form, field), ToQString(field.Name));
     FromEdit = Place<QLineEdit>(box, QStringLiteral("SweepFromEdit"), 150, row("SweepFromLabel", "От"), 138, 21);
     ToEdit = Place<QLineEdit>(box, QStringLiteral("SweepToEdit"), 150, row("SweepToLabel", "До"), 138, 21);
     CountEdit = PlaceSpin(box, QStringLiteral("SweepCountEdit"), 150, row("SweepCountLabel", "Точек"), 1, 200, 5);
     IterationsEdit = PlaceSpin(box, QStringLiteral("SweepIterationsEdit"), 150,
                                row("SweepIterationsLabel", "Итераций в расчете"), 1, 100'000'000, 1000);
-    RepeatsEdit = PlaceSpin(box, QStringLiteral("SweepRepeatsEdit"), 150, row("SweepRepeatsLabel", "Зерен в точке"), 1, 50, 3);
-    SeedEdit = PlaceSpin(box, QStringLiteral("SweepSeedEdit"), 150, row("SweepSeedLabel", "Первое зерно"), 0, 0x7fffffff, 1);
-    ResultBox = Place<QComboBox>(box, QStringLiteral("SweepResultBox"), 150, row("SweepResultLabel", "Результат"), 138, 21);
+    RepeatsEdit =
+        PlaceSpin(box, QStringLiteral("SweepRepeatsEdit"), 150, row("SweepRepeatsLabel", "Зерен в точке"), 1, 50, 3);
+    SeedEdit =
+        PlaceSpin(box, QStringLiteral("SweepSeedEdit"), 150, row("SweepSeedLabel", "Первое зерно"), 0, 0x7fffffff, 1);
+    ResultBox =
+        Place<QComboBox>(box, QStringLiteral("SweepResultBox"), 150, row("SweepResultLabel", "Результат"), 138, 21);
     ResultBox->addItems({QStringLiteral("Конечные значения"), QStringLiteral("Среднее за конец")});
     FractionEdit = Place<QLineEdit>(box, QStringLiteral("SweepFractionEdit"), 150,
                                     row("SweepFractionLabel", "Доля для среднего"), 138, 21);
     FractionEdit->setText(ToQString(FormatGeneral(0.5L, separator)));
     FractionEdit->setEnabled(false);
-    JobsEdit = PlaceSpin(box, QStringLiteral("SweepJobsEdit"), 150, row("SweepJobsLabel", "Потоков"), 1, 1024, DefaultJobs());
+    JobsEdit =
+        PlaceSpin(box, QStringLiteral("SweepJobsEdit"), 150, row("SweepJobsLabel", "Потоков"), 1, 1024, DefaultJobs());
 
     auto* note = Place<QLabel>(box, QStringLiteral("SweepNoteLabel"), 16, y, 272, 56);
     note->setWordWrap(true);
@@ -106,16 +112,19 @@ TSweepTab::TSweepTab(TMainForm& form, QWidget* panel) : QWidget(panel), form_(fo
     Progress->setFormat(QStringLiteral("%v из %m"));
     TimeLabel = Place<QLabel>(box, QStringLiteral("SweepTimeLabel"), 16, 490, 272, 30);
     TimeLabel->setWordWrap(true);
-    SaveCsvButton = PlaceButton(box, QStringLiteral("SweepSaveCsvButton"), QStringLiteral("Сохранить CSV…"), 16, 580, 272, 30);
-    SaveImageButton =
-        PlaceButton(box, QStringLiteral("SweepSaveImageButton"), QStringLiteral("Сохранить изображение…"), 16, 616, 272, 30);
-    CopyButton = PlaceButton(box, QStringLiteral("SweepCopyButton"), QStringLiteral("Копировать команду"), 16, 652, 272, 30);
+    SaveCsvButton =
+        PlaceButton(box, QStringLiteral("SweepSaveCsvButton"), QStringLiteral("Сохранить CSV…"), 16, 580, 272, 30);
+    SaveImageButton = PlaceButton(box, QStringLiteral("SweepSaveImageButton"), QStringLiteral("Сохранить изображение…"),
+                                  16, 616, 272, 30);
+    CopyButton =
+        PlaceButton(box, QStringLiteral("SweepCopyButton"), QStringLiteral("Копировать команду"), 16, 652, 272, 30);
 
     PlaceLabel(this, QStringLiteral("SweepReadoutLabel"), QStringLiteral("На графике"), 318, 12);
     ReadoutBox = Place<QComboBox>(this, QStringLiteral("SweepReadoutBox"), 400, 8, 220, 21);
     for (const TReadout readout : SweepReadouts) ReadoutBox->addItem(ToQString(CaptionOf(readout)));
-    ReadoutBox->setCurrentIndex(static_cast<int>(std::find(SweepReadouts.begin(), SweepReadouts.end(),
-                                                           TReadout::ViewCurrentPhase1Label) - SweepReadouts.begin()));
+    ReadoutBox->setCurrentIndex(
+        static_cast<int>(std::find(SweepReadouts.begin(), SweepReadouts.end(), TReadout::ViewCurrentPhase1Label) -
+                         SweepReadouts.begin()));
     Plot = Place<QCustomPlot>(this, QStringLiteral("SweepPlot"), 318, 36, 684, 330);
     Plot->addGraph();
     Plot->graph(0)->setLineStyle(QCPGraph::lsLine);
@@ -136,17 +145,20 @@ TSweepTab::TSweepTab(TMainForm& form, QWidget* panel) : QWidget(panel), form_(fo
     ApplyFormStyle(form, *this);
 
     connect(ParameterBox, &QComboBox::currentIndexChanged, this, &TSweepTab::ParameterChosen);
-    connect(ResultBox, &QComboBox::currentIndexChanged, this, [this](int index) { FractionEdit->setEnabled(index == 1); });
+    connect(ResultBox, &QComboBox::currentIndexChanged, this,
+            [this](int index) { FractionEdit->setEnabled(index == 1); });
     connect(ReadoutBox, &QComboBox::currentIndexChanged, this, &TSweepTab::UpdatePlot);
     connect(StartButton, &QPushButton::clicked, this, &TSweepTab::StartSweep);
     connect(CancelButton, &QPushButton::clicked, this, &TSweepTab::CancelSweep);
     connect(poll_, &QTimer::timeout, this, &TSweepTab::Poll);
-    connect(Table, &QTableWidget::currentCellChanged, this, [this](int row) { CommandEdit->setText(CommandLine(row)); });
+    connect(Table, &QTableWidget::currentCellChanged, this,
+            [this](int row) { CommandEdit->setText(CommandLine(row)); });
     connect(CopyButton, &QPushButton::clicked, this, [this] {
         if (!CommandEdit->text().isEmpty()) QApplication::clipboard()->setText(CommandEdit->text());
     });
     connect(SaveCsvButton, &QPushButton::clicked, this, [this] {
-        if (const auto choice = AskCsvFile(this, QStringLiteral("Сохранить таблицу"))) SaveCsv(choice->first, choice->second);
+        if (const auto choice = AskCsvFile(this, QStringLiteral("Сохранить таблицу")))
+            SaveCsv(choice->first, choice->second);
     });
     connect(SaveImageButton, &QPushButton::clicked, this,
             [this] { SavePlotImage(form_, *Plot, QStringLiteral("Сохранить изображение графика")); });
@@ -260,7 +272,8 @@ void TSweepTab::Poll()
     const int done = sweep_->Done();
     Progress->setValue(done);
     const double left = EstimatedSecondsLeft(done, sweep_->RunCount(), started_.elapsed() / 1000.0);
-    TimeLabel->setText(QStringLiteral("Выполнено %1 из %2, осталось %3").arg(done).arg(sweep_->RunCount()).arg(SecondsText(left)));
+    TimeLabel->setText(
+        QStringLiteral("Выполнено %1 из %2, осталось %3").arg(done).arg(sweep_->RunCount()).arg(SecondsText(left)));
     if (changed) {
         // Measuring every cell gets slow in a long table; that one is measured once at the end.
         if (sweep_->RunCount() <= 200) Table->resizeColumnsToContents();
@@ -306,7 +319,8 @@ void TSweepTab::UpdatePlot()
     // value gets a range around it.
     for (QCPAxis* axis : {Plot->xAxis, Plot->yAxis}) {
         const QCPRange range = axis->range();
-        if (range.size() > 0) axis->scaleRange(axis == Plot->xAxis ? 1.1 : 1.2);
+        if (range.size() > 0)
+            axis->scaleRange(axis == Plot->xAxis ? 1.1 : 1.2);
         else {
             const double half = range.center() != 0 ? std::abs(range.center()) * 0.1 : 1;
             axis->setRange(range.center() - half, range.center() + half);
@@ -322,8 +336,10 @@ void TSweepTab::Finish()
     finished_ = true;
     int kept = 0;
     for (int k = sweep_->RunCount() - 1; k >= 0; --k) {
-        if (shown_[static_cast<std::size_t>(k)]) ++kept;
-        else Table->removeRow(k);
+        if (shown_[static_cast<std::size_t>(k)])
+            ++kept;
+        else
+            Table->removeRow(k);
     }
     Table->resizeColumnsToContents();
     const double seconds = started_.elapsed() / 1000.0;

@@ -43,14 +43,16 @@ std::optional<std::pair<QString, MolvexAnalysis::TCsvDialect>> AskCsvFile(QWidge
     QString filter = standard;
     const QString path = QFileDialog::getSaveFileName(parent, title, QString(), standard + ";;" + excel, &filter);
     if (path.isEmpty()) return std::nullopt;
-    return std::pair{path, filter == excel ? MolvexAnalysis::TCsvDialect::ExcelRussian : MolvexAnalysis::TCsvDialect::Standard};
+    return std::pair{path, filter == excel ? MolvexAnalysis::TCsvDialect::ExcelRussian
+                                           : MolvexAnalysis::TCsvDialect::Standard};
 }
 
 bool SaveText(TMainForm& form, const QString& path, const std::string& text)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !file.commit()) {
+        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+        !file.commit()) {
         form.ReportError(ErrorReportText("Не удалось записать файл " + path.toStdString() + ": " +
                                          file.errorString().toStdString()));
         return false;
@@ -65,9 +67,12 @@ void SavePlotImage(TMainForm& form, QCustomPlot& plot, const QString& title)
     if (path.isEmpty()) return;
     const QString suffix = QFileInfo(path).suffix().toLower();
     bool saved = false;
-    if (suffix == "pdf") saved = plot.savePdf(path);
-    else if (suffix == "jpg" || suffix == "jpeg") saved = plot.saveJpg(path);
-    else if (suffix == "bmp") saved = plot.saveBmp(path);
+    if (suffix == "pdf")
+        saved = plot.savePdf(path);
+    else if (suffix == "jpg" || suffix == "jpeg")
+        saved = plot.saveJpg(path);
+    else if (suffix == "bmp")
+        saved = plot.saveBmp(path);
     else {
         if (suffix != "png") path += ".png";
         saved = plot.savePng(path);

@@ -19,7 +19,8 @@ TEST(IntegratorTest, MeasuredOrdersAreTwoTwoAndOne)
     for (int method = 0; method < MethodCount; ++method) {
         const TMethodSummary summary = test.Summary(method);
         EXPECT_TRUE(summary.Fault.empty()) << summary.Fault;
-        EXPECT_NEAR(static_cast<double>(summary.Order), static_cast<double>(expected[method]), 0.3) << MethodName(method);
+        EXPECT_NEAR(static_cast<double>(summary.Order), static_cast<double>(expected[method]), 0.3)
+            << MethodName(method);
         EXPECT_GT(summary.MaxDrift[0], summary.MaxDrift[1]);
         EXPECT_GT(summary.SecondsPerIteration, 0);
     }

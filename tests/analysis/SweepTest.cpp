@@ -87,9 +87,8 @@ TEST_P(SweepJobs, EveryRowIsTheSingleRunOfItsValueAndSeed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, SweepJobs, testing::Values(1, 4), [](const auto& info) {
-    return "J" + std::to_string(info.param);
-});
+INSTANTIATE_TEST_SUITE_P(Jobs, SweepJobs, testing::Values(1, 4),
+                         [](const auto& info) { return "J" + std::to_string(info.param); });
 
 TEST(Sweep, RowsAreInOrderWithTheRepeatsOfAPointTogether)
 {
@@ -136,7 +135,8 @@ TEST(Sweep, AFaultingPointIsARowWithItsMessageAndTheOthersFinish)
     EXPECT_EQ(rows[0].Result.Fault, "Invalid floating point operation");
     for (int k : {1, 2}) {
         EXPECT_TRUE(rows[k].Result.Fault.empty()) << rows[k].Result.Fault;
-        EXPECT_TRUE(SameBits(rows[k].Result.Readouts, SingleRun(RunParameters(plan, rows[k].Run), rows[k].Run.Seed, 20)));
+        EXPECT_TRUE(
+            SameBits(rows[k].Result.Readouts, SingleRun(RunParameters(plan, rows[k].Run), rows[k].Run.Seed, 20)));
     }
 }
 
@@ -173,8 +173,8 @@ TEST_P(AveragedIterationsOf, IsTheCeilingClampedToTheRun)
 
 INSTANTIATE_TEST_SUITE_P(Cases, AveragedIterationsOf,
                          testing::Values(TAveragedCase{"Half", 10, 0.5L, 5}, TAveragedCase{"RoundsUp", 10, 0.31L, 4},
-                                         TAveragedCase{"AtLeastOne", 10, 1e-9L, 1},
-                                         TAveragedCase{"Whole", 10, 1, 10}, TAveragedCase{"NoIterations", 0, 0.5L, 0}),
+                                         TAveragedCase{"AtLeastOne", 10, 1e-9L, 1}, TAveragedCase{"Whole", 10, 1, 10},
+                                         TAveragedCase{"NoIterations", 0, 0.5L, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct TPlanErrorCase {
@@ -222,8 +222,8 @@ TEST(PointStatistics, MeanAndSampleDeviationOverTheRunsThatDidNotFault)
         r.Result.Fault = fault;
         return r;
     };
-    const std::vector<TSweepRow> rows{row(0, 0.5L, 1, ""), row(0, 0.5L, 3, ""),  row(1, 1, 9, "Overflow"),
-                                      row(1, 1, 5, ""),    row(2, 2, 7, "Overflow")};
+    const std::vector<TSweepRow> rows{row(0, 0.5L, 1, ""), row(0, 0.5L, 3, ""), row(1, 1, 9, "Overflow"),
+                                      row(1, 1, 5, ""), row(2, 2, 7, "Overflow")};
     const auto points = PointStatistics(rows, cycles);
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0].Value, 0.5L);
@@ -276,16 +276,14 @@ TEST_P(SweepAxis, ParsesOrNamesTheProblem)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SweepAxis,
-                         testing::Values(TAxisCase{"Good", "R0=3e-8:5e-8:5", nullptr},
-                                         TAxisCase{"NoEquals", "R0", "NAME=FROM:TO:COUNT"},
-                                         TAxisCase{"OneColon", "R0=1:2", "NAME=FROM:TO:COUNT"},
-                                         TAxisCase{"ThreeColons", "R0=1:2:3:4", "NAME=FROM:TO:COUNT"},
-                                         TAxisCase{"BadFrom", "R0=x:2:3", "FROM"},
-                                         TAxisCase{"BadCount", "R0=1:2:2.5", "COUNT"},
-                                         TAxisCase{"ZeroCount", "R0=1:2:0", "COUNT"},
-                                         TAxisCase{"Choice", "FormKind=0:1:2", "choice"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SweepAxis,
+    testing::Values(TAxisCase{"Good", "R0=3e-8:5e-8:5", nullptr}, TAxisCase{"NoEquals", "R0", "NAME=FROM:TO:COUNT"},
+                    TAxisCase{"OneColon", "R0=1:2", "NAME=FROM:TO:COUNT"},
+                    TAxisCase{"ThreeColons", "R0=1:2:3:4", "NAME=FROM:TO:COUNT"},
+                    TAxisCase{"BadFrom", "R0=x:2:3", "FROM"}, TAxisCase{"BadCount", "R0=1:2:2.5", "COUNT"},
+                    TAxisCase{"ZeroCount", "R0=1:2:0", "COUNT"}, TAxisCase{"Choice", "FormKind=0:1:2", "choice"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Each quoted argument comes out of a real shell as it went in.
 TEST(ShellQuoted, ASingleShellWordWhateverItHolds)

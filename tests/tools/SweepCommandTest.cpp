@@ -67,8 +67,8 @@ std::vector<std::string> SplitFields(const std::string& line)
     return fields;
 }
 
-const std::vector<std::string> SweepArguments{"--sweep", "StartEk=0.5:2:3", "--repeat", "2", "--iterations", "20",
-                                              "--set", "Method=1", "--seed", "11"};
+const std::vector<std::string> SweepArguments{"--sweep", "StartEk=0.5:2:3", "--repeat", "2",      "--iterations",
+                                              "20",      "--set",           "Method=1", "--seed", "11"};
 
 std::vector<std::string> With(std::vector<std::string> arguments, const std::vector<std::string>& more)
 {
@@ -91,8 +91,8 @@ TEST(SweepCommand, RowsEqualSingleRunsWhateverTheJobs)
         const auto row = SplitFields(lines[k]);
         ASSERT_EQ(row.size(), header.size());
         EXPECT_EQ(row.back(), "");
-        const Output single = Shell(Sim({"--iterations", "20", "--set", "Method=1", "--set", "StartEk=" + row[0],
-                                         "--seed", row[1]}));
+        const Output single =
+            Shell(Sim({"--iterations", "20", "--set", "Method=1", "--set", "StartEk=" + row[0], "--seed", row[1]}));
         ASSERT_EQ(single.status, 0);
         std::map<std::string, std::string> readouts;
         for (const std::string& line : SplitLines(single.text)) {
@@ -135,11 +135,13 @@ TEST(SweepCommand, AStateFileReachesEveryRunAndTheListedCommands)
         std::ofstream state(path);
         for (int i = 0; i < 100; ++i) state << (i % 10 + 1) * 9e-8 << ' ' << (i / 10 + 1) * 9e-8 << " 300 -200\n";
     }
-    const std::vector<std::string> arguments{"--sweep", "Mass=2e-22:3e-22:2", "--iterations", "10", "--state", path.string()};
+    const std::vector<std::string> arguments{"--sweep", "Mass=2e-22:3e-22:2", "--iterations", "10",
+                                             "--state", path.string()};
     const Output sweep = Shell(Sim(arguments));
     const Output header = Shell(Sim(With(arguments, {"--header"})));
     const Output listed = Shell(Sim(With(arguments, {"--list"})), "| sh");
-    const Output single = Shell(Sim({"--iterations", "10", "--state", path.string(), "--set", "Mass=3e-22", "--seed", "1"}));
+    const Output single =
+        Shell(Sim({"--iterations", "10", "--state", path.string(), "--set", "Mass=3e-22", "--seed", "1"}));
     std::filesystem::remove(path);
     ASSERT_EQ(sweep.status, 0);
     EXPECT_EQ(header.text + listed.text, sweep.text);
@@ -179,7 +181,8 @@ TEST(SweepCommand, AFaultingRowNamesItsFaultAndTheRowCommandFails)
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(SplitFields(lines[1]).back(), "Invalid floating point operation");
     EXPECT_EQ(SplitFields(lines[2]).back(), "");
-    const Output row = Shell(Sim({"--set", "StepKind=0", "--iterations", "5", "--set", "BaseTimeStep=0", "--seed", "1", "--row"}));
+    const Output row =
+        Shell(Sim({"--set", "StepKind=0", "--iterations", "5", "--set", "BaseTimeStep=0", "--seed", "1", "--row"}));
     EXPECT_EQ(row.status, 1);
     EXPECT_EQ(row.text, lines[1] + "\r\n");
 }
@@ -224,9 +227,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TRefusal{"ChoiceSwept", {"--sweep", "Method=0:2:3"}, "is a choice"},
                     TRefusal{"BadAxis", {"--sweep", "R0=1:2"}, "NAME=FROM:TO:COUNT"},
                     TRefusal{"DumpInASweep", {"--sweep", "R0=1:2:2", "--dump"}, "--dump"},
-                    TRefusal{"UnwritableCsv", {"--sweep", "R0=1:2:1", "--iterations", "1", "--csv", "/nonexistent/x.csv"},
+                    TRefusal{"UnwritableCsv",
+                             {"--sweep", "R0=1:2:1", "--iterations", "1", "--csv", "/nonexistent/x.csv"},
                              "cannot write"},
-                    TRefusal{"IntegratorTestWithSweep", {"--integrator-test", "--sweep", "R0=1:2:2"}, "--integrator-test"}),
+                    TRefusal{
+                        "IntegratorTestWithSweep", {"--integrator-test", "--sweep", "R0=1:2:2"}, "--integrator-test"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

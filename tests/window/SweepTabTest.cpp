@@ -94,7 +94,8 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
         QCOMPARE(lines.size(), 8); // header, six rows, nothing after the last line break
-        QVERIFY(lines[0].startsWith("\xEF\xBB\xBF" "StartEk;"));
+        QVERIFY(lines[0].startsWith("\xEF\xBB\xBF"
+                                    "StartEk;"));
         QVERIFY(lines[1].startsWith("0,5;1;"));
     }
 
@@ -133,8 +134,10 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("message");
-        QTest::newRow("start panel") << "ViewConstLEdit" << "'abc' is not a valid floating point value.";
-        QTest::newRow("from") << "SweepFromEdit" << "'abc' is not a valid floating point value.";
+        QTest::newRow("start panel") << "ViewConstLEdit"
+                                     << "'abc' is not a valid floating point value.";
+        QTest::newRow("from") << "SweepFromEdit"
+                              << "'abc' is not a valid floating point value.";
     }
 
     void badFieldGivesItsMessageAndStartsNothing()
