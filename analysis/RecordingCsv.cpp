@@ -56,4 +56,16 @@ void TCsvRunWriter::Finish()
     out_.flush();
 }
 
+TCsvRunFile::TCsvRunFile(const std::string& path, std::int64_t every)
+    : file_(path, std::ios::binary | std::ios::trunc), writer_(file_, TCsvFormat(TCsvDialect::Standard, '.'), every)
+{
+}
+
+bool TCsvRunFile::Finish()
+{
+    writer_.Finish();
+    file_.close();
+    return !file_.fail();
+}
+
 } // namespace MolvexAnalysis

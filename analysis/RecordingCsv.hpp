@@ -5,6 +5,7 @@
 #include "RunObserver.hpp"
 
 #include <cstdint>
+#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -37,6 +38,25 @@ private:
     std::int64_t seen_ = 0;
     TRecordedSample latest_;
     bool latestWritten_ = true;
+};
+
+// The standard table of a run written into a file as it goes (molvex-sim --csv).
+class TCsvRunFile final : public MolvexMain::TRunObserver {
+public:
+    TCsvRunFile(const std::string& path, std::int64_t every);
+
+    bool IsOpen() const { return file_.is_open(); }
+    void RunStarted(const MolvexCore::Model& model) override { writer_.RunStarted(model); }
+    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues& readouts) override
+    {
+        writer_.IterationDone(model, readouts);
+    }
+    // The last iteration, then closes the file; false when anything failed to be written.
+    bool Finish();
+
+private:
+    std::ofstream file_;
+    TCsvRunWriter writer_;
 };
 
 } // namespace MolvexAnalysis

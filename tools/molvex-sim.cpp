@@ -1,9 +1,11 @@
 // The model without a window: benchmarks, batch runs and exact comparisons.
 //   molvex-sim [--set NAME=VALUE]... [--iterations N] [--seed S] [--state FILE] [--dump]
+//              [--csv FILE [--every K]]
 #include "Clock.hpp"
 #include "FloatFault.hpp"
 #include "Model.hpp"
 #include "Parameters.hpp"
+#include "RecordingCsv.hpp"
 #include "RunControl.hpp"
 #include "TextPort.hpp"
 
@@ -36,6 +38,8 @@ struct Options {
     std::optional<std::uint32_t> seed;
     std::optional<std::string> stateFile;
     bool dump = false;
+    std::optional<std::string> csvFile;
+    long long csvEvery = 1;
 };
 
 // Reals in the C locale, hexadecimal floats included, into 80 bits.
@@ -98,6 +102,10 @@ Options ParseOptions(int argc, char** argv)
             options.stateFile = next();
         } else if (arg == "--dump") {
             options.dump = true;
+        } else if (arg == "--csv") {
+            options.csvFile = next();
+        } else if (arg == "--every") {
+            options.csvEvery = ParseInteger("--every", next(), 1, 0x7fffffff);
         } else {
             throw UsageError("unknown option '" + arg + "'");
         }
@@ -186,6 +194,15 @@ int main(int argc, char** argv)
 
     MolvexMain::TextPort port(options.parameters.Method, options.parameters.LimitStep != 0);
     MolvexMain::RunControl control(*model, port, UserDecimalSeparator());
+    std::optional<MolvexAnalysis::TCsvRunFile> csv;
+    if (options.csvFile) {
+        csv.emplace(*options.csvFile, options.csvEvery);
+        if (!csv->IsOpen()) {
+            std::fprintf(stderr, "error: cannot write CSV file '%s'\n", options.csvFile->c_str());
+            return 2;
+        }
+        control.AddObserver(*csv);
+    }
 
     int status = 0;
     std::string failure;
@@ -207,6 +224,11 @@ int main(int argc, char** argv)
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     perSecond = elapsed.count() > 0 ? double(done) / elapsed.count() : 0;
+
+    if (csv && !csv->Finish()) {
+        std::fprintf(stderr, "error: could not finish CSV file '%s'\n", options.csvFile->c_str());
+        return 2;
+    }
 
     PrintReadouts(port);
     std::printf("iterations_per_second\t%.6g\n", perSecond);
