@@ -5,7 +5,8 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
 PACKAGES := cmake g++ make qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            fonts-liberation fonts-dejavu-core xvfb xauth
+            fonts-liberation fonts-dejavu-core xvfb xauth \
+            libqcustomplot-dev libqcustomplot2.1-qt6 imagemagick xdotool
 
 .PHONY: all setup build build-asan run test test-normal test-asan sim bench screenshots clean
 

@@ -4,6 +4,12 @@
 
 namespace MolvexAnalysis {
 
+double ColumnValue(const TRecordedSample& sample, int column)
+{
+    if (column <= 0 || column > MolvexMain::ReadoutCount) return static_cast<double>(sample.Iteration);
+    return static_cast<double>(sample.Values.Value[static_cast<std::size_t>(column - 1)]);
+}
+
 TRecorder::TRecorder(std::size_t memoryBound)
     // Thinning needs a first sample and at least one more to drop.
     : capacity_(std::max<std::size_t>(4, memoryBound / sizeof(TRecordedSample)))

@@ -16,6 +16,9 @@ struct TRecordedSample {
     MolvexMain::TReadoutValues Values;
 };
 
+// A sample's value in a column of ReadoutHeader(): 0 the iteration, 1 + r readout r.
+double ColumnValue(const TRecordedSample& sample, int column);
+
 // The readouts of a run, every k-th iteration from the first, in bounded memory: when the
 // samples fill the bound, every other one is dropped and k doubles, so that a run of any length
 // is spanned evenly from its first iteration. The latest iteration is always kept besides.
