@@ -123,8 +123,11 @@ void TPlotTab::BuildControls()
         series.box = new QCheckBox(QString::fromUtf8(look.box), group);
         series.box->setObjectName(QStringLiteral("PlotSeries%1CheckBox").arg(k));
         series.box->setChecked(true);
-        const int row = static_cast<int>(k) / 2;
-        series.box->setGeometry(8 + 146 * (static_cast<int>(k) % 2), 56 + 20 * row, 140, 17);
+        // A column per plot, its series down it.
+        const auto row = std::count_if(SeriesLooks, SeriesLooks + k, [&](const TSeriesLook& other) { return other.plot == look.plot; });
+        constexpr int Left[3] = {8, 124, 214};
+        constexpr int Width[3] = {112, 86, 80};
+        series.box->setGeometry(Left[look.plot], 56 + 20 * static_cast<int>(row), Width[look.plot], 17);
         connect(series.box, &QCheckBox::toggled, this, [this, k](bool shown) {
             series_[k].graph->setVisible(shown);
             UpdateLegends();
