@@ -63,6 +63,14 @@ QList<QStringList> ReadTable(const QString& path, QChar separator)
     return rows;
 }
 
+// Ends a waiting step that would otherwise wait for ever, as a failure.
+bool Overdue(const QElapsedTimer& deadline)
+{
+    const bool overdue = deadline.elapsed() > 20000;
+    if (overdue) QTest::qFail("the run did not get there in 20 s", __FILE__, __LINE__);
+    return overdue;
+}
+
 } // namespace
 
 class PlotTabTest : public QObject {
@@ -76,12 +84,14 @@ private slots:
         f.path = dir.filePath("run.csv");
         QList<QStringList> table;
         QStringList labels;
+        QElapsedTimer deadline;
+        deadline.start();
         DuringRun(*f.form, [&] { Click(f.form->ViewStartButton); },
                   {[&] {
                        f.form->PageControl->setCurrentWidget(f.form->PlotSheet);
                        return true;
                    },
-                   [&] { return f.Points() >= 20; },
+                   [&] { return f.Points() >= 20 || Overdue(deadline); },
                    [&] {
                        // Saved from inside the run's pumping, as a click would: the readouts
                        // on screen are those of the recording's latest row.
@@ -113,17 +123,21 @@ private slots:
         std::size_t hiddenCount = 0;
         int shownRedraws = 0;
         QElapsedTimer shown;
+        QElapsedTimer deadline;
+        deadline.start();
         DuringRun(*f.form, [&] { Click(f.form->ViewStartButton); },
                   {[&] {
                        hiddenRedraws = f.tab->Redraws();
-                       return f.tab->Recorder().Count() >= 50;
+                       return true;
                    },
+                   [&] { return f.tab->Recorder().Count() >= 50 || Overdue(deadline); },
                    [&] {
-                       CHECK(f.tab->Redraws() == hiddenRedraws);
+                       const int redrawsWhileHidden = f.tab->Redraws() - hiddenRedraws;
                        hiddenCount = f.tab->Recorder().Count();
                        f.form->PageControl->setCurrentWidget(f.form->PlotSheet);
                        shownRedraws = f.tab->Redraws();
                        shown.start();
+                       CHECK(redrawsWhileHidden == 0);
                        return true;
                    },
                    [&] { return shown.elapsed() >= 500; },
