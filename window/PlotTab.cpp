@@ -402,7 +402,9 @@ void TPlotTab::Clear()
 
 QString TPlotTab::AskPath(const QString& suffix, const QStringList& filters, QString& filter)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // A documents folder that does not exist would leave the dialog in the working folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
     const QString name =
         QStringLiteral("molvex-%1.%2").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")), suffix);
     const QString suggested = QDir(folder).filePath(name);

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace MolvexMain;
@@ -104,8 +105,8 @@ private slots:
                        return true;
                    }});
         QVERIFY(f.messages.isEmpty());
-        QVERIFY(f.suggested.endsWith(".csv"));
-        QVERIFY(f.suggested.contains("molvex-"));
+        QVERIFY(QRegularExpression(R"(/molvex-\d{4}-\d\d-\d\d-\d{6}\.csv$)").match(f.suggested).hasMatch());
+        QVERIFY(QFileInfo(f.suggested).dir().exists());
         QVERIFY(table.size() > 20);
         QCOMPARE(table[0].size(), 1 + ReadoutCount);
         QCOMPARE(table[0][0], "Итерация");
