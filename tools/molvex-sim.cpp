@@ -110,6 +110,7 @@ Options ParseOptions(int argc, char** argv)
             throw UsageError("unknown option '" + arg + "'");
         }
     }
+    if (options.csvEvery != 1 && !options.csvFile) throw UsageError("--every needs --csv FILE");
     return options;
 }
 

@@ -163,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TBadRow{"every_not_a_number", {"--csv", "FILE", "--every", "2x"}, "--every"},
                     TBadRow{"every_missing", {"--csv", "FILE", "--every"}, "missing value after --every"},
                     TBadRow{"csv_missing", {"--csv"}, "missing value after --csv"},
+                    TBadRow{"every_without_csv", {"--every", "5"}, "--every needs --csv"},
                     TBadRow{"folder_missing", {"--csv", "/nonexistent/run.csv"}, "cannot write CSV file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
