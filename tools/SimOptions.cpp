@@ -13,6 +13,9 @@ const TSimOption Options[] = {
     {"--state", "FILE",
      "start from the molecules in FILE instead of the set-up: 100 lines \"X Y Vx Vy\", one per molecule", nullptr},
     {"--dump", "", "after the readouts, print every molecule and the accumulators in %La", nullptr},
+    {"--csv", "FILE",
+     "write the run's readouts to FILE as CSV (RFC 4180): iteration 1, every K-th after it and the last", nullptr},
+    {"--every", "K", "with --csv: a row every K iterations, 1 to 2147483647", [] { return std::string("1"); }},
     {"--help", "", "print this help and exit", nullptr},
     {"--version", "", "print the version and exit", nullptr},
 };

@@ -7,6 +7,7 @@
 #include "Parameters.hpp"
 #include "QuotedText.hpp"
 #include "RealText.hpp"
+#include "RecordingCsv.hpp"
 #include "RunControl.hpp"
 #include "SimExitStatus.hpp"
 #include "SimHelp.hpp"
@@ -19,6 +20,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -44,6 +46,8 @@ struct Options {
     bool dump = false;
     bool help = false;
     bool version = false;
+    std::optional<std::string> csvFile;
+    long long csvEvery = 1;
 };
 
 std::string BadValue(const std::string& name, const std::string& text)
@@ -127,10 +131,15 @@ Options ParseOptions(int argc, char** argv)
             options.stateFile = next();
         } else if (arg == "--dump") {
             options.dump = true;
+        } else if (arg == "--csv") {
+            options.csvFile = next();
+        } else if (arg == "--every") {
+            options.csvEvery = ParseInteger("--every", next(), 1, 0x7fffffff);
         } else {
             throw UsageError("unknown option " + MolvexAnalysis::QuotedForMessage(arg));
         }
     }
+    if (options.csvEvery != 1 && !options.csvFile) throw UsageError("--every needs --csv FILE");
     return options;
 }
 
@@ -212,6 +221,17 @@ int main(int argc, char** argv)
     MolvexMain::RunControl control(*model, port, UserDecimalSeparator());
     MolvexAnalysis::TVesselEscapes escapes;
     control.AddObserver(escapes);
+    std::optional<MolvexAnalysis::TCsvRunFile> csv;
+    if (options.csvFile) {
+        csv.emplace(*options.csvFile, options.csvEvery);
+        if (!csv->IsOpen()) {
+            // Refused before anything ran, like any other unusable argument.
+            std::fprintf(stderr, "error: cannot write CSV file %s: %s\n",
+                         MolvexAnalysis::QuotedForMessage(*options.csvFile).c_str(), std::strerror(errno));
+            return MolvexSim::ExitBadInput;
+        }
+        control.AddObserver(*csv);
+    }
 
     int status = MolvexSim::ExitDone;
     std::string failure;
@@ -234,10 +254,17 @@ int main(int argc, char** argv)
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     perSecond = elapsed.count() > 0 ? double(done) / elapsed.count() : 0;
 
+    const bool csvFailed = csv && !csv->Finish();
+    const int csvErrno = errno;
     PrintReadouts(port, out);
     out.Print("iterations_per_second\t%.6g\n", perSecond);
     if (options.dump) PrintDump(*model, out);
     status = Finish(out, status);
+    if (csvFailed) {
+        std::fprintf(stderr, "error: cannot write CSV file %s: %s\n",
+                     MolvexAnalysis::QuotedForMessage(*options.csvFile).c_str(), std::strerror(csvErrno));
+        status = MolvexSim::ExitWriteFailed;
+    }
     if (escapes.Count() > 0)
         std::fprintf(stderr, "warning: %d molecule%s left the vessel, the first in iteration %d\n", escapes.Count(),
                      escapes.Count() == 1 ? "" : "s", static_cast<int>(escapes.FirstIteration()));

@@ -3,6 +3,7 @@
 #include "Clock.hpp"
 #include "Defaults.hpp"
 #include "Pictures.hpp"
+#include "PlotTab.hpp"
 #include "ProgramInfo.hpp"
 #include "Scene.hpp"
 #include "WindowStyle.hpp"
@@ -73,6 +74,7 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     PrepareControls();
     WriteInitialState();
     scene_ = std::make_unique<TScene>(*ViewBackScreen, *ViewMainScreen);
+    new TPlotTab(*PlotStartPanel, *ViewMainScreen, runControl_); // owned by its panel
 
     connect(ViewStartButton, &QPushButton::clicked, this, &TMainForm::ViewStartButtonClick);
     connect(ViewPauseButton, &QPushButton::clicked, this, &TMainForm::ViewPauseButtonClick);

@@ -212,6 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"ClosedStdout", {"--iterations", "1"}, nullptr, 3,
                     "error: cannot write standard output: Bad file descriptor", TStdout::Closed},
         CommandCase{"HelpToFullDevice", {"--help"}, nullptr, 3, "No space left on device", TStdout::FullDevice},
+        CommandCase{"CsvToAFullDevice", {"--iterations", "2", "--seed", "1", "--csv", "/dev/full"}, nullptr, 3,
+                    "error: cannot write CSV file '/dev/full': No space left on device"},
         CommandCase{"FaultToFullDevice", {"--set", "StepKind=0", "--set", "BaseTimeStep=0", "--iterations", "1"},
                     nullptr, 3, "error: Invalid floating point operation", TStdout::FullDevice},
         CommandCase{"ClosedStdoutWithState", {"--iterations", "1"}, FullState.c_str(), 3, "Bad file descriptor",
