@@ -1,5 +1,6 @@
 #include "FakePort.hpp"
 #include "RunControl.hpp"
+#include "TestRows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -161,9 +162,7 @@ struct BadField {
     const char* message;
 };
 
-// Test names and failure messages show the row name, not the bytes.
-void PrintTo(const BadField& row, std::ostream* out) { *out << row.name; }
-
+using TestRows::PrintTo;
 
 class BadFieldTest : public RunControlTest, public ::testing::WithParamInterface<BadField> {};
 
@@ -212,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadField{"PointUnderComma", TEditField::ViewConstMEdit, "2.1587e-22",
                  "'2.1587e-22' is not a valid floating point value."},
         BadField{"Radius", TEditField::ViewSystemRdEdit, "5 ", "'5 ' is not a valid integer value."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestRows::RowName);
 
 TEST_F(RunControlTest, GravityFieldIsReadOnlyWhenChecked)
 {

@@ -1,6 +1,8 @@
 // molvex-sim as a script sees it: exit statuses, messages, and one fixed-seed run against the
 // output it is known to give. The program runs as a child process with its arguments passed as
 // they are, no shell in between.
+#include "TestRows.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -97,7 +99,7 @@ struct CommandCase {
     const char* message; // a part of stderr
 };
 
-void PrintTo(const CommandCase& row, std::ostream* out) { *out << row.name; }
+using TestRows::PrintTo;
 
 class SimCommand : public testing::TestWithParam<CommandCase> {};
 
@@ -146,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"FaultDuringTheRun", {"--set", "StepKind=0", "--set", "BaseTimeStep=0", "--iterations", "1"},
                     nullptr, 1, "error: Invalid floating point operation"},
         CommandCase{"StateRuns", {"--iterations", "2", "--seed", "1"}, FullState.c_str(), 0, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestRows::RowName);
 
 // A run with wall hits, energy supply and the second-order method on the hexagonal start; the
 // readouts and the dump as this seed gave them before the run control was split into its steps.
