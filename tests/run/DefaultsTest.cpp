@@ -34,12 +34,16 @@ TEST(ColorTable, TypedTextKeepsThePreviousColour)
     FakePort port(',');
     RunControl control(model, port, ',');
     port.choices[TChoice::ViewSystemPhase2ColorEdit] = 16; // white
-    port.onPump = [&](int) { control.Dispatch(&RunControl::ViewStartButtonClick); };
+    const auto stopAfterOne = [&] {
+        port.AfterIterations(1, [&] { control.Dispatch(&RunControl::ViewStartButtonClick); });
+    };
+    stopAfterOne();
     control.Dispatch(&RunControl::ViewStartButtonClick);
     EXPECT_EQ(control.Display.GasColor, 0xFFFFFFu);
 
     port.choices[TChoice::ViewSystemPhase2ColorEdit] = -1; // text typed into the field
     port.choices[TChoice::ViewSystemBackColorEdit] = -1;
+    stopAfterOne();
     control.Dispatch(&RunControl::ViewStartButtonClick);
     EXPECT_EQ(control.Display.GasColor, 0xFFFFFFu);
     EXPECT_EQ(control.Display.BackColor, 0xFF00000Fu);
