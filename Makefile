@@ -5,9 +5,13 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
 PACKAGES := cmake g++ make qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            fonts-liberation fonts-dejavu-core xvfb xauth
+            fonts-liberation fonts-dejavu-core xvfb xauth locales clang-format
+# Warnings become errors where CI asks for it: make test WERROR=ON.
+WERROR ?= OFF
+# The locale with a decimal comma that the separator tests run under.
+COMMA_LOCALE := ru_RU.UTF-8
 
-.PHONY: all setup build build-asan run test test-normal test-asan sim bench screenshots clean
+.PHONY: all setup build build-asan run test test-normal test-asan format-check sim bench screenshots clean
 
 all: build
 
@@ -25,13 +29,24 @@ setup:
 	    echo "Missing Debian packages. Run:"; echo "  sudo apt-get install$$missing"; exit 1; \
 	  fi; \
 	fi
+	@if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$$'; then \
+	  if [ "$$(id -u)" -eq 0 ]; then \
+	    echo "Generating $(COMMA_LOCALE)"; \
+	    sed -i 's/^# *\($(COMMA_LOCALE) UTF-8\)/\1/' /etc/locale.gen; \
+	    grep -q '^$(COMMA_LOCALE) UTF-8' /etc/locale.gen || echo '$(COMMA_LOCALE) UTF-8' >> /etc/locale.gen; \
+	    locale-gen >/dev/null; \
+	  else \
+	    echo "The locale tests need $(COMMA_LOCALE). Run:"; \
+	    echo "  sudo sh -c \"echo '$(COMMA_LOCALE) UTF-8' >> /etc/locale.gen && locale-gen\""; exit 1; \
+	  fi; \
+	fi
 
 build: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVEX_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: setup
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVEX_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVEX_SANITIZE=ON -DMOLVEX_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 run: build
@@ -54,6 +69,10 @@ bench: build
 	$(BUILD)/tools/molvex-format-bench
 	$(BUILD)/tools/molvex-readouts-bench
 	$(BUILD)/tools/molvex-window-bench
+
+# The tracked C++ files as .clang-format writes them.
+format-check: setup
+	git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
 
 screenshots: build
 	tools/screenshots.sh $(BUILD)

@@ -126,9 +126,9 @@ public:
     // Counted as a pump: the pause wait of a real window blocks here instead of spinning.
     void WaitForMessages() override
     {
+        ++waits;
         const auto pause = buttons.find(MolvexMain::TButton::ViewPauseButton);
         pausePump_ = pause != buttons.end() && pause->second.kind == MolvexMain::TBitBtnKind::bkRetry;
-        if (pausePump_) ++waits;
         ProcessMessages();
     }
     MolvexCore::Real Now() override
@@ -158,10 +158,10 @@ public:
     std::function<void(int)> onPump;
     MolvexMain::TDisplaySettings drawnWith;
     int pumps = 0;
-    int waits = 0; // the pumps of the pause wait
     int clears = 0;
     int draws = 0;
     int endRequests = 0;
+    int waits = 0;
     std::uint32_t seed = 12345;
     // Days; one step is 1 ms.
     MolvexCore::Real clock = 46000;
