@@ -2,16 +2,20 @@
 # whole suite in a normal and in a sanitizer build.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 
 PACKAGES := cmake g++ make qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
             fonts-liberation fonts-dejavu-core xvfb xauth locales clang-format
+# molvex-sim's man page; the fuzz targets.
+PACKAGES += help2man clang libclang-rt-14-dev
 # Warnings become errors where CI asks for it: make test WERROR=ON.
 WERROR ?= OFF
 # The locale with a decimal comma that the separator tests run under.
 COMMA_LOCALE := ru_RU.UTF-8
 
-.PHONY: all setup build build-asan run test test-normal test-asan format-check sim bench screenshots clean
+.PHONY: all setup build build-asan run test test-normal test-asan format-check sim bench screenshots fuzz clean
 
 all: build
 
@@ -76,6 +80,18 @@ format-check: setup
 
 screenshots: build
 	tools/screenshots.sh $(BUILD)
+
+# Each fuzz target for FUZZ_SECONDS, from the seeds in tests/fuzz/corpus; what it finds new is
+# kept in $(FUZZ_BUILD)/corpus.
+fuzz: setup
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DMOLVEX_FUZZ=ON \
+	  -DMOLVEX_WITH_WINDOW=OFF -DMOLVEX_BUILD_TESTS=OFF -DMOLVEX_BUILD_BENCHMARKS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	for target in conversions state-text; do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$target && \
+	  $(FUZZ_BUILD)/tests/fuzz/molvex-fuzz-$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	    $(FUZZ_BUILD)/corpus/$$target tests/fuzz/corpus/$$target || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
