@@ -23,7 +23,11 @@ concept NamedRow = requires(const Row& row)
     std::string(row.name);
 };
 
-template <NamedRow Row> void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+template <NamedRow Row>
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 inline constexpr auto RowName = []<NamedRow Row>(const testing::TestParamInfo<Row>& info) {
     return std::string(info.param.name);
