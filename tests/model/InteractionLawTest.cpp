@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Distances, InteractionLawSigns,
                          testing::Values(SignCase{"WellInsideR0", 0.8L, +1, +1},
                                          SignCase{"JustInsideR0", 0.99L, +1, +1},
                                          SignCase{"BeforeTheMinimum", 1.05L, -1, +1},
-                                         SignCase{"BeyondTheMinimum", 1.2L, -1, -1},
-                                         SignCase{"TwiceR0", 2, -1, -1}, SignCase{"FarAway", 25, -1, -1}),
+                                         SignCase{"BeyondTheMinimum", 1.2L, -1, -1}, SignCase{"TwiceR0", 2, -1, -1},
+                                         SignCase{"FarAway", 25, -1, -1}),
                          TestRows::RowName);
 
 TEST_F(InteractionLaw, NoInteractionWithoutR0OrU0)

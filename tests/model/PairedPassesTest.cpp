@@ -71,8 +71,7 @@ TEST_P(PotentialCache, MeasurementAfterAChangeEqualsLiteral)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, PotentialCache, testing::ValuesIn(ChangeCases),
-                         TestRows::RowName);
+INSTANTIATE_TEST_SUITE_P(Changes, PotentialCache, testing::ValuesIn(ChangeCases), TestRows::RowName);
 
 // Runs in which the walls move molecules between one iteration's force pass and the next
 // measurement, every iteration compared; a second force pass of the same state in between must
@@ -156,8 +155,7 @@ TEST_P(PairedFallback, ForcePassAndMeasurementEqualLiteral)
     ExpectSameModel(*model, *literal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ranges, PairedFallback, testing::ValuesIn(RangeCases),
-                         TestRows::RowName);
+INSTANTIATE_TEST_SUITE_P(Ranges, PairedFallback, testing::ValuesIn(RangeCases), TestRows::RowName);
 
 // Molecule 1 beyond the right wall, molecule 2 too. The escape bound 2 VesselSize is formed before
 // molecule 1 is looked at, the cap after its walls: a fault of either keeps that place.

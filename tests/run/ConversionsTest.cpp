@@ -93,8 +93,7 @@ TEST_P(StrToFloatAccepts, Value)
     EXPECT_TRUE(SameReal(c.value, StrToFloat(c.text, c.separator)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StrToFloatAccepts, testing::ValuesIn(AcceptedReals),
-                         TestRows::RowName);
+INSTANTIATE_TEST_SUITE_P(Texts, StrToFloatAccepts, testing::ValuesIn(AcceptedReals), TestRows::RowName);
 
 struct RejectedText {
     const char* name;
@@ -143,8 +142,7 @@ TEST_P(StrToFloatRejects, WithMessageNamingTheText)
     EXPECT_RAISES((void)StrToFloat(c.text, c.separator), ConversionError, FloatMessage(c.text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StrToFloatRejects, testing::ValuesIn(RejectedReals),
-                         TestRows::RowName);
+INSTANTIATE_TEST_SUITE_P(Texts, StrToFloatRejects, testing::ValuesIn(RejectedReals), TestRows::RowName);
 
 // The fields are read between checked operations of the model: neither an overflowing text nor an
 // underflowing one may leave a fault flag, nor clear one that was set.
@@ -267,8 +265,7 @@ TEST_P(StrToIntAccepts, Value)
     EXPECT_EQ(StrToInt(GetParam().text), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StrToIntAccepts, testing::ValuesIn(AcceptedIntegers),
-                         TestRows::RowName);
+INSTANTIATE_TEST_SUITE_P(Texts, StrToIntAccepts, testing::ValuesIn(AcceptedIntegers), TestRows::RowName);
 
 const RejectedText RejectedIntegers[] = {
     {"Empty", "", 0},
@@ -304,7 +301,6 @@ TEST_P(StrToIntRejects, WithMessageNamingTheText)
     EXPECT_RAISES((void)StrToInt(c.text), ConversionError, IntegerMessage(c.text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StrToIntRejects, testing::ValuesIn(RejectedIntegers),
-                         TestRows::RowName);
+INSTANTIATE_TEST_SUITE_P(Texts, StrToIntRejects, testing::ValuesIn(RejectedIntegers), TestRows::RowName);
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "Conversions.hpp"
 #include "Defaults.hpp"
+#include "Conversions.hpp"
 #include "FakePort.hpp"
 #include "ModelTesting.hpp"
 #include "Parameters.hpp"

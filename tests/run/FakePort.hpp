@@ -189,7 +189,7 @@ private:
     }
 
     std::deque<Step> script_;
-    int stepFrom_ = 0; // draws when the script's front step began to wait
+    int stepFrom_ = 0;  // draws when the script's front step began to wait
     int stepPumps_ = 0; // pumps since then
     static constexpr int StepPatience = 20000;
     bool pausePump_ = false;

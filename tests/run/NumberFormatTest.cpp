@@ -113,8 +113,7 @@ TEST_P(FormatGeneralTable, RaisesNoFaultFlag)
     EXPECT_EQ(std::fetestexcept(MolvexCore::FaultFlags), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, FormatGeneralTable, testing::ValuesIn(GeneralCases),
-                         TestRows::RowName);
+INSTANTIATE_TEST_SUITE_P(Values, FormatGeneralTable, testing::ValuesIn(GeneralCases), TestRows::RowName);
 
 locale_t CLocale()
 {

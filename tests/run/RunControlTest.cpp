@@ -18,7 +18,10 @@ protected:
     void ClickStart() { Click(&RunControl::ViewStartButtonClick); }
     void ClickPause() { Click(&RunControl::ViewPauseButtonClick); }
     // "Стоп" once `count` more iterations have been drawn.
-    void StopAfter(int count) { port.AfterIterations(count, [this] { ClickStart(); }); }
+    void StopAfter(int count)
+    {
+        port.AfterIterations(count, [this] { ClickStart(); });
+    }
 
     void ExpectIdle()
     {
