@@ -3,6 +3,8 @@
 #include "RunControl.hpp"
 #include "TextPort.hpp"
 
+#include "TestRows.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using TestRows::PrintTo;
 
 using namespace MolvexAnalysis;
 using MolvexMain::TReadout;
@@ -140,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Dialects, CsvRecording,
                          ::testing::Values(TDialectRow{"standard", TCsvDialect::Standard, ',', ','},
                                            TDialectRow{"excel_comma_locale", TCsvDialect::ExcelRussian, ',', ';'},
                                            TDialectRow{"excel_point_locale", TCsvDialect::ExcelRussian, '.', ';'}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestRows::RowName);
 
 TEST(CsvRecordingStream, FailedStreamIsReported)
 {

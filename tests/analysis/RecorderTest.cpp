@@ -1,12 +1,16 @@
 // The recorder spans a run of any length evenly in bounded memory, first and latest included.
 #include "Recorder.hpp"
 
+#include "TestRows.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 namespace {
+
+using TestRows::PrintTo;
 
 using namespace MolvexAnalysis;
 using MolvexMain::TReadout;
@@ -72,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TThinningRow{"every_third_thinned", 3, 8, 100, 24},
                       TThinningRow{"odd_capacity", 1, 7, 50, 8},
                       TThinningRow{"single_iteration", 5, 8, 1, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestRows::RowName);
 
 TEST_F(RecorderFeed, DefaultBoundHoldsAt64MegabytesWhileThinning)
 {

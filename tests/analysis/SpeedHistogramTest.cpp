@@ -1,6 +1,8 @@
 // The speed histogram: what it counts, how its bins follow the speeds, and the law it draws.
 #include "SpeedHistogram.hpp"
 
+#include "TestRows.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +13,8 @@
 #include <string>
 
 namespace {
+
+using TestRows::PrintTo;
 
 using namespace MolvexAnalysis;
 
@@ -75,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Selections, HistogramSelection,
                          ::testing::Values(TSelectionRow{"all", TPhaseSelection::All, 100},
                                            TSelectionRow{"liquid", TPhaseSelection::Liquid, 33},
                                            TSelectionRow{"gas", TPhaseSelection::Gas, 67}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestRows::RowName);
 
 TEST_F(HistogramFixture, AveragedIsTheMeanOfTheIterationsOnSharedBins)
 {

@@ -5,6 +5,7 @@
 #include "ProgramInfo.hpp"
 #include "SimExitStatus.hpp"
 #include "SimOptions.hpp"
+#include "TestRows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ struct CommandCase {
     const char* output = ""; // a part of stdout
 };
 
-void PrintTo(const CommandCase& row, std::ostream* out) { *out << row.name; }
+using TestRows::PrintTo;
 
 class SimCommand : public testing::TestWithParam<CommandCase> {};
 
@@ -236,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"MoleculeLeaves", {"--iterations", "3", "--seed", "1"}, OneLeaves.c_str(), 0,
                     "warning: 1 molecule left the vessel, the first in iteration 2\n", TStdout::File,
                     "Состояние работы\t1\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestRows::RowName);
 
 // A run with wall hits, energy supply and the second-order method on the hexagonal start; the
 // readouts and the dump as this seed gave them before the run control was split into its steps.

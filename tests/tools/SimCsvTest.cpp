@@ -1,5 +1,7 @@
 // molvex-sim --csv: the table of a headless run, each row equal to the readouts that a single run
 // of that many iterations prints, and bad options refused before anything is written.
+#include "TestRows.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -18,6 +20,8 @@
 extern char** environ;
 
 namespace {
+
+using TestRows::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -165,6 +169,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TBadRow{"csv_missing", {"--csv"}, "missing value after --csv"},
                     TBadRow{"every_without_csv", {"--every", "5"}, "--every needs --csv"},
                     TBadRow{"folder_missing", {"--csv", "/nonexistent/run.csv"}, "cannot write CSV file"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestRows::RowName);
 
 } // namespace
