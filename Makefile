@@ -7,7 +7,8 @@ FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 
 PACKAGES := cmake g++ make qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            fonts-liberation fonts-dejavu-core xvfb xauth locales clang-format
+            fonts-liberation fonts-dejavu-core xvfb xauth locales clang-format \
+            libqcustomplot-dev libqcustomplot2.1-qt6 imagemagick xdotool
 # molvex-sim's man page; the fuzz targets.
 PACKAGES += help2man clang libclang-rt-14-dev
 # Warnings become errors where CI asks for it: make test WERROR=ON.

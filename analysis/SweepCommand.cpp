@@ -246,8 +246,9 @@ int RunSweepCommand(const TSweepCommandOptions& options, const TSimSettings& set
         refuse(options.IntegratorTest && (sweep || options.Row || options.Header || options.List || options.CsvFile ||
                                           options.Average || options.Repeats || settings.State),
                "--integrator-test takes only --set, --seed, --iterations and --jobs");
-        refuse(!sweep && (options.Repeats || options.List || options.CsvFile),
-               "--repeat, --list and --csv belong to --sweep");
+        refuse(!sweep && (options.Repeats || options.List), "--repeat and --list belong to --sweep");
+        refuse(!sweep && options.CsvFile,
+               "--csv records a single run or holds a sweep's table: not with --row, --header or --integrator-test");
         refuse(!sweep && options.Jobs && !options.IntegratorTest, "--jobs belongs to --sweep or --integrator-test");
         refuse(sweep && options.Row, "--row prints one run: use --list to get one command per run");
         refuse(options.List && (options.Header || options.CsvFile), "--list prints commands, not a table");

@@ -29,7 +29,8 @@ struct TSweepCommandOptions {
 
     bool Active() const
     {
-        return Sweep || Repeats || Jobs || Average || CsvFile || List || Row || Header || IntegratorTest;
+        // --csv alone records a single run: molvex-sim's own.
+        return Sweep || Repeats || Jobs || Average || List || Row || Header || IntegratorTest;
     }
     // Marks argv[first..last] as the sweep's own.
     void Own(int first, int last)

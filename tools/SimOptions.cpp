@@ -13,6 +13,11 @@ const TSimOption Options[] = {
     {"--state", "FILE",
      "start from the molecules in FILE instead of the set-up: 100 lines \"X Y Vx Vy\", one per molecule", nullptr},
     {"--dump", "", "after the readouts, print every molecule and the accumulators in %La", nullptr},
+    {"--csv", "FILE",
+     "write the run's readouts to FILE as CSV (RFC 4180): iteration 1, every K-th after it and the last; "
+     "with --sweep, the sweep's table instead of standard output",
+     nullptr},
+    {"--every", "K", "with --csv: a row every K iterations, 1 to 2147483647", [] { return std::string("1"); }},
     {"--sweep", "NAME=FROM:TO:COUNT",
      "run COUNT values of the real parameter NAME from FROM to TO, every other option applied to each run, and "
      "print one CSV row per run",
@@ -21,7 +26,6 @@ const TSimOption Options[] = {
     {"--jobs", "J", "with --sweep or --integrator-test: run on J threads",
      [] { return std::string("the number of cores"); }},
     {"--average", "F", "with --sweep or --row: the readouts' means over the last fraction F of each run", nullptr},
-    {"--csv", "FILE", "with --sweep: write the table to FILE instead of standard output", nullptr},
     {"--list", "", "with --sweep: print one shell-quoted command per run instead of running", nullptr},
     {"--row", "", "print the run's result as one CSV row of the sweep's table, for the last --set's parameter",
      nullptr},

@@ -2,8 +2,14 @@
 // included) against the headless runner, measured in one run so that the ratio means something.
 //   molvex-window-bench [--iterations N]    (default 3000)
 // Prints the medians of three alternated rounds of each and their ratio; the window should keep at least half the headless rate.
+// Also, in the same rounds: the window with the plotting tab shown against the demonstration tab
+// (should keep 0.8), and the headless iteration with and without what the plotting tab records
+// (the recorder and the speed histogram; should cost at most 3 %).
 
+#include "Recorder.hpp"
+#include "SpeedHistogram.hpp"
 #include "TMainForm.hpp"
+#include "TextPort.hpp"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,16 +20,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <optional>
 #include <vector>
 
 namespace {
 
-double WindowRate(int iterations)
+double WindowRate(int iterations, bool plotsShown = false)
 {
     MolvexMain::TMainForm form;
     form.ErrorReportHook = [](const QString& text) { std::fprintf(stderr, "error: %s\n", qPrintable(text)); };
     form.show();
+    if (plotsShown) form.PageControl->setCurrentWidget(form.PlotSheet);
     QCoreApplication::processEvents();
 
     // Checked from inside the run's own pumping; the run is stopped as a click would stop it.
@@ -53,6 +62,40 @@ std::optional<double> HeadlessRate(int iterations)
     return std::nullopt;
 }
 
+// What the plotting tab does after every iteration, shown or not.
+struct TTabRecording final : MolvexMain::TRunObserver {
+    MolvexAnalysis::TRecorder recorder;
+    MolvexAnalysis::TSpeedHistogram histogram;
+    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues& readouts) override
+    {
+        recorder.IterationDone(model, readouts);
+        histogram.Add(model);
+    }
+};
+
+// The headless iteration in this process, and the recording alone on the state it ends with:
+// seconds per iteration of each. Timing the recording apart keeps the loop's noise out of a
+// difference of a few per cent.
+std::pair<double, double> HeadlessAndRecordingSeconds(int iterations)
+{
+    auto model = std::make_unique<MolvexCore::Model>();
+    MolvexCore::ApplyParameters(MolvexCore::DefaultParameters(), *model);
+    MolvexMain::TextPort port(0, false);
+    MolvexMain::RunControl control(*model, port, '.');
+    control.BeginRun(1);
+    QElapsedTimer clock;
+    clock.start();
+    for (int k = 0; k < iterations; ++k) control.RunHeadlessIteration();
+    const double headless = static_cast<double>(clock.nsecsElapsed()) * 1e-9 / iterations;
+
+    TTabRecording tab;
+    const int calls = iterations * 20;
+    clock.restart();
+    for (int k = 0; k < calls; ++k) tab.IterationDone(*model, control.Readouts);
+    const double recording = static_cast<double>(clock.nsecsElapsed()) * 1e-9 / calls;
+    return {headless, recording};
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -67,6 +110,8 @@ int main(int argc, char* argv[])
     constexpr int Rounds = 3;
     std::vector<double> headless;
     std::vector<double> window;
+    std::vector<double> plots;
+    std::vector<double> recordingCost;
     for (int round = 0; round < Rounds; ++round) {
         const std::optional<double> rate = HeadlessRate(iterations);
         if (!rate) {
@@ -75,6 +120,9 @@ int main(int argc, char* argv[])
         }
         headless.push_back(*rate);
         window.push_back(WindowRate(iterations));
+        plots.push_back(WindowRate(iterations, true));
+        const auto [headlessSeconds, recordingSeconds] = HeadlessAndRecordingSeconds(iterations);
+        recordingCost.push_back(recordingSeconds / headlessSeconds);
     }
     const auto median = [](std::vector<double> values) {
         std::sort(values.begin(), values.end());
@@ -83,5 +131,8 @@ int main(int argc, char* argv[])
     std::printf("window_iterations_per_second\t%.1f\n", median(window));
     std::printf("headless_iterations_per_second\t%.1f\n", median(headless));
     std::printf("ratio\t%.3f\n", median(window) / median(headless));
+    std::printf("plots_tab_iterations_per_second\t%.1f\n", median(plots));
+    std::printf("plots_tab_ratio\t%.3f\n", median(plots) / median(window));
+    std::printf("recording_cost\t%.4f\n", median(recordingCost));
     return 0;
 }

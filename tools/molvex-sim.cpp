@@ -7,6 +7,7 @@
 #include "Parameters.hpp"
 #include "QuotedText.hpp"
 #include "RealText.hpp"
+#include "RecordingCsv.hpp"
 #include "RunControl.hpp"
 #include "SimExitStatus.hpp"
 #include "SimHelp.hpp"
@@ -47,6 +48,8 @@ struct Options {
     bool help = false;
     bool version = false;
     MolvexAnalysis::TSweepCommandOptions sweep;
+    std::optional<std::string> csvFile;
+    long long csvEvery = 1;
 };
 
 std::string BadValue(const std::string& name, const std::string& text)
@@ -145,9 +148,6 @@ Options ParseOptions(int argc, char** argv)
             options.sweep.Own(at, k);
         } else if (arg == "--average") {
             options.sweep.Average = ParseReal("--average", next());
-        } else if (arg == "--csv") {
-            options.sweep.CsvFile = next();
-            options.sweep.Own(at, k);
         } else if (arg == "--list") {
             options.sweep.List = true;
             options.sweep.Own(at, k);
@@ -157,10 +157,17 @@ Options ParseOptions(int argc, char** argv)
             options.sweep.Header = true;
         } else if (arg == "--integrator-test") {
             options.sweep.IntegratorTest = true;
+        } else if (arg == "--csv") {
+            options.csvFile = next();
+            options.sweep.CsvFile = options.csvFile;
+            options.sweep.Own(at, k);
+        } else if (arg == "--every") {
+            options.csvEvery = ParseInteger("--every", next(), 1, 0x7fffffff);
         } else {
             throw UsageError("unknown option " + MolvexAnalysis::QuotedForMessage(arg));
         }
     }
+    if (options.csvEvery != 1 && !options.csvFile) throw UsageError("--every needs --csv FILE");
     return options;
 }
 
@@ -238,6 +245,11 @@ int main(int argc, char** argv)
         return MolvexSim::ExitBadInput;
     }
     if (options.sweep.Active()) {
+        if (options.csvEvery != 1) {
+            std::fprintf(stderr, "error: --every samples a single run's recording: not with --sweep, --row, --header "
+                                 "or --integrator-test\n");
+            return MolvexSim::ExitBadInput;
+        }
         std::optional<MolvexSim::TCheckedOutput> csv;
         const auto openCsv = [&](const std::string& path) -> MolvexAnalysis::TWrite {
             std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -260,6 +272,17 @@ int main(int argc, char** argv)
     MolvexMain::RunControl control(*model, port, UserDecimalSeparator());
     MolvexAnalysis::TVesselEscapes escapes;
     control.AddObserver(escapes);
+    std::optional<MolvexAnalysis::TCsvRunFile> csv;
+    if (options.csvFile) {
+        csv.emplace(*options.csvFile, options.csvEvery);
+        if (!csv->IsOpen()) {
+            // Refused before anything ran, like any other unusable argument.
+            std::fprintf(stderr, "error: cannot write CSV file %s: %s\n",
+                         MolvexAnalysis::QuotedForMessage(*options.csvFile).c_str(), std::strerror(errno));
+            return MolvexSim::ExitBadInput;
+        }
+        control.AddObserver(*csv);
+    }
 
     int status = MolvexSim::ExitDone;
     std::string failure;
@@ -282,10 +305,17 @@ int main(int argc, char** argv)
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     perSecond = elapsed.count() > 0 ? double(done) / elapsed.count() : 0;
 
+    const bool csvFailed = csv && !csv->Finish();
+    const int csvErrno = errno;
     PrintReadouts(port, out);
     out.Print("iterations_per_second\t%.6g\n", perSecond);
     if (options.dump) PrintDump(*model, out);
     status = Finish(out, status);
+    if (csvFailed) {
+        std::fprintf(stderr, "error: cannot write CSV file %s: %s\n",
+                     MolvexAnalysis::QuotedForMessage(*options.csvFile).c_str(), std::strerror(csvErrno));
+        status = MolvexSim::ExitWriteFailed;
+    }
     if (escapes.Count() > 0)
         std::fprintf(stderr, "warning: %d molecule%s left the vessel, the first in iteration %d\n", escapes.Count(),
                      escapes.Count() == 1 ? "" : "s", static_cast<int>(escapes.FirstIteration()));

@@ -4,6 +4,7 @@
 #include "Defaults.hpp"
 #include "IntegratorTestTab.hpp"
 #include "Pictures.hpp"
+#include "PlotTab.hpp"
 #include "ProgramInfo.hpp"
 #include "Scene.hpp"
 #include "SweepTab.hpp"
@@ -75,6 +76,7 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     PrepareControls();
     WriteInitialState();
     scene_ = std::make_unique<TScene>(*ViewBackScreen, *ViewMainScreen);
+    new TPlotTab(*PlotStartPanel, *ViewMainScreen, runControl_); // owned by its panel
     new TSweepTab(*this, CountStartPanel);
     new TIntegratorTestTab(*this, TestStartPanel);
 

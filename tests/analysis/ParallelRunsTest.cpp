@@ -2,6 +2,8 @@
 // worker outlives it.
 #include "ParallelRuns.hpp"
 
+#include "TestRows.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +11,8 @@
 #include <thread>
 
 namespace {
+
+using TestRows::PrintTo;
 
 using MolvexAnalysis::TParallelRuns;
 
@@ -18,8 +22,6 @@ struct TPoolCase {
     int jobs;
     int workers;
 };
-
-void PrintTo(const TPoolCase& row, std::ostream* out) { *out << row.name; }
 
 class ParallelRuns : public testing::TestWithParam<TPoolCase> {};
 
@@ -42,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParallelRuns,
                          testing::Values(TPoolCase{"OneJob", 17, 1, 1}, TPoolCase{"FewerRunsThanJobs", 3, 8, 3},
                                          TPoolCase{"ManyRunsManyJobs", 200, 7, 7}, TPoolCase{"NoRuns", 0, 4, 1},
                                          TPoolCase{"NoJobsMeansOne", 5, 0, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestRows::RowName);
 
 TEST(ParallelRunsStop, EndsTheRunsInProgressAndStartsNoMore)
 {

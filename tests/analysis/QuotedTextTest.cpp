@@ -1,18 +1,20 @@
 #include "QuotedText.hpp"
 
+#include "TestRows.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
 
+using TestRows::PrintTo;
+
 struct QuotedCase {
     const char* name;
     std::string text;
     std::string quoted;
 };
-
-void PrintTo(const QuotedCase& row, std::ostream* out) { *out << row.name; }
 
 class QuotedForMessage : public testing::TestWithParam<QuotedCase> {};
 
@@ -32,6 +34,6 @@ INSTANTIATE_TEST_SUITE_P(
                     QuotedCase{"OverTheLimit", "123456789", "'12345678'..."},
                     QuotedCase{"CutCountsBytesNotEscapes", std::string(20, '\x01'),
                                "'\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01'..."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestRows::RowName);
 
 } // namespace

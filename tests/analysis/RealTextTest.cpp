@@ -1,6 +1,8 @@
 #include "CommaLocale.hpp"
 #include "RealText.hpp"
 
+#include "TestRows.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -11,6 +13,8 @@
 
 namespace {
 
+using TestRows::PrintTo;
+
 using MolvexAnalysis::ParseRealText;
 using MolvexCore::Real;
 
@@ -19,8 +23,6 @@ struct AcceptedCase {
     std::string text;
     Real value;
 };
-
-void PrintTo(const AcceptedCase& row, std::ostream* out) { *out << row.name; }
 
 class RealTextAccepted : public testing::TestWithParam<AcceptedCase> {};
 
@@ -46,14 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
                     AcceptedCase{"HexSmallestDenormal", "0x1p-16445", LDBL_TRUE_MIN},
                     AcceptedCase{"HexUnderflowIsZero", "0x1p-20000", 0.0L},
                     AcceptedCase{"DecimalUnderflowIsZero", "1e-6000", 0.0L}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestRows::RowName);
 
 struct RefusedCase {
     const char* name;
     std::string text;
 };
-
-void PrintTo(const RefusedCase& row, std::ostream* out) { *out << row.name; }
 
 class RealTextRefused : public testing::TestWithParam<RefusedCase> {};
 
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"HexBadDigit", "0x1g"}, RefusedCase{"HexDecimalExponent", "0x1e5p"},
                     RefusedCase{"HexDoubleSign", "+-0x1p0"}, RefusedCase{"TrailingGarbage", "1e5x"},
                     RefusedCase{"EmbeddedNul", std::string("1\0" "5", 3)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestRows::RowName);
 
 // The model tests the sticky flags after its passes: reading a value must leave none behind.
 TEST(RealText, LeavesTheFloatFlagsAsItFoundThem)

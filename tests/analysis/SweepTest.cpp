@@ -7,6 +7,8 @@
 #include "RunControl.hpp"
 #include "TextPort.hpp"
 
+#include "TestRows.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +19,8 @@
 #include <thread>
 
 namespace {
+
+using TestRows::PrintTo;
 
 using namespace MolvexAnalysis;
 using MolvexMain::TReadoutValues;
@@ -161,8 +165,6 @@ struct TAveragedCase {
     std::int32_t averaged;
 };
 
-void PrintTo(const TAveragedCase& row, std::ostream* out) { *out << row.name; }
-
 class AveragedIterationsOf : public testing::TestWithParam<TAveragedCase> {};
 
 TEST_P(AveragedIterationsOf, IsTheCeilingClampedToTheRun)
@@ -175,15 +177,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, AveragedIterationsOf,
                          testing::Values(TAveragedCase{"Half", 10, 0.5L, 5}, TAveragedCase{"RoundsUp", 10, 0.31L, 4},
                                          TAveragedCase{"AtLeastOne", 10, 1e-9L, 1}, TAveragedCase{"Whole", 10, 1, 10},
                                          TAveragedCase{"NoIterations", 0, 0.5L, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestRows::RowName);
 
 struct TPlanErrorCase {
     const char* name;
     void (*change)(TSweepPlan&);
     const char* message;
 };
-
-void PrintTo(const TPlanErrorCase& row, std::ostream* out) { *out << row.name; }
 
 class BadPlan : public testing::TestWithParam<TPlanErrorCase> {};
 
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TPlanErrorCase{"FractionAboveOne", [](TSweepPlan& p) { p.AverageFraction = 1.5L; }, "fraction"},
                     TPlanErrorCase{"NanFraction", [](TSweepPlan& p) { p.AverageFraction = NAN; }, "fraction"},
                     TPlanErrorCase{"InfiniteEnd", [](TSweepPlan& p) { p.To = INFINITY; }, "finite"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestRows::RowName);
 
 TEST(PointStatistics, MeanAndSampleDeviationOverTheRunsThatDidNotFault)
 {
@@ -252,8 +252,6 @@ struct TAxisCase {
     const char* message; // nullptr: accepted
 };
 
-void PrintTo(const TAxisCase& row, std::ostream* out) { *out << row.name; }
-
 class SweepAxis : public testing::TestWithParam<TAxisCase> {};
 
 TEST_P(SweepAxis, ParsesOrNamesTheProblem)
@@ -283,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TAxisCase{"ThreeColons", "R0=1:2:3:4", "NAME=FROM:TO:COUNT"},
                     TAxisCase{"BadFrom", "R0=x:2:3", "FROM"}, TAxisCase{"BadCount", "R0=1:2:2.5", "COUNT"},
                     TAxisCase{"ZeroCount", "R0=1:2:0", "COUNT"}, TAxisCase{"Choice", "FormKind=0:1:2", "choice"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestRows::RowName);
 
 // Each quoted argument comes out of a real shell as it went in.
 TEST(ShellQuoted, ASingleShellWordWhateverItHolds)

@@ -4,6 +4,8 @@
 #include "FloatFault.hpp"
 #include "LiteralReference.hpp"
 #include "ModelTesting.hpp"
+#include "RaisesWithMessage.hpp"
+#include "TestRows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@ namespace {
 using namespace ModelTesting;
 using MolvexCore::FloatFault;
 namespace Literal = LiteralReference;
+using TestRows::PrintTo;
 
 std::unique_ptr<Model> HotModel(std::uint32_t seed)
 {
@@ -68,8 +71,7 @@ TEST_P(PotentialCache, MeasurementAfterAChangeEqualsLiteral)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, PotentialCache, testing::ValuesIn(ChangeCases),
-                         [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, PotentialCache, testing::ValuesIn(ChangeCases), TestRows::RowName);
 
 // Runs in which the walls move molecules between one iteration's force pass and the next
 // measurement, every iteration compared; a second force pass of the same state in between must
@@ -153,8 +155,7 @@ TEST_P(PairedFallback, ForcePassAndMeasurementEqualLiteral)
     ExpectSameModel(*model, *literal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ranges, PairedFallback, testing::ValuesIn(RangeCases),
-                         [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ranges, PairedFallback, testing::ValuesIn(RangeCases), TestRows::RowName);
 
 // Molecule 1 beyond the right wall, molecule 2 too. The escape bound 2 VesselSize is formed before
 // molecule 1 is looked at, the cap after its walls: a fault of either keeps that place.
@@ -179,12 +180,7 @@ TEST_P(WallBoundFaults, RaisedAtMoleculeOne)
         model.Molecules[i].Cur.Y = c.vesselSize * 0.5L;
         model.Molecules[i].Cur.Vx = 3;
     }
-    try {
-        model.ApplyWalls();
-        FAIL() << "no fault";
-    } catch (const FloatFault& fault) {
-        EXPECT_STREQ(fault.what(), "Floating point overflow");
-    }
+    ASSERT_RAISES(model.ApplyWalls(), FloatFault, "Floating point overflow");
     EXPECT_EQ(model.WallHits, c.firstReflected ? 1 : 0);
     EXPECT_EQ(model.Molecules[1].Cur.Vx, c.firstReflected ? -3 : 3);
     EXPECT_EQ(model.Molecules[2].Cur.Vx, 3);
@@ -194,6 +190,6 @@ TEST_P(WallBoundFaults, RaisedAtMoleculeOne)
 INSTANTIATE_TEST_SUITE_P(Bounds, WallBoundFaults,
                          testing::Values(BoundFaultCase{"EscapeBoundOverflows", 1e4932L, 1, false},
                                          BoundFaultCase{"CapOverflows", 1, 1e4000L, true}),
-                         [](const testing::TestParamInfo<BoundFaultCase>& info) { return std::string(info.param.name); });
+                         TestRows::RowName);
 
 } // namespace

@@ -50,9 +50,7 @@ TEST(RunObserver, SeesEveryIterationWithTheShownValues)
     RunControl control(model, port, ',');
     Recorder recorder(port);
     control.AddObserver(recorder);
-    port.onPump = [&](int pump) {
-        if (pump == 5) control.Dispatch(&RunControl::ViewStartButtonClick);
-    };
+    port.AfterIterations(5, [&] { control.Dispatch(&RunControl::ViewStartButtonClick); });
     control.Dispatch(&RunControl::ViewStartButtonClick);
 
     EXPECT_EQ(recorder.starts, 1);
@@ -90,9 +88,7 @@ TEST(RunSteps, WindowLoopAndHeadlessRunnerAgreeBitForBit)
         FakePort port(',');
         port.choices[TChoice::ViewStartMethodKindGroup] = method;
         RunControl window(windowModel, port, ',');
-        port.onPump = [&](int pump) {
-            if (pump == Iterations) window.Dispatch(&RunControl::ViewStartButtonClick);
-        };
+        port.AfterIterations(Iterations, [&] { window.Dispatch(&RunControl::ViewStartButtonClick); });
         window.Dispatch(&RunControl::ViewStartButtonClick);
         ASSERT_TRUE(port.errors.empty());
 

@@ -5,6 +5,7 @@
 #include "ProgramInfo.hpp"
 #include "SimExitStatus.hpp"
 #include "SimOptions.hpp"
+#include "TestRows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ struct CommandCase {
     const char* output = ""; // a part of stdout
 };
 
-void PrintTo(const CommandCase& row, std::ostream* out) { *out << row.name; }
+using TestRows::PrintTo;
 
 class SimCommand : public testing::TestWithParam<CommandCase> {};
 
@@ -212,6 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"ClosedStdout", {"--iterations", "1"}, nullptr, 3,
                     "error: cannot write standard output: Bad file descriptor", TStdout::Closed},
         CommandCase{"HelpToFullDevice", {"--help"}, nullptr, 3, "No space left on device", TStdout::FullDevice},
+        CommandCase{"CsvToAFullDevice", {"--iterations", "2", "--seed", "1", "--csv", "/dev/full"}, nullptr, 3,
+                    "error: cannot write CSV file '/dev/full': No space left on device"},
         CommandCase{"FaultToFullDevice", {"--set", "StepKind=0", "--set", "BaseTimeStep=0", "--iterations", "1"},
                     nullptr, 3, "error: Invalid floating point operation", TStdout::FullDevice},
         CommandCase{"ClosedStdoutWithState", {"--iterations", "1"}, FullState.c_str(), 3, "Bad file descriptor",
@@ -234,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"MoleculeLeaves", {"--iterations", "3", "--seed", "1"}, OneLeaves.c_str(), 0,
                     "warning: 1 molecule left the vessel, the first in iteration 2\n", TStdout::File,
                     "Состояние работы\t1\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestRows::RowName);
 
 // A run with wall hits, energy supply and the second-order method on the hexagonal start; the
 // readouts and the dump as this seed gave them before the run control was split into its steps.

@@ -2,6 +2,8 @@
 // jobs, listed commands that a shell or GNU parallel turns into the same table, and the refusals.
 #include "SweepCommand.hpp"
 
+#include "TestRows.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -17,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using TestRows::PrintTo;
 
 using MolvexAnalysis::ShellCommand;
 
@@ -204,8 +208,6 @@ struct TRefusal {
     const char* message;
 };
 
-void PrintTo(const TRefusal& row, std::ostream* out) { *out << row.name; }
-
 class SweepRefusal : public testing::TestWithParam<TRefusal> {};
 
 TEST_P(SweepRefusal, ExitsTwoWithItsMessage)
@@ -219,6 +221,8 @@ TEST_P(SweepRefusal, ExitsTwoWithItsMessage)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SweepRefusal,
     testing::Values(TRefusal{"ListWithoutSweep", {"--list"}, "belong to --sweep"},
+                    TRefusal{"CsvWithRow", {"--set", "R0=1", "--row", "--csv", "x.csv"}, "--csv records"},
+                    TRefusal{"EveryInASweep", {"--sweep", "R0=1:2:2", "--csv", "x.csv", "--every", "5"}, "--every"},
                     TRefusal{"RowInASweep", {"--sweep", "R0=1:2:2", "--row"}, "--row prints one run"},
                     TRefusal{"RowWithoutSet", {"--row"}, "last --set"},
                     TRefusal{"AverageZero", {"--sweep", "R0=1:2:2", "--average", "0"}, "--average wants"},
@@ -232,6 +236,6 @@ INSTANTIATE_TEST_SUITE_P(
                              "cannot write"},
                     TRefusal{
                         "IntegratorTestWithSweep", {"--integrator-test", "--sweep", "R0=1:2:2"}, "--integrator-test"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestRows::RowName);
 
 } // namespace
