@@ -124,11 +124,12 @@ TIntegratorTestTab::TIntegratorTestTab(TMainForm& form, QWidget* panel)
     connect(CancelButton, &QPushButton::clicked, this, &TIntegratorTestTab::CancelTest);
     connect(poll_, &QTimer::timeout, this, &TIntegratorTestTab::Poll);
     connect(SaveCsvButton, &QPushButton::clicked, this, [this] {
-        if (const auto choice = AskCsvFile(this, QStringLiteral("Сохранить кривые")))
+        if (const auto choice = AskCsvFile(this, QStringLiteral("Сохранить кривые"), QStringLiteral("integrator-test")))
             SaveCsv(choice->first, choice->second);
     });
-    connect(SaveImageButton, &QPushButton::clicked, this,
-            [this] { SavePlotImage(form_, *Plot, QStringLiteral("Сохранить изображение графика")); });
+    connect(SaveImageButton, &QPushButton::clicked, this, [this] {
+        SavePlotImage(form_, *Plot, QStringLiteral("Сохранить изображение графика"), QStringLiteral("integrator-test"));
+    });
 }
 
 TIntegratorTestTab::~TIntegratorTestTab()

@@ -157,11 +157,12 @@ TSweepTab::TSweepTab(TMainForm& form, QWidget* panel) : QWidget(panel), form_(fo
         if (!CommandEdit->text().isEmpty()) QApplication::clipboard()->setText(CommandEdit->text());
     });
     connect(SaveCsvButton, &QPushButton::clicked, this, [this] {
-        if (const auto choice = AskCsvFile(this, QStringLiteral("Сохранить таблицу")))
+        if (const auto choice = AskCsvFile(this, QStringLiteral("Сохранить таблицу"), QStringLiteral("sweep")))
             SaveCsv(choice->first, choice->second);
     });
-    connect(SaveImageButton, &QPushButton::clicked, this,
-            [this] { SavePlotImage(form_, *Plot, QStringLiteral("Сохранить изображение графика")); });
+    connect(SaveImageButton, &QPushButton::clicked, this, [this] {
+        SavePlotImage(form_, *Plot, QStringLiteral("Сохранить изображение графика"), QStringLiteral("sweep"));
+    });
 
     ParameterBox->setCurrentIndex(ParameterBox->findData(QStringLiteral("StartEk")));
     ParameterChosen();

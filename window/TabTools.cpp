@@ -3,10 +3,14 @@
 #include "RunControl.hpp"
 #include "TMainForm.hpp"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <qcustomplot.h>
 
 namespace MolvexMain {
@@ -36,48 +40,66 @@ void ApplyFormStyle(const TMainForm& form, QWidget& root)
     for (QWidget* control : root.findChildren<QWidget*>()) control->setStyle(style);
 }
 
-std::optional<std::pair<QString, MolvexAnalysis::TCsvDialect>> AskCsvFile(QWidget* parent, const QString& title)
+namespace {
+
+// The file dialog as the plot tab shows it: a dated name in the documents folder (or the home
+// folder where there is none), the suffix of the chosen filter added when the name has none.
+QString AskPath(QWidget* parent, const QString& title, const QString& stem, const QStringList& filters, QString& filter)
 {
-    const QString standard = QStringLiteral("CSV, запятые и точки (*.csv)");
-    const QString excel = QStringLiteral("CSV для Excel, точки с запятой (*.csv)");
-    QString filter = standard;
-    const QString path = QFileDialog::getSaveFileName(parent, title, QString(), standard + ";;" + excel, &filter);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    const QString name =
+        QStringLiteral("molvex-%1-%2").arg(stem, QDateTime::currentDateTime().toString("yyyy-MM-dd-HHmmss"));
+    filter = filters.front();
+    QString path =
+        QFileDialog::getSaveFileName(parent, title, QDir(folder).filePath(name), filters.join(";;"), &filter);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) {
+        const auto open = filter.lastIndexOf(QStringLiteral("*."));
+        path += filter.mid(open + 1, filter.size() - open - 2);
+    }
+    return path;
+}
+
+} // namespace
+
+std::optional<std::pair<QString, MolvexAnalysis::TCsvDialect>> AskCsvFile(QWidget* parent, const QString& title,
+                                                                          const QString& stem)
+{
+    const QStringList filters{QStringLiteral("Excel (русский) (*.csv)"), QStringLiteral("CSV, RFC 4180 (*.csv)")};
+    QString filter;
+    const QString path = AskPath(parent, title, stem, filters, filter);
     if (path.isEmpty()) return std::nullopt;
-    return std::pair{path, filter == excel ? MolvexAnalysis::TCsvDialect::ExcelRussian
-                                           : MolvexAnalysis::TCsvDialect::Standard};
+    return std::pair{path, filter == filters[1] ? MolvexAnalysis::TCsvDialect::Standard
+                                                : MolvexAnalysis::TCsvDialect::ExcelRussian};
 }
 
 bool SaveText(TMainForm& form, const QString& path, const std::string& text)
 {
+    // Written whole or not at all: an existing file stays as it was when anything fails.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
         !file.commit()) {
-        form.ReportError(ErrorReportText("Не удалось записать файл " + path.toStdString() + ": " +
-                                         file.errorString().toStdString()));
+        form.ReportError(QStringLiteral("Не удалось сохранить файл «%1»: %2")
+                             .arg(QDir::toNativeSeparators(path), file.errorString())
+                             .toStdString());
         return false;
     }
     return true;
 }
 
-void SavePlotImage(TMainForm& form, QCustomPlot& plot, const QString& title)
+void SavePlotImage(TMainForm& form, QCustomPlot& plot, const QString& title, const QString& stem)
 {
-    QString path = QFileDialog::getSaveFileName(&plot, title, QString(),
-                                                QStringLiteral("PNG (*.png);;JPEG (*.jpg);;BMP (*.bmp);;PDF (*.pdf)"));
+    const QStringList filters{QStringLiteral("PNG (*.png)"), QStringLiteral("PDF (*.pdf)")};
+    QString filter;
+    QString path = AskPath(&plot, title, stem, filters, filter);
     if (path.isEmpty()) return;
     const QString suffix = QFileInfo(path).suffix().toLower();
-    bool saved = false;
-    if (suffix == "pdf")
-        saved = plot.savePdf(path);
-    else if (suffix == "jpg" || suffix == "jpeg")
-        saved = plot.saveJpg(path);
-    else if (suffix == "bmp")
-        saved = plot.saveBmp(path);
-    else {
-        if (suffix != "png") path += ".png";
-        saved = plot.savePng(path);
-    }
-    if (!saved) form.ReportError(ErrorReportText("Не удалось записать файл " + path.toStdString()));
+    if (suffix != QStringLiteral("png") && suffix != QStringLiteral("pdf")) path += QStringLiteral(".png");
+    const bool saved = suffix == QStringLiteral("pdf") ? plot.savePdf(path) : plot.savePng(path);
+    if (!saved)
+        form.ReportError(
+            QStringLiteral("Не удалось сохранить изображение «%1»").arg(QDir::toNativeSeparators(path)).toStdString());
 }
 
 } // namespace MolvexMain

@@ -35,11 +35,13 @@ void ApplyFormStyle(const TMainForm& form, QWidget& root);
 
 QString ToQString(std::string_view text);
 
-// Asks for a CSV file and its dialect; nothing when the user cancels.
-std::optional<std::pair<QString, MolvexAnalysis::TCsvDialect>> AskCsvFile(QWidget* parent, const QString& title);
+// Asks for a CSV file and its dialect, offering "molvex-<stem>-<date>"; nothing when the user
+// cancels.
+std::optional<std::pair<QString, MolvexAnalysis::TCsvDialect>> AskCsvFile(QWidget* parent, const QString& title,
+                                                                          const QString& stem);
 // Writes the whole file or reports why it could not, leaving no half-written file.
 bool SaveText(TMainForm& form, const QString& path, const std::string& text);
-// Asks for an image file and saves the plot there (PNG, JPEG, BMP or PDF by its name).
-void SavePlotImage(TMainForm& form, QCustomPlot& plot, const QString& title);
+// Asks for an image file and saves the plot there, PNG or PDF.
+void SavePlotImage(TMainForm& form, QCustomPlot& plot, const QString& title, const QString& stem);
 
 } // namespace MolvexMain
