@@ -254,7 +254,9 @@ void TIntegratorTestTab::Finish()
     ShowResults();
     const int done = test_->Done();
     TimeLabel->setText(done == test_->RunCount()
-                           ? QStringLiteral("Готово за %1 с").arg(started_.elapsed() / 1000.0, 0, 'f', 1)
+                           ? QStringLiteral("Готово за %1 с")
+                                 .arg(QString::number(started_.elapsed() / 1000.0, 'f', 1)
+                                          .replace(QLatin1Char('.'), QLatin1Char(form_.Run().DecimalSeparator())))
                            : QStringLiteral("Отменено: готово %1 из %2").arg(done).arg(test_->RunCount()));
     StartButton->setEnabled(true);
     CancelButton->setEnabled(false);
