@@ -1,10 +1,12 @@
 // The model without a window: benchmarks, batch runs and exact comparisons.
 //   molvex-sim [--set NAME=VALUE]... [--iterations N] [--seed S] [--state FILE] [--dump]
+//              [--resume FILE] [--save FILE]
 #include "Clock.hpp"
 #include "FloatFault.hpp"
 #include "Model.hpp"
 #include "Parameters.hpp"
 #include "RunControl.hpp"
+#include "SavedRun.hpp"
 #include "TextPort.hpp"
 
 #include <chrono>
@@ -36,6 +38,8 @@ struct Options {
     std::optional<std::uint32_t> seed;
     std::optional<std::string> stateFile;
     bool dump = false;
+    std::optional<std::string> resumeFile;
+    std::optional<std::string> saveFile;
 };
 
 // Reals in the C locale, hexadecimal floats included, into 80 bits.
@@ -98,6 +102,10 @@ Options ParseOptions(int argc, char** argv)
             options.stateFile = next();
         } else if (arg == "--dump") {
             options.dump = true;
+        } else if (arg == "--resume") {
+            options.resumeFile = next();
+        } else if (arg == "--save") {
+            options.saveFile = next();
         } else {
             throw UsageError("unknown option '" + arg + "'");
         }
@@ -179,7 +187,13 @@ int main(int argc, char** argv)
         options = ParseOptions(argc, argv);
         MolvexMain::ApplyParameters(options.parameters, *model);
         if (options.stateFile) ReadState(*options.stateFile, *model);
-    } catch (const UsageError& error) {
+        if (options.resumeFile) {
+            if (options.stateFile || options.seed) throw UsageError("--resume takes the state and the seed from its file");
+            const MolvexAnalysis::TSavedRun saved = MolvexAnalysis::ReadSavedRun(*options.resumeFile);
+            MolvexAnalysis::RestoreRun(saved, *model);
+            options.parameters = saved.Parameters;
+        }
+    } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "error: %s\n", error.what());
         return 2;
     }
@@ -193,7 +207,9 @@ int main(int argc, char** argv)
     auto start = std::chrono::steady_clock::now();
     long long done = 0;
     try {
-        if (options.stateFile) {
+        if (options.resumeFile) {
+            // Nothing is set up or reset: the next iteration is the one the file was saved before.
+        } else if (options.stateFile) {
             model->Seed(options.seed ? *options.seed : MolvexMain::HighResolutionSeed());
             control.ResumeRun();
         } else {
@@ -212,6 +228,15 @@ int main(int argc, char** argv)
     std::printf("iterations_per_second\t%.6g\n", perSecond);
     if (options.dump) PrintDump(*model);
     std::fflush(stdout);
+    if (options.saveFile && status == 0) {
+        try {
+            MolvexAnalysis::WriteSavedRun(*options.saveFile, MolvexAnalysis::CaptureRun(*model, options.parameters.Method,
+                                                                                        options.parameters.LimitStep));
+        } catch (const MolvexAnalysis::SavedRunError& error) {
+            std::fprintf(stderr, "error: %s\n", error.what());
+            return 2;
+        }
+    }
     if (status != 0) std::fprintf(stderr, "error: %s\n", failure.c_str());
     return status;
 }
