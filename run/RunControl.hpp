@@ -48,6 +48,9 @@ public:
     // A run from the molecules' positions and velocities already in Cur: forces, then reset.
     void ResumeRun();
     void ResetRunAccumulators();
+    // The demonstration loop on the state already in the model, as a saved run restores it:
+    // nothing is set up or reset, the start panel gives only the display settings.
+    void ContinueRun();
 
     // One model iteration: integrator, time step, model time, measurements, commit, walls and
     // wall clock. Nothing is drawn or pumped, and Iteration is not counted yet.

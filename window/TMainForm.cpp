@@ -2,6 +2,7 @@
 
 #include "Clock.hpp"
 #include "Defaults.hpp"
+#include "OptionsTab.hpp"
 #include "Pictures.hpp"
 #include "ProgramInfo.hpp"
 #include "Scene.hpp"
@@ -79,6 +80,7 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     connect(ViewConstDefaultButton, &QPushButton::clicked, this, &TMainForm::ViewConstDefaultButtonClick);
     connect(ViewStartDefaultButton, &QPushButton::clicked, this, &TMainForm::ViewStartDefaultButtonClick);
     connect(ViewSystemDefaultButton, &QPushButton::clicked, this, &TMainForm::ViewSystemDefaultButtonClick);
+    OptionsTab = new TOptionsTab(*this, *OptionsStartPanel);
 }
 
 TMainForm::~TMainForm()

@@ -15,6 +15,7 @@
 namespace MolvexMain {
 
 class TScene;
+class TOptionsTab;
 class TWindowStyle;
 
 // The decimal separator of the user's locale, read once at start-up; "." where the locale's
@@ -35,6 +36,9 @@ public:
 
     // Replaces the message box of the error report, so that tests can read it without blocking.
     std::function<void(const QString&)> ErrorReportHook;
+
+    // The filled tabs, owned by their panels.
+    TOptionsTab* OptionsTab = nullptr;
 
     // The window port.
     void SetPanelVisible(TPanel panel, bool visible) override;

@@ -1,0 +1,183 @@
+// The options tab: a run kept while paused or stopped and continued from its file exactly, and
+// files that cannot be continued refused without touching anything.
+
+#include "WindowFixture.hpp"
+
+#include "OptionsTab.hpp"
+#include "SavedRun.hpp"
+#include "TextPort.hpp"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <QFile>
+
+using namespace MolvexMain;
+using namespace MolvexTest;
+
+namespace {
+
+int Cycles(TMainForm& form) { return form.ViewCurrentCyclesLabel->text().toInt(); }
+
+bool IsClockReadout(TReadout readout)
+{
+    return readout == TReadout::ViewCurrentSysTimeLabel || readout == TReadout::ViewCurrentPowerLabel;
+}
+
+// The run's whole state as its file would hold it, the wall clock left out.
+std::string StateText(const MolvexCore::Model& model, int method)
+{
+    MolvexAnalysis::TSavedRun run = MolvexAnalysis::CaptureRun(model, method, 0);
+    run.Accumulators.StartMoment = 0;
+    run.Accumulators.WallClock = 0;
+    return MolvexAnalysis::SavedRunText(run);
+}
+
+std::vector<std::string> FieldTexts(TMainForm& form)
+{
+    std::vector<std::string> texts;
+    for (int k = 0; k <= static_cast<int>(TEditField::ViewSystemRdEdit); ++k)
+        texts.push_back(form.EditText(static_cast<TEditField>(k)));
+    for (int k = 0; k <= static_cast<int>(TChoice::ViewSystemPhase2ColorEdit); ++k)
+        texts.push_back(std::to_string(form.SelectedIndex(static_cast<TChoice>(k))));
+    texts.push_back(form.IsChecked(TCheckBox::ViewConstGravityCheckBox) ? "g" : "-");
+    texts.push_back(form.IsChecked(TCheckBox::StartDeltaTimeCheckBox) ? "l" : "-");
+    return texts;
+}
+
+} // namespace
+
+class OptionsTabTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void buttonsFollowTheRun()
+    {
+        TShownForm form;
+        TOptionsTab& tab = *form->OptionsTab;
+        QVERIFY(!tab.SaveButton->isEnabled());
+        QVERIFY(tab.OpenButton->isEnabled());
+        bool running = true, paused = true;
+        DuringRun(*form, [&] { Click(form->ViewStartButton); },
+                  {[&] {
+                       if (Cycles(*form) < 2) return false;
+                       running = tab.SaveButton->isEnabled() || tab.OpenButton->isEnabled();
+                       Click(form->ViewPauseButton);
+                       return true;
+                   },
+                   [&] {
+                       paused = tab.SaveButton->isEnabled() && !tab.OpenButton->isEnabled();
+                       return true;
+                   }});
+        QVERIFY(!running);
+        QVERIFY(paused);
+        QVERIFY(tab.SaveButton->isEnabled());
+        QVERIFY(tab.OpenButton->isEnabled());
+    }
+
+    // Saved while paused at iteration n, the file holds what Stop leaves; continued from it, the
+    // window runs on exactly as a run without a window continued from the same file.
+    void savedWhilePausedContinuesExactly()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("run.molvexrun");
+        TShownForm form;
+        Click(form->ViewStartMethodKindGroup->Items()[1]);
+        TOptionsTab& tab = *form->OptionsTab;
+        tab.ChooseFile = [&](bool) { return path; };
+
+        DuringRun(*form, [&] { Click(form->ViewStartButton); },
+                  {[&] {
+                       if (Cycles(*form) < 5) return false;
+                       Click(form->ViewPauseButton);
+                       return true;
+                   },
+                   [&] {
+                       tab.SaveState();
+                       return true;
+                   }});
+        QVERIFY(form.errors.empty());
+        const auto saved = MolvexAnalysis::ReadSavedRun(path.toStdString());
+        QCOMPARE(StateText(form->Model(), 1), StateText(*[&] {
+                     auto model = std::make_unique<MolvexCore::Model>();
+                     MolvexAnalysis::RestoreRun(saved, *model);
+                     return model;
+                 }(), 1));
+
+        TypeInto(form->ViewStartFullEkEdit, "7");
+        Click(form->ViewStartMethodKindGroup->Items()[0]);
+        int pausedAt = 0;
+        QStringList windowReadouts;
+        DuringRun(*form, [&] { tab.OpenAndContinue(); },
+                  {[&] {
+                       if (Cycles(*form) < saved.Accumulators.Iteration + 4) return false;
+                       Click(form->ViewPauseButton);
+                       return true;
+                   },
+                   [&] {
+                       pausedAt = form->Model().Iteration;
+                       for (int k = 0; k < ReadoutCount; ++k)
+                           if (!IsClockReadout(static_cast<TReadout>(k)))
+                               windowReadouts << form->findChild<QLabel*>(QString::fromUtf8(NameOf(static_cast<TReadout>(k))))->text();
+                       return true;
+                   }});
+        QVERIFY(form.errors.empty());
+        QCOMPARE(form->SelectedIndex(TChoice::ViewStartMethodKindGroup), 1);
+        QCOMPARE(form->EditText(TEditField::ViewStartFullEkEdit), "1");
+
+        // The same file without a window, for as many iterations as the window ran.
+        auto model = std::make_unique<MolvexCore::Model>();
+        MolvexAnalysis::RestoreRun(saved, *model);
+        TextPort port(1, false);
+        RunControl control(*model, port, ',');
+        while (model->Iteration <= pausedAt) control.RunHeadlessIteration();
+        QStringList headlessReadouts;
+        for (int k = 0; k < ReadoutCount; ++k)
+            if (!IsClockReadout(static_cast<TReadout>(k)))
+                headlessReadouts << QString::fromStdString(port.ReadoutText(static_cast<TReadout>(k)));
+        QCOMPARE(StateText(form->Model(), 1), StateText(*model, 1));
+        QCOMPARE(windowReadouts, headlessReadouts);
+        QVERIFY(pausedAt > saved.Accumulators.Iteration);
+    }
+
+    void badFilesChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not such a file") << QByteArray("X Y Vx Vy\n") << "line 1: not a saved Molvex run";
+        QTest::newRow("newer version") << QByteArray("Molvex saved run 9\n") << "line 1: saved by a newer version";
+        QTest::newRow("cut short") << QByteArray("Molvex saved run 1\nVesselSize 0x8p-23\n")
+                                   << "line 3: the file ends early; expected R0";
+        QTest::newRow("nonsense") << QByteArray("Molvex saved run 1\nVesselSize big\n")
+                                  << "line 2: VesselSize: 'big' is not a real number";
+    }
+
+    void badFilesChangeNothing()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("bad.molvexrun");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+
+        TShownForm form;
+        TypeInto(form->ViewConstR0Edit, "5e-8");
+        const std::vector<std::string> fields = FieldTexts(*form);
+        const std::string state = StateText(form->Model(), 0);
+        form->OptionsTab->ChooseFile = [&](bool) { return path; };
+        form->OptionsTab->OpenAndContinue();
+        QCOMPARE(form.errors.size(), std::size_t(1));
+        QVERIFY2(form.errors[0].startsWith(path + ": " + message), qPrintable(form.errors[0]));
+        QVERIFY(FieldTexts(*form) == fields);
+        QCOMPARE(StateText(form->Model(), 0), state);
+        QVERIFY(!form->Run().Running);
+        QCOMPARE(form->PageControl->currentWidget(), form->ViewSheet);
+    }
+};
+
+QTEST_MAIN(OptionsTabTest)
+#include "OptionsTabTest.moc"

@@ -1,0 +1,129 @@
+#include "OptionsTab.hpp"
+
+#include "SavedRun.hpp"
+#include "StartPanelFill.hpp"
+#include "TMainForm.hpp"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QPushButton>
+
+namespace MolvexMain {
+
+namespace {
+
+const QString SavedRunFilter = QStringLiteral("Состояние Molvex (*.molvexrun);;Все файлы (*)");
+
+std::string FileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+template <class Widget>
+Widget* Place(QWidget* parent, const char* name, QRect geometry)
+{
+    auto* widget = new Widget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+} // namespace
+
+TOptionsTab::TOptionsTab(TMainForm& form, QWidget& panel) : QObject(&panel), form_(form), panel_(panel)
+{
+    ChooseFile = [this](bool save) { return DefaultChooseFile(save); };
+
+    RunGroup = Place<QGroupBox>(&panel, "OptionsRunGroupBox", {8, 8, 324, 112});
+    RunGroup->setTitle(QStringLiteral(" Состояние прогона "));
+    SaveButton = Place<QPushButton>(RunGroup, "OptionsSaveButton", {16, 28, 292, 30});
+    SaveButton->setText(QStringLiteral("Сохранить состояние…"));
+    OpenButton = Place<QPushButton>(RunGroup, "OptionsOpenButton", {16, 68, 292, 30});
+    OpenButton->setText(QStringLiteral("Открыть и продолжить…"));
+
+    for (QWidget* child : panel.findChildren<QWidget*>()) child->setStyle(panel.style());
+
+    connect(SaveButton, &QPushButton::clicked, this, &TOptionsTab::SaveState);
+    connect(OpenButton, &QPushButton::clicked, this, &TOptionsTab::OpenAndContinue);
+    // The run's state changes through the buttons of the demonstration tab, and the options are
+    // seen only on their own tab.
+    connect(form.PageControl, &QTabWidget::currentChanged, this, &TOptionsTab::UpdateButtons);
+    connect(form.ViewPauseButton, &QPushButton::clicked, this, &TOptionsTab::UpdateButtons);
+    connect(form.ViewStartButton, &QPushButton::clicked, this, &TOptionsTab::UpdateButtons);
+    form.Run().AddObserver(*this);
+    UpdateButtons();
+}
+
+bool TOptionsTab::CanSave() const
+{
+    const RunControl& run = form_.Run();
+    if (run.Running) return run.Paused && run.LoopDepth() > 0;
+    return stoppedRun_;
+}
+
+bool TOptionsTab::CanOpen() const { return !form_.Run().Running && form_.Run().LoopDepth() == 0; }
+
+void TOptionsTab::UpdateButtons()
+{
+    SaveButton->setEnabled(CanSave());
+    OpenButton->setEnabled(CanOpen());
+}
+
+void TOptionsTab::RunStarted(const MolvexCore::Model&)
+{
+    stoppedRun_ = false;
+    UpdateButtons();
+}
+
+void TOptionsTab::RunStopped(const MolvexCore::Model&)
+{
+    // An error unwinds the loop with Running still set: that state is not one to continue.
+    stoppedRun_ = !form_.Run().Running;
+    UpdateButtons();
+}
+
+QString TOptionsTab::DefaultChooseFile(bool save)
+{
+    if (save)
+        return QFileDialog::getSaveFileName(&form_, QStringLiteral("Сохранить состояние"), QString(), SavedRunFilter);
+    return QFileDialog::getOpenFileName(&form_, QStringLiteral("Открыть и продолжить"), QString(), SavedRunFilter);
+}
+
+void TOptionsTab::SaveState()
+{
+    if (!CanSave()) return;
+    const QString path = ChooseFile(true);
+    if (path.isEmpty() || !CanSave()) return;
+    RunControl& run = form_.Run();
+    MolvexAnalysis::TSavedRun saved =
+        MolvexAnalysis::CaptureRun(run.Model(), form_.SelectedIndex(TChoice::ViewStartMethodKindGroup),
+                                   form_.IsChecked(TCheckBox::StartDeltaTimeCheckBox) ? 1 : 0);
+    // Paused inside the loop, the iteration shown is not counted yet: the file holds the next one.
+    if (run.Running)
+        saved.Accumulators.Iteration =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(saved.Accumulators.Iteration) + 1u);
+    try {
+        MolvexAnalysis::WriteSavedRun(FileName(path), saved);
+    } catch (const MolvexAnalysis::SavedRunError& error) {
+        form_.ReportError(ErrorReportText(error.what()));
+    }
+}
+
+void TOptionsTab::OpenAndContinue()
+{
+    if (!CanOpen()) return;
+    const QString path = ChooseFile(false);
+    if (path.isEmpty() || !CanOpen()) return;
+    MolvexAnalysis::TSavedRun saved;
+    try {
+        saved = MolvexAnalysis::ReadSavedRun(FileName(path));
+    } catch (const MolvexAnalysis::SavedRunError& error) {
+        form_.ReportError(ErrorReportText(error.what()));
+        return;
+    }
+    MolvexAnalysis::FillStartPanel(form_, saved.Parameters, MolvexAnalysis::TextsOf(saved.Parameters),
+                                   form_.Run().DecimalSeparator());
+    MolvexAnalysis::RestoreRun(saved, form_.Model());
+    form_.PageControl->setCurrentWidget(form_.ViewSheet);
+    form_.Run().Dispatch(&RunControl::ContinueRun);
+}
+
+} // namespace MolvexMain
