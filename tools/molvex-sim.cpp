@@ -1,11 +1,12 @@
 // The model without a window: benchmarks, batch runs and exact comparisons.
 //   molvex-sim [--set NAME=VALUE]... [--iterations N] [--seed S] [--state FILE] [--dump]
-//              [--resume FILE] [--save FILE]
+//              [--resume FILE] [--save FILE] [--preset FILE]
 #include "Clock.hpp"
 #include "FloatFault.hpp"
 #include "Model.hpp"
 #include "Parameters.hpp"
 #include "RunControl.hpp"
+#include "Preset.hpp"
 #include "SavedRun.hpp"
 #include "TextPort.hpp"
 
@@ -106,6 +107,8 @@ Options ParseOptions(int argc, char** argv)
             options.resumeFile = next();
         } else if (arg == "--save") {
             options.saveFile = next();
+        } else if (arg == "--preset") {
+            options.parameters = MolvexAnalysis::ReadPreset(next()).Parameters;
         } else {
             throw UsageError("unknown option '" + arg + "'");
         }

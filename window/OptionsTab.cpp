@@ -4,9 +4,13 @@
 #include "StartPanelFill.hpp"
 #include "TMainForm.hpp"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace MolvexMain {
@@ -39,10 +43,22 @@ TOptionsTab::TOptionsTab(TMainForm& form, QWidget& panel) : QObject(&panel), for
     OpenButton = Place<QPushButton>(RunGroup, "OptionsOpenButton", {16, 68, 292, 30});
     OpenButton->setText(QStringLiteral("Открыть и продолжить…"));
 
+    PresetGroup = Place<QGroupBox>(&panel, "OptionsPresetGroupBox", {342, 8, 660, 694});
+    PresetGroup->setTitle(QStringLiteral(" Готовые опыты "));
+    PresetList = Place<QListWidget>(PresetGroup, "OptionsPresetList", {16, 28, 280, 610});
+    PresetText = Place<QPlainTextEdit>(PresetGroup, "OptionsPresetText", {308, 28, 336, 610});
+    PresetText->setReadOnly(true);
+    PresetApplyButton = Place<QPushButton>(PresetGroup, "OptionsPresetApplyButton", {16, 648, 129, 30});
+    PresetApplyButton->setText(QStringLiteral("Применить"));
+    LoadPresets();
+
     for (QWidget* child : panel.findChildren<QWidget*>()) child->setStyle(panel.style());
 
     connect(SaveButton, &QPushButton::clicked, this, &TOptionsTab::SaveState);
     connect(OpenButton, &QPushButton::clicked, this, &TOptionsTab::OpenAndContinue);
+    connect(PresetList, &QListWidget::currentRowChanged, this, &TOptionsTab::ShowPreset);
+    connect(PresetList, &QListWidget::itemActivated, this, &TOptionsTab::ApplyPreset);
+    connect(PresetApplyButton, &QPushButton::clicked, this, &TOptionsTab::ApplyPreset);
     // The run's state changes through the buttons of the demonstration tab, and the options are
     // seen only on their own tab.
     connect(form.PageControl, &QTabWidget::currentChanged, this, &TOptionsTab::UpdateButtons);
@@ -65,6 +81,42 @@ void TOptionsTab::UpdateButtons()
 {
     SaveButton->setEnabled(CanSave());
     OpenButton->setEnabled(CanOpen());
+    PresetApplyButton->setEnabled(CanOpen() && PresetList->currentRow() >= 0);
+}
+
+// The presets are compiled in; their tests keep every one of them readable.
+void TOptionsTab::LoadPresets()
+{
+    const QDir folder(QStringLiteral(":/presets"));
+    for (const QString& name : folder.entryList({QStringLiteral("*.preset")}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        try {
+            presets_.push_back(MolvexAnalysis::ParsePreset(file.readAll().toStdString()));
+        } catch (const MolvexAnalysis::PresetError&) {
+            continue;
+        }
+        PresetList->addItem(QString::fromStdString(presets_.back().Title));
+    }
+    if (!presets_.empty()) PresetList->setCurrentRow(0);
+    ShowPreset();
+}
+
+void TOptionsTab::ShowPreset()
+{
+    const int row = PresetList->currentRow();
+    PresetText->setPlainText(row >= 0 ? QString::fromStdString(presets_[static_cast<std::size_t>(row)].Description)
+                                      : QString());
+    UpdateButtons();
+}
+
+void TOptionsTab::ApplyPreset()
+{
+    const int row = PresetList->currentRow();
+    if (row < 0 || !CanOpen()) return;
+    const MolvexAnalysis::TPreset& preset = presets_[static_cast<std::size_t>(row)];
+    MolvexAnalysis::FillStartPanel(form_, preset.Parameters, preset.Texts, form_.Run().DecimalSeparator());
+    form_.PageControl->setCurrentWidget(form_.ViewSheet);
 }
 
 void TOptionsTab::RunStarted(const MolvexCore::Model&)

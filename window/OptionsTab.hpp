@@ -6,8 +6,13 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
+
+#include "Preset.hpp"
 
 class QGroupBox;
+class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
@@ -15,7 +20,7 @@ namespace MolvexMain {
 
 class TMainForm;
 
-// The options tab: keeping a run and continuing it later.
+// The options tab: keeping a run and continuing it later, ready scenarios.
 class TOptionsTab : public QObject, public TRunObserver {
     Q_OBJECT
 
@@ -32,6 +37,9 @@ public:
 
     void SaveState();
     void OpenAndContinue();
+    // The selected preset into the start panel, as typed; the run begins with Start as usual.
+    void ApplyPreset();
+    const std::vector<MolvexAnalysis::TPreset>& Presets() const { return presets_; }
 
     void RunStarted(const MolvexCore::Model&) override;
     void IterationDone(const MolvexCore::Model&, const TReadoutValues&) override {}
@@ -40,14 +48,21 @@ public:
     QGroupBox* RunGroup;
     QPushButton* SaveButton;
     QPushButton* OpenButton;
+    QGroupBox* PresetGroup;
+    QListWidget* PresetList;
+    QPlainTextEdit* PresetText;
+    QPushButton* PresetApplyButton;
 
 private:
     void UpdateButtons();
     QString DefaultChooseFile(bool save);
+    void LoadPresets();
+    void ShowPreset();
 
     TMainForm& form_;
     QWidget& panel_;
     bool stoppedRun_ = false; // the last run ended by Stop, not stalled by an error
+    std::vector<MolvexAnalysis::TPreset> presets_;
 };
 
 } // namespace MolvexMain

@@ -8,6 +8,8 @@
 #include "TextPort.hpp"
 
 #include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -139,6 +141,32 @@ private slots:
         QCOMPARE(StateText(form->Model(), 1), StateText(*model, 1));
         QCOMPARE(windowReadouts, headlessReadouts);
         QVERIFY(pausedAt > saved.Accumulators.Iteration);
+    }
+
+    // Every preset, applied and started under a comma locale, runs with its own values.
+    void presetsStartWithTheirValues()
+    {
+        TShownForm form(',');
+        TOptionsTab& tab = *form->OptionsTab;
+        QCOMPARE(tab.PresetList->count(), int(tab.Presets().size()));
+        QVERIFY(tab.PresetList->count() >= 5);
+        for (int row = 0; row < tab.PresetList->count(); ++row) {
+            const MolvexAnalysis::TPreset& preset = tab.Presets()[std::size_t(row)];
+            form->PageControl->setCurrentWidget(form->OptionsSheet);
+            tab.PresetList->setCurrentRow(row);
+            QCOMPARE(tab.PresetText->toPlainText(), QString::fromStdString(preset.Description));
+            Click(tab.PresetApplyButton);
+            QCOMPARE(form->PageControl->currentWidget(), form->ViewSheet);
+            QCOMPARE(form->IsChecked(TCheckBox::ViewConstGravityCheckBox), preset.Parameters.Gravity != 0);
+            std::string typed = preset.Texts[8]; // StartEk
+            std::replace(typed.begin(), typed.end(), '.', ',');
+            QCOMPARE(form->EditText(TEditField::ViewStartFullEkEdit), typed);
+            DuringRun(*form, [&] { Click(form->ViewStartButton); }, {[&] { return Cycles(*form) >= 1; }});
+            QVERIFY(form.errors.empty());
+            const auto ran = ParametersOf(form->Model(), form->SelectedIndex(TChoice::ViewStartMethodKindGroup),
+                                          form->IsChecked(TCheckBox::StartDeltaTimeCheckBox) ? 1 : 0);
+            QCOMPARE(MolvexAnalysis::TextsOf(ran), MolvexAnalysis::TextsOf(preset.Parameters));
+        }
     }
 
     void badFilesChangeNothing_data()
