@@ -54,6 +54,7 @@ bench: build
 	$(BUILD)/tools/molvex-format-bench
 	$(BUILD)/tools/molvex-readouts-bench
 	$(BUILD)/tools/molvex-window-bench
+	$(BUILD)/tools/molvex-pacer-bench
 
 screenshots: build
 	tools/screenshots.sh $(BUILD)

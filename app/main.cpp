@@ -9,6 +9,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QString::fromUtf8(MolvexMain::ProgramTitle));
     QApplication::setApplicationDisplayName(QString::fromUtf8(MolvexMain::ProgramTitle));
     QApplication::setApplicationVersion(QString::fromUtf8(MolvexMain::ProgramVersion));
+    // Where the options are kept: ~/.config/Molvex/Molvex.conf
+    QApplication::setOrganizationName(QString::fromUtf8(MolvexMain::ProgramTitle));
     MolvexMain::TMainForm MainForm;
     MainForm.show();
     QApplication::exec();

@@ -1,10 +1,15 @@
 #include "OptionsTab.hpp"
 
+#include "Defaults.hpp"
 #include "SavedRun.hpp"
+#include "SingleStep.hpp"
 #include "StartPanelFill.hpp"
 #include "TMainForm.hpp"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QEvent>
+#include <QSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -18,6 +23,25 @@ namespace MolvexMain {
 namespace {
 
 const QString SavedRunFilter = QStringLiteral("Состояние Molvex (*.molvexrun);;Все файлы (*)");
+
+// The settings' keys.
+const QString SpeedLimitedKey = QStringLiteral("options/speedLimited");
+const QString SpeedRateKey = QStringLiteral("options/speedRate");
+const QString RememberKey = QStringLiteral("options/rememberFields");
+const QString FieldsGroup = QStringLiteral("fields");
+
+// Settings edited by hand must not select what does not exist.
+int ItemCount(TChoice choice)
+{
+    switch (choice) {
+    case TChoice::ViewStartStepKindGroup: return 3;
+    case TChoice::ViewStartFormKindGroup: return 2;
+    case TChoice::ViewStartMethodKindGroup: return 3;
+    default: return ColorItemCount;
+    }
+}
+
+QString Name(std::string_view name) { return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())); }
 
 std::string FileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -52,6 +76,29 @@ TOptionsTab::TOptionsTab(TMainForm& form, QWidget& panel) : QObject(&panel), for
     PresetApplyButton->setText(QStringLiteral("Применить"));
     LoadPresets();
 
+    ProgramGroup = Place<QGroupBox>(&panel, "OptionsProgramGroupBox", {8, 128, 324, 574});
+    ProgramGroup->setTitle(QStringLiteral(" Работа программы "));
+    SpeedCheckBox = Place<QCheckBox>(ProgramGroup, "OptionsSpeedCheckBox", {16, 28, 292, 17});
+    SpeedCheckBox->setText(QStringLiteral("Ограничить скорость расчета"));
+    SpeedEdit = Place<QSpinBox>(ProgramGroup, "OptionsSpeedEdit", {16, 52, 89, 21});
+    SpeedEdit->setRange(1, 10000);
+    SpeedEdit->setValue(settings_.value(SpeedRateKey, 50).toInt());
+    SpeedLabel = Place<QLabel>(ProgramGroup, "OptionsSpeedLabel", {112, 56, 180, 13});
+    SpeedLabel->setText(QStringLiteral("итераций в секунду, не более"));
+    SpeedCheckBox->setChecked(settings_.value(SpeedLimitedKey, false).toBool());
+    StepLabel = Place<QLabel>(ProgramGroup, "OptionsStepLabel", {16, 88, 292, 30});
+    StepLabel->setWordWrap(true);
+    StepLabel->setText(QStringLiteral("F8 во время паузы — ровно одна итерация; прогон остается на паузе."));
+    RememberCheckBox = Place<QCheckBox>(ProgramGroup, "OptionsRememberCheckBox", {16, 132, 292, 17});
+    RememberCheckBox->setText(QStringLiteral("Запоминать поля стартовой панели"));
+    RememberCheckBox->setChecked(settings_.value(RememberKey, false).toBool());
+    ColorBlindButton = Place<QPushButton>(ProgramGroup, "OptionsColorBlindButton", {16, 164, 292, 30});
+    ColorBlindButton->setText(QStringLiteral("Цвета, различимые при дальтонизме"));
+    // The remembered fields first: storing the options stores the fields too.
+    if (RememberCheckBox->isChecked()) RestoreFields();
+    ApplySpeed();
+    new TSingleStep(form.Run(), form);
+
     for (QWidget* child : panel.findChildren<QWidget*>()) child->setStyle(panel.style());
 
     connect(SaveButton, &QPushButton::clicked, this, &TOptionsTab::SaveState);
@@ -59,6 +106,11 @@ TOptionsTab::TOptionsTab(TMainForm& form, QWidget& panel) : QObject(&panel), for
     connect(PresetList, &QListWidget::currentRowChanged, this, &TOptionsTab::ShowPreset);
     connect(PresetList, &QListWidget::itemActivated, this, &TOptionsTab::ApplyPreset);
     connect(PresetApplyButton, &QPushButton::clicked, this, &TOptionsTab::ApplyPreset);
+    connect(SpeedCheckBox, &QCheckBox::toggled, this, &TOptionsTab::ApplySpeed);
+    connect(SpeedEdit, &QSpinBox::valueChanged, this, &TOptionsTab::ApplySpeed);
+    connect(RememberCheckBox, &QCheckBox::toggled, this, &TOptionsTab::StoreOptions);
+    connect(ColorBlindButton, &QPushButton::clicked, this, &TOptionsTab::PickColorBlindColors);
+    form.installEventFilter(this);
     // The run's state changes through the buttons of the demonstration tab, and the options are
     // seen only on their own tab.
     connect(form.PageControl, &QTabWidget::currentChanged, this, &TOptionsTab::UpdateButtons);
@@ -119,9 +171,78 @@ void TOptionsTab::ApplyPreset()
     form_.PageControl->setCurrentWidget(form_.ViewSheet);
 }
 
+void TOptionsTab::ApplySpeed()
+{
+    form_.Pacer.SetRate(SpeedCheckBox->isChecked() ? SpeedEdit->value() : 0);
+    StoreOptions();
+}
+
+void TOptionsTab::StoreOptions()
+{
+    settings_.setValue(SpeedLimitedKey, SpeedCheckBox->isChecked());
+    settings_.setValue(SpeedRateKey, SpeedEdit->value());
+    settings_.setValue(RememberKey, RememberCheckBox->isChecked());
+    if (RememberCheckBox->isChecked()) RememberFields();
+}
+
+void TOptionsTab::PickColorBlindColors()
+{
+    form_.SetSelectedIndex(TChoice::ViewSystemBackColorEdit, ColorBlindBackItem);
+    form_.SetSelectedIndex(TChoice::ViewSystemPhase1ColorEdit, ColorBlindLiquidItem);
+    form_.SetSelectedIndex(TChoice::ViewSystemPhase2ColorEdit, ColorBlindGasItem);
+}
+
+// Texts as typed, with the separator of the day; a field of another locale's number is for the
+// user to mend, as if typed so.
+void TOptionsTab::RememberFields()
+{
+    settings_.beginGroup(FieldsGroup);
+    for (int k = 0; k <= static_cast<int>(TEditField::ViewSystemRdEdit); ++k) {
+        const auto field = static_cast<TEditField>(k);
+        if (field != TEditField::ViewConstNEdit)
+            settings_.setValue(Name(NameOf(field)), QString::fromStdString(form_.EditText(field)));
+    }
+    for (int k = 0; k <= static_cast<int>(TChoice::ViewSystemPhase2ColorEdit); ++k) {
+        const auto choice = static_cast<TChoice>(k);
+        settings_.setValue(Name(NameOf(choice)), form_.SelectedIndex(choice));
+    }
+    for (const TCheckBox box : {TCheckBox::ViewConstGravityCheckBox, TCheckBox::StartDeltaTimeCheckBox})
+        settings_.setValue(Name(NameOf(box)), form_.IsChecked(box));
+    settings_.endGroup();
+}
+
+void TOptionsTab::RestoreFields()
+{
+    settings_.beginGroup(FieldsGroup);
+    for (int k = 0; k <= static_cast<int>(TEditField::ViewSystemRdEdit); ++k) {
+        const auto field = static_cast<TEditField>(k);
+        const QVariant text = settings_.value(Name(NameOf(field)));
+        if (field != TEditField::ViewConstNEdit && text.isValid())
+            form_.SetEditText(field, text.toString().left(256).toStdString());
+    }
+    for (int k = 0; k <= static_cast<int>(TChoice::ViewSystemPhase2ColorEdit); ++k) {
+        const auto choice = static_cast<TChoice>(k);
+        bool ok = false;
+        const int index = settings_.value(Name(NameOf(choice))).toInt(&ok);
+        if (ok && index >= 0 && index < ItemCount(choice)) form_.SetSelectedIndex(choice, index);
+    }
+    for (const TCheckBox box : {TCheckBox::ViewConstGravityCheckBox, TCheckBox::StartDeltaTimeCheckBox}) {
+        const QVariant checked = settings_.value(Name(NameOf(box)));
+        if (checked.isValid()) form_.SetChecked(box, checked.toBool());
+    }
+    settings_.endGroup();
+}
+
+bool TOptionsTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &form_ && event->type() == QEvent::Close && RememberCheckBox->isChecked()) RememberFields();
+    return QObject::eventFilter(watched, event);
+}
+
 void TOptionsTab::RunStarted(const MolvexCore::Model&)
 {
     stoppedRun_ = false;
+    if (RememberCheckBox->isChecked()) RememberFields();
     UpdateButtons();
 }
 

@@ -3,6 +3,7 @@
 #include "RunObserver.hpp"
 
 #include <QObject>
+#include <QSettings>
 #include <QString>
 
 #include <functional>
@@ -10,7 +11,10 @@
 
 #include "Preset.hpp"
 
+class QCheckBox;
 class QGroupBox;
+class QLabel;
+class QSpinBox;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -20,7 +24,9 @@ namespace MolvexMain {
 
 class TMainForm;
 
-// The options tab: keeping a run and continuing it later, ready scenarios.
+// The options tab: keeping a run and continuing it later, ready scenarios, the run's speed, the
+// single step, remembered fields and colours for colour-blind viewers. Every option starts as
+// the program behaves without it and is kept in the user's settings from one launch to the next.
 class TOptionsTab : public QObject, public TRunObserver {
     Q_OBJECT
 
@@ -40,6 +46,15 @@ public:
     // The selected preset into the start panel, as typed; the run begins with Start as usual.
     void ApplyPreset();
     const std::vector<MolvexAnalysis::TPreset>& Presets() const { return presets_; }
+    // Blue and yellow on grey: told apart under every common colour-vision deficiency.
+    void PickColorBlindColors();
+    // The start panel's fields, choices and checks into the settings, and back.
+    void RememberFields();
+    void RestoreFields();
+
+    static constexpr int ColorBlindBackItem = 8;   // dark grey
+    static constexpr int ColorBlindLiquidItem = 13; // blue
+    static constexpr int ColorBlindGasItem = 12;    // yellow
 
     void RunStarted(const MolvexCore::Model&) override;
     void IterationDone(const MolvexCore::Model&, const TReadoutValues&) override {}
@@ -52,17 +67,30 @@ public:
     QListWidget* PresetList;
     QPlainTextEdit* PresetText;
     QPushButton* PresetApplyButton;
+    QGroupBox* ProgramGroup;
+    QCheckBox* SpeedCheckBox;
+    QSpinBox* SpeedEdit;
+    QLabel* SpeedLabel;
+    QLabel* StepLabel;
+    QCheckBox* RememberCheckBox;
+    QPushButton* ColorBlindButton;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void UpdateButtons();
     QString DefaultChooseFile(bool save);
     void LoadPresets();
     void ShowPreset();
+    void ApplySpeed();
+    void StoreOptions();
 
     TMainForm& form_;
     QWidget& panel_;
     bool stoppedRun_ = false; // the last run ended by Stop, not stalled by an error
     std::vector<MolvexAnalysis::TPreset> presets_;
+    QSettings settings_;
 };
 
 } // namespace MolvexMain

@@ -239,7 +239,11 @@ void TMainForm::DrawScene(const MolvexCore::Model& model, const TDisplaySettings
     scene_->Draw(model, display, palette());
 }
 
-void TMainForm::ProcessMessages() { QCoreApplication::processEvents(); }
+void TMainForm::ProcessMessages()
+{
+    Pacer.Pace();
+    QCoreApplication::processEvents();
+}
 
 void TMainForm::WaitForMessages() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
 

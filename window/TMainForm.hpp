@@ -2,6 +2,7 @@
 
 #include "Model.hpp"
 #include "RunControl.hpp"
+#include "RunPacer.hpp"
 #include "WindowPort.hpp"
 #include "ui_MainForm.h"
 
@@ -39,6 +40,8 @@ public:
 
     // The filled tabs, owned by their panels.
     TOptionsTab* OptionsTab = nullptr;
+    // Waits before each pump of a run while a speed limit is set.
+    TRunPacer Pacer;
 
     // The window port.
     void SetPanelVisible(TPanel panel, bool visible) override;

@@ -1,8 +1,10 @@
-// The options tab: a run kept while paused or stopped and continued from its file exactly, and
-// files that cannot be continued refused without touching anything.
+// The options tab: a run kept while paused or stopped and continued from its file exactly, files
+// that cannot be continued refused without touching anything, presets, the single step, and
+// options that start as the program behaves without them and come back at the next launch.
 
 #include "WindowFixture.hpp"
 
+#include "Defaults.hpp"
 #include "OptionsTab.hpp"
 #include "SavedRun.hpp"
 #include "TextPort.hpp"
@@ -11,6 +13,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <QFile>
@@ -53,7 +57,131 @@ std::vector<std::string> FieldTexts(TMainForm& form)
 class OptionsTabTest : public QObject {
     Q_OBJECT
 
+    QTemporaryDir settingsFolder_;
+
+    // The settings of each test in a folder of its own, empty at the start.
+    static void ClearSettings() { QSettings().clear(); }
+
 private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("MolvexTest"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder_.path());
+    }
+
+    void init() { ClearSettings(); }
+
+    void defaultsAreTheProgramWithoutOptions()
+    {
+        TShownForm form;
+        TOptionsTab& tab = *form->OptionsTab;
+        QVERIFY(!tab.SpeedCheckBox->isChecked());
+        QCOMPARE(form->Pacer.Rate(), 0);
+        QVERIFY(!tab.RememberCheckBox->isChecked());
+        for (const TChoice field : ColorFields) QCOMPARE(form->SelectedIndex(field), 0);
+    }
+
+    void optionsAndFieldsComeBackAtTheNextLaunch()
+    {
+        {
+            TShownForm form;
+            TOptionsTab& tab = *form->OptionsTab;
+            form->PageControl->setCurrentWidget(form->OptionsSheet);
+            Click(tab.SpeedCheckBox);
+            tab.SpeedEdit->setValue(120);
+            QCOMPARE(form->Pacer.Rate(), 120);
+            Click(tab.RememberCheckBox);
+            Click(tab.ColorBlindButton);
+            form->PageControl->setCurrentWidget(form->ViewSheet);
+            TypeInto(form->ViewConstR0Edit, "5e-8");
+            form->ViewStartMethodKindGroup->Items()[2]->click();
+            form->close();
+        }
+        {
+            TShownForm form;
+            QVERIFY(form->OptionsTab->SpeedCheckBox->isChecked());
+            QCOMPARE(form->Pacer.Rate(), 120);
+            QCOMPARE(form->EditText(TEditField::ViewConstR0Edit), "5e-8");
+            QCOMPARE(form->SelectedIndex(TChoice::ViewStartMethodKindGroup), 2);
+            QCOMPARE(form->SelectedIndex(TChoice::ViewSystemPhase2ColorEdit), TOptionsTab::ColorBlindGasItem);
+            Click(form->OptionsTab->RememberCheckBox);
+            form->close();
+        }
+        // Switched off, the fields start from their defaults again.
+        TShownForm form;
+        QCOMPARE(form->EditText(TEditField::ViewConstR0Edit), Localized("4e-8", ','));
+        QCOMPARE(form->SelectedIndex(TChoice::ViewStartMethodKindGroup), 0);
+    }
+
+    // Settings edited by hand into values the window has no place for are passed over.
+    void damagedSettingsAreIgnored()
+    {
+        {
+            QSettings settings;
+            settings.setValue("options/rememberFields", true);
+            settings.setValue("options/speedRate", "fast");
+            settings.setValue("fields/ViewStartMethodKindGroup", 7);
+            settings.setValue("fields/ViewSystemBackColorEdit", -3);
+            settings.setValue("fields/ViewConstLEdit", QString(100000, 'x'));
+        }
+        TShownForm form;
+        QCOMPARE(form->SelectedIndex(TChoice::ViewStartMethodKindGroup), 0);
+        QCOMPARE(form->SelectedIndex(TChoice::ViewSystemBackColorEdit), 0);
+        QCOMPARE(form->EditText(TEditField::ViewConstLEdit).size(), std::size_t(256));
+        QCOMPARE(form->OptionsTab->SpeedEdit->value(), 1);
+        QCOMPARE(form->Pacer.Rate(), 0);
+    }
+
+    void colourBlindPairIsDrawn()
+    {
+        TShownForm form;
+        Click(form->OptionsTab->ColorBlindButton);
+        DuringRun(*form, [&] { Click(form->ViewStartButton); }, {[&] { return Cycles(*form) >= 1; }});
+        QCOMPARE(form->Run().Display.LiquidColor, 0xFF0000u); // blue, 0x00BBGGRR
+        QCOMPARE(form->Run().Display.GasColor, 0x00FFFFu);    // yellow
+        QCOMPARE(form->Run().Display.BackColor, 0x808080u);
+    }
+
+    // F8 while paused runs exactly the iteration an unpaused run would run next, and stays
+    // paused; while running or idle it does nothing.
+    void singleStepIsOneIteration()
+    {
+        TShownForm form;
+        QTest::keyClick(form.form.get(), Qt::Key_F8);
+        QVERIFY(!form->Run().Running);
+        std::unique_ptr<MolvexCore::Model> before;
+        int pausedAt = 0;
+        bool runningIgnoresF8 = false;
+        DuringRun(*form, [&] { Click(form->ViewStartButton); },
+                  {[&] {
+                       if (Cycles(*form) < 3) return false;
+                       QTest::keyClick(form.form.get(), Qt::Key_F8);
+                       runningIgnoresF8 = !form->Run().Paused;
+                       Click(form->ViewPauseButton);
+                       return true;
+                   },
+                   [&] {
+                       pausedAt = form->Model().Iteration;
+                       before = std::make_unique<MolvexCore::Model>(form->Model());
+                       QTest::keyClick(form.form.get(), Qt::Key_F8);
+                       return true;
+                   },
+                   [&] { return form->Model().Iteration == pausedAt + 1 && form->Run().Paused; },
+                   [&] {
+                       // Still paused a few ticks later: one step, not a resumed run.
+                       return form->Model().Iteration == pausedAt + 1 && form->Run().Paused &&
+                              form->ViewPauseButton->text() == "Продолжить";
+                   }});
+        QVERIFY(runningIgnoresF8);
+        QCOMPARE(form->Model().Iteration, pausedAt + 2); // counted when Stop ended the loop
+        TextPort port(0, false);
+        RunControl control(*before, port, ',');
+        control.CountIteration();
+        control.RunHeadlessIteration();
+        QCOMPARE(StateText(form->Model(), 0), StateText(*before, 0));
+        QCOMPARE(form->ViewCurrentMinRLabel->text(), QString::fromStdString(port.ReadoutText(TReadout::ViewCurrentMinRLabel)));
+    }
+
     void buttonsFollowTheRun()
     {
         TShownForm form;
@@ -85,7 +213,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath("run.molvexrun");
         TShownForm form;
-        Click(form->ViewStartMethodKindGroup->Items()[1]);
+        form->ViewStartMethodKindGroup->Items()[1]->click();
         TOptionsTab& tab = *form->OptionsTab;
         tab.ChooseFile = [&](bool) { return path; };
 
@@ -108,7 +236,7 @@ private slots:
                  }(), 1));
 
         TypeInto(form->ViewStartFullEkEdit, "7");
-        Click(form->ViewStartMethodKindGroup->Items()[0]);
+        form->ViewStartMethodKindGroup->Items()[0]->click();
         int pausedAt = 0;
         QStringList windowReadouts;
         DuringRun(*form, [&] { tab.OpenAndContinue(); },
