@@ -43,8 +43,13 @@ TPreset ParsePreset(const std::string& text)
             continue;
         }
         if (name == "Description") {
-            if (!preset.Description.empty()) preset.Description += '\n';
-            preset.Description += value;
+            // Lines run on into one paragraph; an empty one starts the next.
+            if (value.empty())
+                preset.Description += '\n';
+            else if (!preset.Description.empty() && preset.Description.back() != '\n')
+                preset.Description += ' ' + value;
+            else
+                preset.Description += value;
             continue;
         }
         const MolvexMain::TParameterField* field = MolvexMain::FindParameter(name);

@@ -12,7 +12,7 @@ namespace MolvexAnalysis {
 // a user would type, with the values the start panel converts them to.
 struct TPreset {
     std::string Title;
-    std::string Description; // lines joined by "\n"
+    std::string Description; // paragraphs separated by "\n"
     MolvexMain::TModelParameters Parameters;
     TParameterTexts Texts;
 };
@@ -22,8 +22,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// "Title=...", "Description=..." (repeated, one line each) and "NAME=VALUE" for every parameter
-// once; blank lines and lines starting with "#" are skipped. A real's text must be one the start
+// "Title=...", "Description=..." (repeated: lines of a paragraph, an empty one between two) and
+// "NAME=VALUE" for every parameter once; blank lines and lines starting with "#" are skipped. A real's text must be one the start
 // panel accepts with "." as its separator, so that applying it to the window and running it
 // without one give the same value. Throws PresetError("line N: ...").
 TPreset ParsePreset(const std::string& text);

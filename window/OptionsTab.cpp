@@ -174,6 +174,7 @@ void TOptionsTab::ApplyPreset()
 void TOptionsTab::ApplySpeed()
 {
     form_.Pacer.SetRate(SpeedCheckBox->isChecked() ? SpeedEdit->value() : 0);
+    SpeedEdit->setEnabled(SpeedCheckBox->isChecked());
     StoreOptions();
 }
 

@@ -41,7 +41,7 @@ TEST(Presets, TheScenariosOfTheRepositoryReadAndPoseQuestions)
         const TPreset preset = ReadPreset(file.string());
         EXPECT_TRUE(titles.insert(preset.Title).second);
         EXPECT_NE(preset.Description.find('?'), std::string::npos);
-        EXPECT_GE(std::count(preset.Description.begin(), preset.Description.end(), '\n'), 2);
+        EXPECT_EQ(std::count(preset.Description.begin(), preset.Description.end(), '\n'), 1); // what, then questions
         names.insert(file.stem().string());
     }
     for (const char* name : {"1-rarefied-gas", "2-cooled-gas", "3-strong-field", "4-hexagonal-crystal", "5-wall-heating"})
