@@ -23,9 +23,10 @@ public:
 };
 
 // "Title=...", "Description=..." (repeated: lines of a paragraph, an empty one between two) and
-// "NAME=VALUE" for every parameter once; blank lines and lines starting with "#" are skipped. A real's text must be one the start
-// panel accepts with "." as its separator, so that applying it to the window and running it
-// without one give the same value. Throws PresetError("line N: ...").
+// "NAME=VALUE" for every parameter once; blank lines and lines starting with "#" are skipped.
+// A real's text must be one the start panel accepts with "." as its separator, so that applying
+// it to the window and running it without one give the same value.
+// Throws PresetError("line N: ...").
 TPreset ParsePreset(const std::string& text);
 // The message begins with the path.
 TPreset ReadPreset(const std::string& path);
