@@ -2,6 +2,7 @@
 
 #include "Clock.hpp"
 #include "Defaults.hpp"
+#include "HelpTab.hpp"
 #include "OptionsTab.hpp"
 #include "Pictures.hpp"
 #include "ProgramInfo.hpp"
@@ -81,6 +82,7 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     connect(ViewStartDefaultButton, &QPushButton::clicked, this, &TMainForm::ViewStartDefaultButtonClick);
     connect(ViewSystemDefaultButton, &QPushButton::clicked, this, &TMainForm::ViewSystemDefaultButtonClick);
     OptionsTab = new TOptionsTab(*this, *OptionsStartPanel);
+    HelpTab = new THelpTab(*InfoStartPanel);
 }
 
 TMainForm::~TMainForm()

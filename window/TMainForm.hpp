@@ -16,6 +16,7 @@
 namespace MolvexMain {
 
 class TScene;
+class THelpTab;
 class TOptionsTab;
 class TWindowStyle;
 
@@ -40,6 +41,7 @@ public:
 
     // The filled tabs, owned by their panels.
     TOptionsTab* OptionsTab = nullptr;
+    THelpTab* HelpTab = nullptr;
     // Waits before each pump of a run while a speed limit is set.
     TRunPacer Pacer;
 

@@ -48,6 +48,8 @@ const TControlRow Controls[] = {
     {"OptionsStartPanel", "QFrame", "OptionsSheet", 0, 0, 1010, 710, nullptr},
     {"InfoStartPanel", "QFrame", "InfoSheet", 0, 0, 1010, 710, nullptr},
 
+    {"HelpBrowser", "QTextBrowser", "InfoStartPanel", 8, 8, 994, 694, nullptr},
+
     {"OptionsRunGroupBox", "QGroupBox", "OptionsStartPanel", 8, 8, 324, 112, " Состояние прогона "},
     {"OptionsSaveButton", "QPushButton", "OptionsRunGroupBox", 16, 28, 292, 30, "Сохранить состояние…"},
     {"OptionsOpenButton", "QPushButton", "OptionsRunGroupBox", 16, 68, 292, 30, "Открыть и продолжить…"},
