@@ -6,6 +6,8 @@ JOBS       ?= $(shell nproc)
 
 PACKAGES := cmake g++ make qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
             fonts-liberation fonts-dejavu-core xvfb xauth
+# The desktop: icon rendering, Qt's Russian texts, native Wayland, the entry and metainfo checks.
+PACKAGES += qt6-svg-dev qt6-translations-l10n qt6-wayland appstream desktop-file-utils
 
 .PHONY: all setup build build-asan run test test-normal test-asan sim bench screenshots clean
 
