@@ -161,6 +161,12 @@ void RestoreRun(const TSavedRun& run, MolvexCore::Model& model)
     static_cast<MolvexCore::TRunAccumulators&>(model) = run.Accumulators;
 }
 
+void RestartClock(TSavedRun& run, Real now)
+{
+    constexpr Real SecondsPerDay = 86400;
+    run.Accumulators.StartMoment = now - run.Accumulators.WallClock / SecondsPerDay;
+}
+
 std::string SavedRunText(const TSavedRun& run)
 {
     const CLocaleScope c;

@@ -31,6 +31,9 @@ inline constexpr int SavedRunVersion = 1;
 TSavedRun CaptureRun(const MolvexCore::Model& model, std::int32_t method, std::int32_t limitStep);
 // Everything the run needs into the model; nothing is recomputed.
 void RestoreRun(const TSavedRun& run, MolvexCore::Model& model);
+// Moves the start moment so that the wall clock goes on from the saved seconds at `now` (days),
+// instead of counting the time the run spent in its file.
+void RestartClock(TSavedRun& run, MolvexCore::Real now);
 
 // The text: a version line, the parameters by name, the generator, every molecule, every
 // accumulator, reals as C hexadecimal floats whatever the locale.

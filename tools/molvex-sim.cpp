@@ -192,7 +192,8 @@ int main(int argc, char** argv)
         if (options.stateFile) ReadState(*options.stateFile, *model);
         if (options.resumeFile) {
             if (options.stateFile || options.seed) throw UsageError("--resume takes the state and the seed from its file");
-            const MolvexAnalysis::TSavedRun saved = MolvexAnalysis::ReadSavedRun(*options.resumeFile);
+            MolvexAnalysis::TSavedRun saved = MolvexAnalysis::ReadSavedRun(*options.resumeFile);
+            MolvexAnalysis::RestartClock(saved, MolvexMain::LocalDayCount());
             MolvexAnalysis::RestoreRun(saved, *model);
             options.parameters = saved.Parameters;
         }

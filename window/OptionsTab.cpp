@@ -94,7 +94,6 @@ TOptionsTab::TOptionsTab(TMainForm& form, QWidget& panel) : QObject(&panel), for
     RememberCheckBox->setChecked(settings_.value(RememberKey, false).toBool());
     ColorBlindButton = Place<QPushButton>(ProgramGroup, "OptionsColorBlindButton", {16, 164, 292, 30});
     ColorBlindButton->setText(QStringLiteral("Цвета, различимые при дальтонизме"));
-    // The remembered fields first: storing the options stores the fields too.
     if (RememberCheckBox->isChecked()) RestoreFields();
     ApplySpeed();
     new TSingleStep(form.Run(), form);
@@ -106,8 +105,13 @@ TOptionsTab::TOptionsTab(TMainForm& form, QWidget& panel) : QObject(&panel), for
     connect(PresetList, &QListWidget::currentRowChanged, this, &TOptionsTab::ShowPreset);
     connect(PresetList, &QListWidget::itemActivated, this, &TOptionsTab::ApplyPreset);
     connect(PresetApplyButton, &QPushButton::clicked, this, &TOptionsTab::ApplyPreset);
-    connect(SpeedCheckBox, &QCheckBox::toggled, this, &TOptionsTab::ApplySpeed);
-    connect(SpeedEdit, &QSpinBox::valueChanged, this, &TOptionsTab::ApplySpeed);
+    // Stored only when changed, so that a window nobody touches writes nothing.
+    const auto speedChanged = [this] {
+        ApplySpeed();
+        StoreOptions();
+    };
+    connect(SpeedCheckBox, &QCheckBox::toggled, this, speedChanged);
+    connect(SpeedEdit, &QSpinBox::valueChanged, this, speedChanged);
     connect(RememberCheckBox, &QCheckBox::toggled, this, &TOptionsTab::StoreOptions);
     connect(ColorBlindButton, &QPushButton::clicked, this, &TOptionsTab::PickColorBlindColors);
     form.installEventFilter(this);
@@ -175,7 +179,6 @@ void TOptionsTab::ApplySpeed()
 {
     form_.Pacer.SetRate(SpeedCheckBox->isChecked() ? SpeedEdit->value() : 0);
     SpeedEdit->setEnabled(SpeedCheckBox->isChecked());
-    StoreOptions();
 }
 
 void TOptionsTab::StoreOptions()
@@ -295,6 +298,7 @@ void TOptionsTab::OpenAndContinue()
     }
     MolvexAnalysis::FillStartPanel(form_, saved.Parameters, MolvexAnalysis::TextsOf(saved.Parameters),
                                    form_.Run().DecimalSeparator());
+    MolvexAnalysis::RestartClock(saved, form_.Now());
     MolvexAnalysis::RestoreRun(saved, form_.Model());
     form_.PageControl->setCurrentWidget(form_.ViewSheet);
     form_.Run().Dispatch(&RunControl::ContinueRun);
