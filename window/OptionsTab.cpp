@@ -259,9 +259,13 @@ void TOptionsTab::RunStopped(const MolvexCore::Model&)
 
 QString TOptionsTab::DefaultChooseFile(bool save)
 {
-    if (save)
-        return QFileDialog::getSaveFileName(&form_, QStringLiteral("Сохранить состояние"), QString(), SavedRunFilter);
-    return QFileDialog::getOpenFileName(&form_, QStringLiteral("Открыть и продолжить"), QString(), SavedRunFilter);
+    QFileDialog dialog(&form_, save ? QStringLiteral("Сохранить состояние") : QStringLiteral("Открыть и продолжить"),
+                       QString(), SavedRunFilter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A name typed without its extension still finds its way back into the open dialog's list.
+    dialog.setDefaultSuffix(QStringLiteral("molvexrun"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 void TOptionsTab::SaveState()
