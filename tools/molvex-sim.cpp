@@ -8,6 +8,7 @@
 #include "RunControl.hpp"
 #include "Preset.hpp"
 #include "SavedRun.hpp"
+#include "StartPanelFill.hpp"
 #include "TextPort.hpp"
 
 #include <chrono>
@@ -192,6 +193,8 @@ int main(int argc, char** argv)
         if (options.stateFile) ReadState(*options.stateFile, *model);
         if (options.resumeFile) {
             if (options.stateFile || options.seed) throw UsageError("--resume takes the state and the seed from its file");
+            if (MolvexAnalysis::TextsOf(options.parameters) != MolvexAnalysis::TextsOf(MolvexMain::DefaultParameters()))
+                throw UsageError("--resume takes the parameters from its file: no --set or --preset with it");
             MolvexAnalysis::TSavedRun saved = MolvexAnalysis::ReadSavedRun(*options.resumeFile);
             MolvexAnalysis::RestartClock(saved, MolvexMain::LocalDayCount());
             MolvexAnalysis::RestoreRun(saved, *model);

@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
-#include <QSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -17,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace MolvexMain {
 
@@ -56,7 +56,7 @@ Widget* Place(QWidget* parent, const char* name, QRect geometry)
 
 } // namespace
 
-TOptionsTab::TOptionsTab(TMainForm& form, QWidget& panel) : QObject(&panel), form_(form), panel_(panel)
+TOptionsTab::TOptionsTab(TMainForm& form, QWidget& panel) : QObject(&panel), form_(form)
 {
     ChooseFile = [this](bool save) { return DefaultChooseFile(save); };
 

@@ -87,7 +87,6 @@ private:
     void StoreOptions();
 
     TMainForm& form_;
-    QWidget& panel_;
     bool stoppedRun_ = false; // the last run ended by Stop, not stalled by an error
     std::vector<MolvexAnalysis::TPreset> presets_;
     QSettings settings_;

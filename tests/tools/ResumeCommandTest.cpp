@@ -71,6 +71,7 @@ TEST(ResumeCommand, RefusesWhatItCannotUse)
         {{"--resume", folder.File("missing")}, "missing: no such file"},
         {{"--resume", folder.File("cut")}, "cut: line 3: the file ends early; expected R0"},
         {{"--resume", folder.File("cut"), "--seed", "1"}, "--resume takes the state and the seed from its file"},
+        {{"--set", "Method=2", "--resume", folder.File("cut")}, "no --set or --preset with it"},
         {{"--save", folder.File("no-such-folder/x")}, "no-such-folder/x: cannot be written"},
     };
     for (const auto& row : rows) {
