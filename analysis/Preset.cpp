@@ -1,6 +1,7 @@
 #include "Preset.hpp"
 
 #include "Conversions.hpp"
+#include "QuotedText.hpp"
 
 #include <array>
 #include <charconv>
@@ -33,7 +34,7 @@ TPreset ParsePreset(const std::string& text)
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         const auto eq = line.find('=');
-        if (eq == std::string::npos) fail("expected NAME=VALUE, found '" + line + "'");
+        if (eq == std::string::npos) fail("expected NAME=VALUE, found " + QuotedForMessage(line));
         const std::string name = line.substr(0, eq);
         const std::string value = line.substr(eq + 1);
         if (name == "Title") {
@@ -53,7 +54,7 @@ TPreset ParsePreset(const std::string& text)
             continue;
         }
         const MolvexMain::TParameterField* field = MolvexMain::FindParameter(name);
-        if (field == nullptr) fail("unknown parameter '" + name + "'");
+        if (field == nullptr) fail("unknown parameter " + QuotedForMessage(name));
         const auto index = static_cast<std::size_t>(field - MolvexMain::ParameterFields);
         if (seen[index]) fail(name + " is given twice");
         seen[index] = true;
@@ -68,7 +69,7 @@ TPreset ParsePreset(const std::string& text)
             std::int32_t choice = 0;
             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), choice);
             if (error != std::errc{} || end != value.data() + value.size() || choice < field->Low || choice > field->High)
-                fail(name + ": '" + value + "' is not an integer from " + std::to_string(field->Low) + " to " +
+                fail(name + ": " + QuotedForMessage(value) + " is not an integer from " + std::to_string(field->Low) + " to " +
                      std::to_string(field->High));
             preset.Parameters.*field->IntegerMember = choice;
         }
@@ -82,20 +83,21 @@ TPreset ParsePreset(const std::string& text)
 
 TPreset ReadPreset(const std::string& path)
 {
+    const std::string name = QuotedForMessage(path, 4096);
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status)) throw PresetError(path + ": no such file");
-    if (!std::filesystem::is_regular_file(status)) throw PresetError(path + ": not a regular file");
+    if (error || !std::filesystem::exists(status)) throw PresetError(name + ": no such file");
+    if (!std::filesystem::is_regular_file(status)) throw PresetError(name + ": not a regular file");
     if (std::filesystem::file_size(path, error) > LargestPreset || error)
-        throw PresetError(path + ": too large for a preset");
+        throw PresetError(name + ": too large for a preset");
     std::ifstream file(path, std::ios::binary);
-    if (!file) throw PresetError(path + ": cannot be read");
+    if (!file) throw PresetError(name + ": cannot be read");
     std::ostringstream text;
     text << file.rdbuf();
     try {
         return ParsePreset(text.str());
     } catch (const PresetError& problem) {
-        throw PresetError(path + ": " + problem.what());
+        throw PresetError(name + ": " + problem.what());
     }
 }
 

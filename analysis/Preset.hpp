@@ -28,7 +28,7 @@ public:
 // it to the window and running it without one give the same value.
 // Throws PresetError("line N: ...").
 TPreset ParsePreset(const std::string& text);
-// The message begins with the path.
+// The message begins with the path, quoted.
 TPreset ReadPreset(const std::string& path);
 
 } // namespace MolvexAnalysis

@@ -1,6 +1,7 @@
 #include "SavedRun.hpp"
 
 #include "CLocale.hpp"
+#include "QuotedText.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -101,7 +102,7 @@ public:
         char* end = nullptr;
         const Real value = std::strtold(text.c_str(), &end);
         if (end == text.c_str() || *end != '\0' || (errno == ERANGE && (value > 1 || value < -1)))
-            Fail(std::string(key) + ": '" + text + "' is not a real number");
+            Fail(std::string(key) + ": " + QuotedForMessage(text) + " is not a real number");
         return value;
     }
 
@@ -111,7 +112,7 @@ public:
         Int value{};
         const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
         if (error != std::errc{} || end != word.data() + word.size() || value < low || value > high)
-            Fail(std::string(key) + ": '" + std::string(word) + "' is not an integer from " + std::to_string(low) +
+            Fail(std::string(key) + ": " + QuotedForMessage(word) + " is not an integer from " + std::to_string(low) +
                  " to " + std::to_string(high));
         return value;
     }
@@ -253,44 +254,46 @@ TSavedRun ParseSavedRun(const std::string& text)
 
 void WriteSavedRun(const std::string& path, const TSavedRun& run)
 {
+    const std::string name = QuotedForMessage(path, 4096);
     const std::string text = SavedRunText(run);
     const std::string temporary = path + ".part";
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) throw SavedRunError(path + ": cannot be written");
+        if (!file) throw SavedRunError(name + ": cannot be written");
         file << text;
         file.close();
         if (!file) {
             std::error_code ignored;
             std::filesystem::remove(temporary, ignored);
-            throw SavedRunError(path + ": cannot be written");
+            throw SavedRunError(name + ": cannot be written");
         }
     }
     std::error_code error;
     std::filesystem::rename(temporary, path, error);
     if (error) {
         std::filesystem::remove(temporary, error);
-        throw SavedRunError(path + ": cannot be written");
+        throw SavedRunError(name + ": cannot be written");
     }
 }
 
 TSavedRun ReadSavedRun(const std::string& path)
 {
+    const std::string name = QuotedForMessage(path, 4096);
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status)) throw SavedRunError(path + ": no such file");
-    if (!std::filesystem::is_regular_file(status)) throw SavedRunError(path + ": not a regular file");
+    if (error || !std::filesystem::exists(status)) throw SavedRunError(name + ": no such file");
+    if (!std::filesystem::is_regular_file(status)) throw SavedRunError(name + ": not a regular file");
     const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) throw SavedRunError(path + ": cannot be read");
-    if (size > LargestFile) throw SavedRunError(path + ": line 1: far too large for a saved Molvex run");
+    if (error) throw SavedRunError(name + ": cannot be read");
+    if (size > LargestFile) throw SavedRunError(name + ": line 1: far too large for a saved Molvex run");
     std::ifstream file(path, std::ios::binary);
-    if (!file) throw SavedRunError(path + ": cannot be read");
+    if (!file) throw SavedRunError(name + ": cannot be read");
     std::ostringstream text;
     text << file.rdbuf();
     try {
         return ParseSavedRun(text.str());
     } catch (const SavedRunError& problem) {
-        throw SavedRunError(path + ": " + problem.what());
+        throw SavedRunError(name + ": " + problem.what());
     }
 }
 

@@ -41,7 +41,7 @@ std::string SavedRunText(const TSavedRun& run);
 // Throws SavedRunError; a failed parse leaves nothing behind.
 TSavedRun ParseSavedRun(const std::string& text);
 
-// Whole files; the messages begin with the path. Writing goes through a temporary beside the
+// Whole files; the messages begin with the path, quoted. Writing goes through a temporary beside the
 // target, so a failed save leaves an older file as it was.
 void WriteSavedRun(const std::string& path, const TSavedRun& run);
 TSavedRun ReadSavedRun(const std::string& path);

@@ -25,15 +25,15 @@ namespace {
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// The nearest to the layout's fonts that a Linux desktop has: Liberation Sans is drawn to the
-// metrics of the common Windows sans-serif; the memos' Courier New where installed.
+// The window's fonts: Liberation Sans at 11 px, whose metrics the fixed layout of MainForm.ui is
+// measured in; the memos in Courier New where installed.
 QFont WindowFont()
 {
     QFont font;
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
-    // The layout's font is a bitmap font: no smoothing, which also keeps the readouts cheap to redraw.
+    // Crisp pixel text, as the fixed layout expects; no smoothing also keeps the readouts cheap to redraw.
     font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }

@@ -160,11 +160,11 @@ TEST(SavedRunFile, WritesReadsAndNamesThePathOfWhatItRefuses)
         }
         return "accepted";
     };
-    EXPECT_EQ(message((folder / "none").string()), (folder / "none").string() + ": no such file");
-    EXPECT_EQ(message(folder.string()), folder.string() + ": not a regular file");
+    EXPECT_EQ(message((folder / "none").string()), "'" + (folder / "none").string() + "': no such file");
+    EXPECT_EQ(message(folder.string()), "'" + folder.string() + "': not a regular file");
     std::ofstream(folder / "short") << "Molvex saved run 1\n";
     EXPECT_EQ(message((folder / "short").string()),
-              (folder / "short").string() + ": line 2: the file ends early; expected VesselSize");
+              "'" + (folder / "short").string() + "': line 2: the file ends early; expected VesselSize");
     EXPECT_THROW(WriteSavedRun((folder / "none" / "x").string(), run), SavedRunError);
     std::filesystem::remove_all(folder);
 }

@@ -96,7 +96,11 @@ public:
         for (auto& event : now) event();
     }
     // Counted as a pump: the pause wait of a real window blocks here instead of spinning.
-    void WaitForMessages() override { ProcessMessages(); }
+    void WaitForMessages() override
+    {
+        ++waits;
+        ProcessMessages();
+    }
     MolvexCore::Real Now() override
     {
         clock += clockStep;
@@ -127,6 +131,7 @@ public:
     int clears = 0;
     int draws = 0;
     int endRequests = 0;
+    int waits = 0;
     std::uint32_t seed = 12345;
     // Days; one step is 1 ms.
     MolvexCore::Real clock = 46000;

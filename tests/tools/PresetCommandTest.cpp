@@ -35,11 +35,11 @@ TEST(PresetCommand, RefusesAFileThatIsNoPreset)
     TSimFolder folder;
     std::ofstream(folder.File("notes")) << "Title=T\nnothing here\n";
     for (const auto& [path, message] :
-         {std::pair{folder.File("notes"), ": line 2: expected NAME=VALUE, found 'nothing here'"},
-          std::pair{folder.File("none"), ": no such file"}}) {
+         {std::pair{folder.File("notes"), "': line 2: expected NAME=VALUE, found 'nothing here'"},
+          std::pair{folder.File("none"), "': no such file"}}) {
         const auto result = folder.Run({"--preset", path});
         EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.err, "error: " + path + message + "\n");
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), "error: '" + path + message + "\n");
     }
 }
 

@@ -66,17 +66,18 @@ TEST(ResumeCommand, RefusesWhatItCannotUse)
     std::ofstream(folder.File("good")).flush();
     const struct {
         std::vector<std::string> arguments;
+        int status;
         const char* message;
     } rows[] = {
-        {{"--resume", folder.File("missing")}, "missing: no such file"},
-        {{"--resume", folder.File("cut")}, "cut: line 3: the file ends early; expected R0"},
-        {{"--resume", folder.File("cut"), "--seed", "1"}, "--resume takes the state and the seed from its file"},
-        {{"--set", "Method=2", "--resume", folder.File("cut")}, "no --set or --preset with it"},
-        {{"--save", folder.File("no-such-folder/x")}, "no-such-folder/x: cannot be written"},
+        {{"--resume", folder.File("missing")}, 2, "missing': no such file"},
+        {{"--resume", folder.File("cut")}, 2, "cut': line 3: the file ends early; expected R0"},
+        {{"--resume", folder.File("cut"), "--seed", "1"}, 2, "--resume takes the state and the seed from its file"},
+        {{"--set", "Method=2", "--resume", folder.File("cut")}, 2, "no --set or --preset with it"},
+        {{"--iterations", "1", "--save", folder.File("no-such-folder/x")}, 3, "no-such-folder/x': cannot be written"},
     };
     for (const auto& row : rows) {
         const auto result = folder.Run(row.arguments);
-        EXPECT_EQ(result.status, 2) << row.message;
+        EXPECT_EQ(result.status, row.status) << row.message;
         EXPECT_EQ(result.err.rfind("error: ", 0), 0u) << result.err;
         EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
     }

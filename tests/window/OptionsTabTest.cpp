@@ -327,7 +327,7 @@ private slots:
         form->OptionsTab->ChooseFile = [&](bool) { return path; };
         form->OptionsTab->OpenAndContinue();
         QCOMPARE(form.errors.size(), std::size_t(1));
-        QVERIFY2(form.errors[0].startsWith(path + ": " + message), qPrintable(form.errors[0]));
+        QVERIFY2(form.errors[0].startsWith("'" + path + "': " + message), qPrintable(form.errors[0]));
         QVERIFY(FieldTexts(*form) == fields);
         QCOMPARE(StateText(form->Model(), 0), state);
         QVERIFY(!form->Run().Running);
