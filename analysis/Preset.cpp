@@ -68,9 +68,10 @@ TPreset ParsePreset(const std::string& text)
         } else {
             std::int32_t choice = 0;
             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), choice);
-            if (error != std::errc{} || end != value.data() + value.size() || choice < field->Low || choice > field->High)
-                fail(name + ": " + QuotedForMessage(value) + " is not an integer from " + std::to_string(field->Low) + " to " +
-                     std::to_string(field->High));
+            if (error != std::errc{} || end != value.data() + value.size() || choice < field->Low ||
+                choice > field->High)
+                fail(name + ": " + QuotedForMessage(value) + " is not an integer from " + std::to_string(field->Low) +
+                     " to " + std::to_string(field->High));
             preset.Parameters.*field->IntegerMember = choice;
         }
     }

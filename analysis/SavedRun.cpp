@@ -215,11 +215,13 @@ TSavedRun ParseSavedRun(const std::string& text)
         if (field.RealMember != nullptr)
             run.Parameters.*field.RealMember = lines.ToReal(field.Name, words[0]);
         else
-            run.Parameters.*field.IntegerMember = lines.ToInteger<std::int32_t>(field.Name, words[0], field.Low, field.High);
+            run.Parameters.*field.IntegerMember =
+                lines.ToInteger<std::int32_t>(field.Name, words[0], field.Low, field.High);
     }
 
     const auto words = lines.Keyed("Random", RandomWords);
-    for (std::size_t k = 0; k + 1 < words.size(); ++k) lines.ToInteger<std::uint32_t>("Random", words[k], 0, 0xffffffffu);
+    for (std::size_t k = 0; k + 1 < words.size(); ++k)
+        lines.ToInteger<std::uint32_t>("Random", words[k], 0, 0xffffffffu);
     lines.ToInteger<std::size_t>("Random", words.back(), 0, std::mt19937::state_size);
     std::string randomText;
     for (const std::string_view word : words) (randomText += word) += ' ';
@@ -240,9 +242,9 @@ TSavedRun ParseSavedRun(const std::string& text)
     for (const auto& field : MolvexCore::RealAccumulators)
         run.Accumulators.*field.Member = lines.ToReal(field.Name, lines.Keyed(field.Name, 1)[0]);
     for (const auto& field : MolvexCore::CountAccumulators)
-        run.Accumulators.*field.Member = lines.ToInteger<std::int32_t>(
-            field.Name, lines.Keyed(field.Name, 1)[0], std::numeric_limits<std::int32_t>::min(),
-            std::numeric_limits<std::int32_t>::max());
+        run.Accumulators.*field.Member = lines.ToInteger<std::int32_t>(field.Name, lines.Keyed(field.Name, 1)[0],
+                                                                       std::numeric_limits<std::int32_t>::min(),
+                                                                       std::numeric_limits<std::int32_t>::max());
 
     lines.Keyed(EndLine, 0);
     if (!lines.AtEnd()) {

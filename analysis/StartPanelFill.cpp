@@ -4,8 +4,8 @@
 
 namespace MolvexAnalysis {
 
-using MolvexMain::TChoice;
 using MolvexMain::TCheckBox;
+using MolvexMain::TChoice;
 using MolvexMain::TModelParameters;
 using MolvexMain::TParameterField;
 

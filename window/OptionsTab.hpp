@@ -52,7 +52,7 @@ public:
     void RememberFields();
     void RestoreFields();
 
-    static constexpr int ColorBlindBackItem = 8;   // dark grey
+    static constexpr int ColorBlindBackItem = 8;    // dark grey
     static constexpr int ColorBlindLiquidItem = 13; // blue
     static constexpr int ColorBlindGasItem = 12;    // yellow
 

@@ -28,7 +28,8 @@ std::string Hex(const MolvexMain::TModelParameters& p)
     std::string text;
     for (const auto& field : ParameterFields)
         text += std::string(field.Name) + "=" +
-                (field.RealMember ? ModelTesting::Hex(p.*field.RealMember) : std::to_string(p.*field.IntegerMember)) + " ";
+                (field.RealMember ? ModelTesting::Hex(p.*field.RealMember) : std::to_string(p.*field.IntegerMember)) +
+                " ";
     return text;
 }
 
@@ -44,7 +45,8 @@ TEST(Presets, TheScenariosOfTheRepositoryReadAndPoseQuestions)
         EXPECT_EQ(std::count(preset.Description.begin(), preset.Description.end(), '\n'), 1); // what, then questions
         names.insert(file.stem().string());
     }
-    for (const char* name : {"1-rarefied-gas", "2-cooled-gas", "3-strong-field", "4-hexagonal-crystal", "5-wall-heating"})
+    for (const char* name :
+         {"1-rarefied-gas", "2-cooled-gas", "3-strong-field", "4-hexagonal-crystal", "5-wall-heating"})
         EXPECT_EQ(names.count(name), 1u) << name;
 }
 
@@ -107,18 +109,18 @@ TEST_P(BadPreset, IsRefusedWithTheProblemAndItsLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadPreset,
-    testing::Values(
-        BadPresetCase{"Empty", "", "line 1: the file ends without a Title"},
-        BadPresetCase{"NotAPreset", "Molvex saved run 1\n", "line 1: expected NAME=VALUE, found 'Molvex saved run 1'"},
-        BadPresetCase{"ParameterMissing", "Title=T\nR0=1\n", "line 3: the file ends without VesselSize"},
-        BadPresetCase{"UnknownName", Complete("Radius=5\n"), "line 17: unknown parameter 'Radius'"},
-        BadPresetCase{"GivenTwice", Complete("R0=1\nR0=2\n"), "line 17: R0 is given twice"},
-        // The start panel takes no hexadecimal floats, so neither does a preset.
-        BadPresetCase{"RealTheFieldRefuses", Complete("R0=0x1p-3\n"),
-                      "line 16: R0: '0x1p-3' is not a valid floating point value"},
-        BadPresetCase{"ChoiceOutOfRange", Complete("FormKind=2\n"),
-                      "line 16: FormKind: '2' is not an integer from 0 to 1"},
-        BadPresetCase{"SecondTitle", Complete("Title=U\n"), "line 17: a second Title"}),
+    testing::Values(BadPresetCase{"Empty", "", "line 1: the file ends without a Title"},
+                    BadPresetCase{"NotAPreset", "Molvex saved run 1\n",
+                                  "line 1: expected NAME=VALUE, found 'Molvex saved run 1'"},
+                    BadPresetCase{"ParameterMissing", "Title=T\nR0=1\n", "line 3: the file ends without VesselSize"},
+                    BadPresetCase{"UnknownName", Complete("Radius=5\n"), "line 17: unknown parameter 'Radius'"},
+                    BadPresetCase{"GivenTwice", Complete("R0=1\nR0=2\n"), "line 17: R0 is given twice"},
+                    // The start panel takes no hexadecimal floats, so neither does a preset.
+                    BadPresetCase{"RealTheFieldRefuses", Complete("R0=0x1p-3\n"),
+                                  "line 16: R0: '0x1p-3' is not a valid floating point value"},
+                    BadPresetCase{"ChoiceOutOfRange", Complete("FormKind=2\n"),
+                                  "line 16: FormKind: '2' is not an integer from 0 to 1"},
+                    BadPresetCase{"SecondTitle", Complete("Title=U\n"), "line 17: a second Title"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

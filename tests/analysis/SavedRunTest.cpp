@@ -54,7 +54,8 @@ TEST(SavedRun, TextReadsBackToTheSameBitsUnderACommaLocale)
     EXPECT_EQ(SavedRunText(CaptureRun(*restored, 2, 1)), text);
     // The generator continues where the saved one would.
     EXPECT_EQ(restored->RandomBetween(0, 1 << 30), model->RandomBetween(0, 1 << 30));
-    EXPECT_EQ(ModelTesting::Hex(restored->Molecules[7].Next.Y), ModelTesting::Hex(std::numeric_limits<Real>::denorm_min()));
+    EXPECT_EQ(ModelTesting::Hex(restored->Molecules[7].Next.Y),
+              ModelTesting::Hex(std::numeric_limits<Real>::denorm_min()));
     EXPECT_TRUE(std::signbit(restored->Molecules[7].Next.X));
 }
 

@@ -25,8 +25,8 @@ class ResumeIdentity : public testing::TestWithParam<ResumeCase> {};
 // DeltaEk switched off at the cap must come back switched off.
 std::vector<std::string> Arguments(const ResumeCase& row, std::vector<std::string> extra)
 {
-    std::vector<std::string> arguments{"--set", "BaseTimeStep=5e-14", "--set", "StartEk=5", "--set", "DeltaEk=0.01",
-                                       "--set", "MaxEl=0.045"};
+    std::vector<std::string> arguments{"--set", "BaseTimeStep=5e-14", "--set", "StartEk=5",
+                                       "--set", "DeltaEk=0.01",       "--set", "MaxEl=0.045"};
     for (const std::string& setting : row.settings) arguments.insert(arguments.end(), {"--set", setting});
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     return arguments;
@@ -51,13 +51,13 @@ TEST_P(ResumeIdentity, SaveAfterNThenNMoreEqualsTwoN)
     EXPECT_EQ(MolvexTest::ReadWholeFile(saved).find("DeltaEk 0x0p+0"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Methods, ResumeIdentity,
-    testing::Values(ResumeCase{"Verlet", {"Method=0", "StepKind=0"}},
-                    ResumeCase{"RungeKutta2", {"Method=1", "StepKind=0", "FormKind=1"}},
-                    ResumeCase{"Euler", {"Method=2", "StepKind=0"}},
-                    ResumeCase{"VerletAdaptiveLimited", {"Method=0", "StepKind=1", "LimitStep=1"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Methods, ResumeIdentity,
+                         testing::Values(ResumeCase{"Verlet", {"Method=0", "StepKind=0"}},
+                                         ResumeCase{"RungeKutta2", {"Method=1", "StepKind=0", "FormKind=1"}},
+                                         ResumeCase{"Euler", {"Method=2", "StepKind=0"}},
+                                         ResumeCase{"VerletAdaptiveLimited",
+                                                    {"Method=0", "StepKind=1", "LimitStep=1"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ResumeCommand, RefusesWhatItCannotUse)
 {

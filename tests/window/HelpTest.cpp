@@ -27,7 +27,8 @@ private slots:
         for (const QLabel* label : form->ViewStartPanel->findChildren<QLabel*>())
             if (!label->text().isEmpty()) words << label->text();
         for (const QCheckBox* box : form->ViewStartPanel->findChildren<QCheckBox*>()) words << box->text();
-        for (const QGroupBox* group : form->ViewStartPanel->findChildren<QGroupBox*>()) words << group->title().trimmed();
+        for (const QGroupBox* group : form->ViewStartPanel->findChildren<QGroupBox*>())
+            words << group->title().trimmed();
         for (const QRadioButton* item : form->ViewStartPanel->findChildren<QRadioButton*>()) words << item->text();
         for (int k = 0; k < ReadoutCount; ++k) words << QString::fromUtf8(CaptionOf(static_cast<TReadout>(k)));
         for (int k = 0; k < form->PageControl->count(); ++k) words << form->PageControl->tabText(k).trimmed();

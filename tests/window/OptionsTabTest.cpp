@@ -179,7 +179,8 @@ private slots:
         control.CountIteration();
         control.RunHeadlessIteration();
         QCOMPARE(StateText(form->Model(), 0), StateText(*before, 0));
-        QCOMPARE(form->ViewCurrentMinRLabel->text(), QString::fromStdString(port.ReadoutText(TReadout::ViewCurrentMinRLabel)));
+        QCOMPARE(form->ViewCurrentMinRLabel->text(),
+                 QString::fromStdString(port.ReadoutText(TReadout::ViewCurrentMinRLabel)));
     }
 
     void buttonsFollowTheRun()
@@ -229,11 +230,13 @@ private slots:
                    }});
         QVERIFY(form.errors.empty());
         const auto saved = MolvexAnalysis::ReadSavedRun(path.toStdString());
-        QCOMPARE(StateText(form->Model(), 1), StateText(*[&] {
-                     auto model = std::make_unique<MolvexCore::Model>();
-                     MolvexAnalysis::RestoreRun(saved, *model);
-                     return model;
-                 }(), 1));
+        QCOMPARE(StateText(form->Model(), 1), StateText(
+                                                  *[&] {
+                                                      auto model = std::make_unique<MolvexCore::Model>();
+                                                      MolvexAnalysis::RestoreRun(saved, *model);
+                                                      return model;
+                                                  }(),
+                                                  1));
 
         TypeInto(form->ViewStartFullEkEdit, "7");
         form->ViewStartMethodKindGroup->Items()[0]->click();
@@ -249,7 +252,9 @@ private slots:
                        pausedAt = form->Model().Iteration;
                        for (int k = 0; k < ReadoutCount; ++k)
                            if (!IsClockReadout(static_cast<TReadout>(k)))
-                               windowReadouts << form->findChild<QLabel*>(QString::fromUtf8(NameOf(static_cast<TReadout>(k))))->text();
+                               windowReadouts
+                                   << form->findChild<QLabel*>(QString::fromUtf8(NameOf(static_cast<TReadout>(k))))
+                                          ->text();
                        return true;
                    }});
         QVERIFY(form.errors.empty());

@@ -22,7 +22,8 @@ private slots:
         std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
         QStringList items;
         for (const QAction* action : menu->actions())
-            if (!action->isSeparator()) items << action->text().section(QLatin1Char('\t'), 0, 0); // without the shortcut
+            if (!action->isSeparator())
+                items << action->text().section(QLatin1Char('\t'), 0, 0); // without the shortcut
         QVERIFY(!items.isEmpty());
         for (const QString& item : items) {
             QVERIFY2(!item.contains(QRegularExpression("[A-Za-z]{3}")), qPrintable(item));
