@@ -302,6 +302,15 @@ void TOptionsTab::OpenAndContinue()
     }
     MolvexAnalysis::FillStartPanel(form_, saved.Parameters, MolvexAnalysis::TextsOf(saved.Parameters),
                                    form_.Run().DecimalSeparator());
+    // The display fields are the user's: one that does not convert keeps the run where it was.
+    try {
+        TModelParameters unused;
+        TDisplaySettings display;
+        ReadStartPanel(form_, form_.Run().DecimalSeparator(), unused, display);
+    } catch (const std::exception& error) {
+        form_.ReportError(ErrorReportText(error.what()));
+        return;
+    }
     MolvexAnalysis::RestartClock(saved, form_.Now());
     MolvexAnalysis::RestoreRun(saved, form_.Model());
     form_.PageControl->setCurrentWidget(form_.ViewSheet);

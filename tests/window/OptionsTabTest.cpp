@@ -302,6 +302,27 @@ private slots:
         }
     }
 
+    // A good file with a display field that does not convert: reported, and the run stays put.
+    void badRadiusLeavesTheRunAlone()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("good.molvexrun");
+        TShownForm form;
+        auto model = std::make_unique<MolvexCore::Model>();
+        MolvexCore::ApplyParameters(MolvexCore::DefaultParameters(), *model);
+        model->Seed(3);
+        model->SetupMolecules();
+        MolvexAnalysis::WriteSavedRun(path.toStdString(), MolvexAnalysis::CaptureRun(*model, 0, 0));
+        TypeInto(form->ViewSystemRdEdit, "abc");
+        const std::string state = StateText(form->Model(), 0);
+        form->OptionsTab->ChooseFile = [&](bool) { return path; };
+        form->OptionsTab->OpenAndContinue();
+        QCOMPARE(form.errors.size(), std::size_t(1));
+        QVERIFY2(form.errors[0].contains("'abc'"), qPrintable(form.errors[0]));
+        QCOMPARE(StateText(form->Model(), 0), state);
+        QVERIFY(!form->Run().Running);
+    }
+
     void badFilesChangeNothing_data()
     {
         QTest::addColumn<QByteArray>("text");
