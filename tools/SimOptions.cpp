@@ -16,6 +16,10 @@ const TSimOption Options[] = {
     {"--csv", "FILE",
      "write the run's readouts to FILE as CSV (RFC 4180): iteration 1, every K-th after it and the last", nullptr},
     {"--every", "K", "with --csv: a row every K iterations, 1 to 2147483647", [] { return std::string("1"); }},
+    {"--preset", "FILE", "set all fifteen parameters from a preset file (a later --set changes one)", nullptr},
+    {"--save", "FILE", "after the run, write its whole state to FILE for --resume (not after a fault)", nullptr},
+    {"--resume", "FILE",
+     "continue the run saved in FILE instead of the set-up, with its parameters, generator and molecules", nullptr},
     {"--help", "", "print this help and exit", nullptr},
     {"--version", "", "print the version and exit", nullptr},
 };

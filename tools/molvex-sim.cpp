@@ -5,13 +5,16 @@
 #include "FloatFault.hpp"
 #include "Model.hpp"
 #include "Parameters.hpp"
+#include "Preset.hpp"
 #include "QuotedText.hpp"
 #include "RealText.hpp"
 #include "RecordingCsv.hpp"
 #include "RunControl.hpp"
+#include "SavedRun.hpp"
 #include "SimExitStatus.hpp"
 #include "SimHelp.hpp"
 #include "SimOptions.hpp"
+#include "StartPanelFill.hpp"
 #include "StateText.hpp"
 #include "TextPort.hpp"
 #include "VesselEscapes.hpp"
@@ -48,6 +51,8 @@ struct Options {
     bool version = false;
     std::optional<std::string> csvFile;
     long long csvEvery = 1;
+    std::optional<std::string> resumeFile;
+    std::optional<std::string> saveFile;
 };
 
 std::string BadValue(const std::string& name, const std::string& text)
@@ -135,6 +140,16 @@ Options ParseOptions(int argc, char** argv)
             options.csvFile = next();
         } else if (arg == "--every") {
             options.csvEvery = ParseInteger("--every", next(), 1, 0x7fffffff);
+        } else if (arg == "--preset") {
+            try {
+                options.parameters = MolvexAnalysis::ReadPreset(next()).Parameters;
+            } catch (const MolvexAnalysis::PresetError& error) {
+                throw UsageError(error.what());
+            }
+        } else if (arg == "--resume") {
+            options.resumeFile = next();
+        } else if (arg == "--save") {
+            options.saveFile = next();
         } else {
             throw UsageError("unknown option " + MolvexAnalysis::QuotedForMessage(arg));
         }
@@ -216,6 +231,26 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "error: %s\n", error.what());
         return MolvexSim::ExitBadInput;
     }
+    if (options.resumeFile) {
+        const char* conflict = options.stateFile || options.seed ? "--resume takes the state and the seed from its file"
+                               : MolvexAnalysis::TextsOf(options.parameters) !=
+                                         MolvexAnalysis::TextsOf(MolvexMain::DefaultParameters())
+                                   ? "--resume takes the parameters from its file: no --set or --preset with it"
+                                   : nullptr;
+        if (conflict != nullptr) {
+            std::fprintf(stderr, "error: %s\n%s\n", conflict, MolvexSim::HelpHint);
+            return MolvexSim::ExitBadInput;
+        }
+        try {
+            MolvexAnalysis::TSavedRun saved = MolvexAnalysis::ReadSavedRun(*options.resumeFile);
+            MolvexAnalysis::RestartClock(saved, MolvexMain::LocalDayCount());
+            MolvexAnalysis::RestoreRun(saved, *model);
+            options.parameters = saved.Parameters;
+        } catch (const MolvexAnalysis::SavedRunError& error) {
+            std::fprintf(stderr, "error: %s\n", error.what());
+            return MolvexSim::ExitBadInput;
+        }
+    }
 
     MolvexMain::TextPort port(options.parameters.Method, options.parameters.LimitStep != 0);
     MolvexMain::RunControl control(*model, port, UserDecimalSeparator());
@@ -239,7 +274,10 @@ int main(int argc, char** argv)
     auto start = std::chrono::steady_clock::now();
     long long done = 0;
     try {
-        if (options.stateFile) {
+        if (options.resumeFile) {
+            // Nothing is set up or reset: the next iteration is the one the file was saved before.
+            control.ContinueSavedRun();
+        } else if (options.stateFile) {
             model->Seed(options.seed ? *options.seed : MolvexMain::HighResolutionSeed());
             control.ResumeRun();
         } else {
@@ -259,6 +297,16 @@ int main(int argc, char** argv)
     PrintReadouts(port, out);
     out.Print("iterations_per_second\t%.6g\n", perSecond);
     if (options.dump) PrintDump(*model, out);
+    // A faulted run is left half-way through an iteration: not a state to continue.
+    if (options.saveFile && status == MolvexSim::ExitDone) {
+        try {
+            MolvexAnalysis::WriteSavedRun(*options.saveFile, MolvexAnalysis::CaptureRun(*model, options.parameters.Method,
+                                                                                        options.parameters.LimitStep));
+        } catch (const MolvexAnalysis::SavedRunError& error) {
+            std::fprintf(stderr, "error: %s\n", error.what());
+            status = MolvexSim::ExitWriteFailed;
+        }
+    }
     status = Finish(out, status);
     if (csvFailed) {
         std::fprintf(stderr, "error: cannot write CSV file %s: %s\n",
