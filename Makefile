@@ -11,6 +11,8 @@ PACKAGES := cmake g++ make qt6-base-dev libgtest-dev libgmock-dev libbenchmark-d
             libqcustomplot-dev libqcustomplot2.1-qt6 imagemagick xdotool
 # molvex-sim's man page; the fuzz targets.
 PACKAGES += help2man clang libclang-rt-14-dev
+# The desktop: icon rendering, Qt's Russian texts, native Wayland, the entry and metainfo checks.
+PACKAGES += qt6-svg-dev qt6-translations-l10n qt6-wayland appstream desktop-file-utils
 # Warnings become errors where CI asks for it: make test WERROR=ON.
 WERROR ?= OFF
 # The locale with a decimal comma that the separator tests run under.
@@ -76,6 +78,7 @@ bench: build
 	$(BUILD)/tools/molvex-format-bench
 	$(BUILD)/tools/molvex-readouts-bench
 	$(BUILD)/tools/molvex-window-bench
+	$(BUILD)/tools/molvex-pacer-bench
 	$(BUILD)/tools/molvex-sweep-bench
 
 # The tracked C++ files as .clang-format writes them.

@@ -121,6 +121,9 @@ public:
     void AccumulateForces(TStateKind state, bool track);
 
     void Seed(std::uint32_t seed) { random_.seed(seed); }
+    // The generator as it stands, for saved runs to carry it.
+    const std::mt19937& RandomEngine() const { return random_; }
+    void SetRandomEngine(const std::mt19937& engine) { random_ = engine; }
     std::int32_t RandomBetween(std::int32_t a, std::int32_t b);
     void SetupMolecules();
 

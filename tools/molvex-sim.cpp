@@ -5,13 +5,16 @@
 #include "FloatFault.hpp"
 #include "Model.hpp"
 #include "Parameters.hpp"
+#include "Preset.hpp"
 #include "QuotedText.hpp"
 #include "RealText.hpp"
 #include "RecordingCsv.hpp"
 #include "RunControl.hpp"
+#include "SavedRun.hpp"
 #include "SimExitStatus.hpp"
 #include "SimHelp.hpp"
 #include "SimOptions.hpp"
+#include "StartPanelFill.hpp"
 #include "StateText.hpp"
 #include "SweepCommand.hpp"
 #include "TextPort.hpp"
@@ -50,6 +53,8 @@ struct Options {
     MolvexAnalysis::TSweepCommandOptions sweep;
     std::optional<std::string> csvFile;
     long long csvEvery = 1;
+    std::optional<std::string> resumeFile;
+    std::optional<std::string> saveFile;
 };
 
 std::string BadValue(const std::string& name, const std::string& text)
@@ -163,6 +168,16 @@ Options ParseOptions(int argc, char** argv)
             options.sweep.Own(at, k);
         } else if (arg == "--every") {
             options.csvEvery = ParseInteger("--every", next(), 1, 0x7fffffff);
+        } else if (arg == "--preset") {
+            try {
+                options.parameters = MolvexAnalysis::ReadPreset(next()).Parameters;
+            } catch (const MolvexAnalysis::PresetError& error) {
+                throw UsageError(error.what());
+            }
+        } else if (arg == "--resume") {
+            options.resumeFile = next();
+        } else if (arg == "--save") {
+            options.saveFile = next();
         } else {
             throw UsageError("unknown option " + MolvexAnalysis::QuotedForMessage(arg));
         }
@@ -245,6 +260,11 @@ int main(int argc, char** argv)
         return MolvexSim::ExitBadInput;
     }
     if (options.sweep.Active()) {
+        if (options.resumeFile || options.saveFile) {
+            std::fprintf(stderr, "error: --resume and --save belong to a single run: not with --sweep, --row, "
+                                 "--header or --integrator-test\n");
+            return MolvexSim::ExitBadInput;
+        }
         if (options.csvEvery != 1) {
             std::fprintf(stderr, "error: --every samples a single run's recording: not with --sweep, --row, --header "
                                  "or --integrator-test\n");
@@ -266,6 +286,26 @@ int main(int argc, char** argv)
                                                      argc, argv);
         if (csv) status = Finish(*csv, status);
         return Finish(out, status);
+    }
+    if (options.resumeFile) {
+        const char* conflict = options.stateFile || options.seed ? "--resume takes the state and the seed from its file"
+                               : MolvexAnalysis::TextsOf(options.parameters) !=
+                                         MolvexAnalysis::TextsOf(MolvexMain::DefaultParameters())
+                                   ? "--resume takes the parameters from its file: no --set or --preset with it"
+                                   : nullptr;
+        if (conflict != nullptr) {
+            std::fprintf(stderr, "error: %s\n%s\n", conflict, MolvexSim::HelpHint);
+            return MolvexSim::ExitBadInput;
+        }
+        try {
+            MolvexAnalysis::TSavedRun saved = MolvexAnalysis::ReadSavedRun(*options.resumeFile);
+            MolvexAnalysis::RestartClock(saved, MolvexMain::LocalDayCount());
+            MolvexAnalysis::RestoreRun(saved, *model);
+            options.parameters = saved.Parameters;
+        } catch (const MolvexAnalysis::SavedRunError& error) {
+            std::fprintf(stderr, "error: %s\n", error.what());
+            return MolvexSim::ExitBadInput;
+        }
     }
 
     MolvexMain::TextPort port(options.parameters.Method, options.parameters.LimitStep != 0);
@@ -290,7 +330,10 @@ int main(int argc, char** argv)
     auto start = std::chrono::steady_clock::now();
     long long done = 0;
     try {
-        if (options.stateFile) {
+        if (options.resumeFile) {
+            // Nothing is set up or reset: the next iteration is the one the file was saved before.
+            control.ContinueSavedRun();
+        } else if (options.stateFile) {
             model->Seed(options.seed ? *options.seed : MolvexMain::HighResolutionSeed());
             control.ResumeRun();
         } else {
@@ -310,6 +353,16 @@ int main(int argc, char** argv)
     PrintReadouts(port, out);
     out.Print("iterations_per_second\t%.6g\n", perSecond);
     if (options.dump) PrintDump(*model, out);
+    // A faulted run is left half-way through an iteration: not a state to continue.
+    if (options.saveFile && status == MolvexSim::ExitDone) {
+        try {
+            MolvexAnalysis::WriteSavedRun(*options.saveFile, MolvexAnalysis::CaptureRun(*model, options.parameters.Method,
+                                                                                        options.parameters.LimitStep));
+        } catch (const MolvexAnalysis::SavedRunError& error) {
+            std::fprintf(stderr, "error: %s\n", error.what());
+            status = MolvexSim::ExitWriteFailed;
+        }
+    }
     status = Finish(out, status);
     if (csvFailed) {
         std::fprintf(stderr, "error: cannot write CSV file %s: %s\n",

@@ -2,7 +2,9 @@
 
 #include "Clock.hpp"
 #include "Defaults.hpp"
+#include "HelpTab.hpp"
 #include "IntegratorTestTab.hpp"
+#include "OptionsTab.hpp"
 #include "Pictures.hpp"
 #include "PlotTab.hpp"
 #include "ProgramInfo.hpp"
@@ -85,6 +87,8 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     connect(ViewConstDefaultButton, &QPushButton::clicked, this, &TMainForm::ViewConstDefaultButtonClick);
     connect(ViewStartDefaultButton, &QPushButton::clicked, this, &TMainForm::ViewStartDefaultButtonClick);
     connect(ViewSystemDefaultButton, &QPushButton::clicked, this, &TMainForm::ViewSystemDefaultButtonClick);
+    OptionsTab = new TOptionsTab(*this, *OptionsStartPanel);
+    HelpTab = new THelpTab(*InfoStartPanel);
 }
 
 TMainForm::~TMainForm()
@@ -243,7 +247,11 @@ void TMainForm::DrawScene(const MolvexCore::Model& model, const TDisplaySettings
     scene_->Draw(model, display, palette());
 }
 
-void TMainForm::ProcessMessages() { QCoreApplication::processEvents(); }
+void TMainForm::ProcessMessages()
+{
+    Pacer.Pace();
+    QCoreApplication::processEvents();
+}
 
 void TMainForm::WaitForMessages() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
 
