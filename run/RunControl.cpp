@@ -72,6 +72,7 @@ void RunControl::ViewStartButtonClick()
     const LoopScope loop(loopDepth_);
     const StopNotice notice(*this);
     while (Running) RunIteration();
+    port_.FlushScreen();
 }
 
 void RunControl::ViewPauseButtonClick()
@@ -112,6 +113,7 @@ void RunControl::Dispatch(void (RunControl::*handler)())
     try {
         (this->*handler)();
     } catch (const std::exception& error) {
+        port_.FlushScreen();
         port_.ReportError(ErrorReportText(error.what()));
     }
     if (closeRequested_ && loopDepth_ == 0) port_.EndProgram();
@@ -234,6 +236,7 @@ void RunControl::RunIteration()
     port_.DrawScene(model_, Display);
     PublishReadouts();
     port_.ProcessMessages();
+    if (Paused) port_.FlushScreen();
     while (Paused) port_.WaitForMessages();
     CountIteration();
 }

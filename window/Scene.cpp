@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace MolvexMain {
 
@@ -34,18 +35,12 @@ void PaintEllipse(QPainter& painter, Real left, Real top, std::int32_t radius, Q
     painter.drawEllipse(QRectF(static_cast<double>(left), static_cast<double>(top), side, side));
 }
 
-} // namespace
-
-// The scene's own conversion: the caller clears the fault flags, once per frame rather than
-// twice per molecule, which would cost more than stamping the discs. The flags are tested once,
-// after the arithmetic: whichever operation raised one, the fault is the same.
-std::int32_t ToScreenUnchecked(Real v, Real vesselSize)
+// One conversion whose flags the caller tests: the scaled value is the same as ToScreen's,
+// and a NaN, which raises no flag until it is rounded, is reported through `nan`.
+std::int32_t ScaleToScreen(Real v, Real vesselSize, bool& nan)
 {
     Real scaled = (v / vesselSize) * static_cast<Real>(ScreenSize);
-    asm volatile("" : "+t"(scaled)); // the product is formed before the flags are read
-    MolvexCore::CheckFloatFaults();
-    // A NaN coordinate raises no flag by itself; rounding it is the invalid operation.
-    if (std::isnan(scaled)) throw MolvexCore::FloatFault(MolvexCore::TFloatFaultKind::InvalidOperation);
+    nan |= std::isnan(scaled);
     if (scaled > ScreenClamp)
         scaled = ScreenClamp;
     else if (scaled < -ScreenClamp)
@@ -54,10 +49,54 @@ std::int32_t ToScreenUnchecked(Real v, Real vesselSize)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned long long>(rounded)));
 }
 
+// The conversion checked at once, for the replay of a faulted pass: the caller clears the
+// flags before the first molecule. Whichever operation of the product raised a flag, the fault
+// is the same.
+std::int32_t ToScreenChecked(Real v, Real vesselSize)
+{
+    Real scaled = (v / vesselSize) * static_cast<Real>(ScreenSize);
+    asm volatile("" : "+t"(scaled)); // the product is formed before the flags are read
+    MolvexCore::CheckFloatFaults();
+    // A NaN coordinate raises no flag by itself; rounding it is the invalid operation.
+    if (std::isnan(scaled)) throw MolvexCore::FloatFault(MolvexCore::TFloatFaultKind::InvalidOperation);
+    bool nan = false;
+    return ScaleToScreen(v, vesselSize, nan);
+}
+
+} // namespace
+
 std::int32_t ToScreen(Real v, Real vesselSize)
 {
     MolvexCore::ClearFloatFaults();
-    return ToScreenUnchecked(v, vesselSize);
+    return ToScreenChecked(v, vesselSize);
+}
+
+void PlaceMolecules(const MolvexCore::Model& model, TFramePlaces& places)
+{
+    const Real vessel = model.VesselSize;
+    bool nan = false;
+    MolvexCore::ClearFloatFaults();
+    for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
+        const MolvexCore::TMolecule& molecule = model.Molecules[i];
+        const auto k = static_cast<std::size_t>(i - 1);
+        places.x[k] = ScaleToScreen(molecule.Cur.X, vessel, nan);
+        places.y[k] = ScaleToScreen(molecule.Cur.Y, vessel, nan);
+        places.liquid[k] = molecule.Liquid;
+    }
+    places.count = MolvexCore::MoleculeCount;
+    if (!nan && !std::fetestexcept(MolvexCore::FaultFlags)) return;
+
+    // Rounding and clamping raise nothing the product has not: the first molecule whose
+    // product faults, or whose value is NaN, is where the replay stops.
+    places.count = 0;
+    MolvexCore::ClearFloatFaults();
+    for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
+        const MolvexCore::TMolecule& molecule = model.Molecules[i];
+        const auto k = static_cast<std::size_t>(i - 1);
+        places.x[k] = ToScreenChecked(molecule.Cur.X, vessel);
+        places.y[k] = ToScreenChecked(molecule.Cur.Y, vessel);
+        places.count = i;
+    }
 }
 
 QRgb ResolveColor(std::uint32_t value, const QPalette& palette)
@@ -204,6 +243,41 @@ void TScene::Clear(const TDisplaySettings& display, const QPalette& palette)
 
 void TScene::Draw(const MolvexCore::Model& model, const TDisplaySettings& display, const QPalette& palette)
 {
+    try {
+        PlaceMolecules(model, places_);
+    } catch (const MolvexCore::FloatFault&) {
+        // The discs before the faulting molecule, as drawing molecule by molecule leaves them.
+        Rasterise(places_, display, palette);
+        throw;
+    }
+    Rasterise(places_, display, palette);
+    CopyToVisible();
+}
+
+void TScene::Draw(const TFramePlaces& places, const TDisplaySettings& display, const QPalette& palette)
+{
+    Rasterise(places, display, palette);
+    CopyToVisible();
+}
+
+void TScene::Place(const MolvexCore::Model& model, const TDisplaySettings& display)
+{
+    PlaceMolecules(model, places_);
+    std::swap(places_, pending_);
+    pendingDisplay_ = display;
+    framePending_ = true;
+}
+
+void TScene::Present(const QPalette& palette)
+{
+    if (!framePending_) return;
+    framePending_ = false;
+    Clear(pendingDisplay_, palette);
+    Draw(pending_, pendingDisplay_, palette);
+}
+
+void TScene::Rasterise(const TFramePlaces& places, const TDisplaySettings& display, const QPalette& palette)
+{
     QImage& back = back_.Canvas();
     const QRgb liquid = ResolveColor(display.LiquidColor, palette);
     const QRgb gas = ResolveColor(display.GasColor, palette);
@@ -212,16 +286,11 @@ void TScene::Draw(const MolvexCore::Model& model, const TDisplaySettings& displa
     if (!backState_.Holds(back) || display.DotRadius != radius_) backState_.known = false;
     radius_ = display.DotRadius;
     const QRect whole = back.rect();
-    // The finest grid whose rows fit in 64 bits: fewer pixels repainted outweigh more rectangles.
-    dirty_.side = std::max(1, (std::max(whole.width(), whole.height()) + 63) / 64);
     const qint64 areaLimit = static_cast<qint64>(whole.width()) * whole.height() / 4;
-    // A fault part way leaves the back image's key unrecorded, so the next frame starts whole.
-    MolvexCore::ClearFloatFaults();
-    for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
-        const MolvexCore::TMolecule& molecule = model.Molecules[i];
-        const QRgb color = molecule.Liquid ? liquid : gas;
-        const std::int32_t px = ToScreenUnchecked(molecule.Cur.X, model.VesselSize);
-        const std::int32_t py = ToScreenUnchecked(molecule.Cur.Y, model.VesselSize);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(places.count); ++k) {
+        const QRgb color = places.liquid[k] ? liquid : gas;
+        const std::int32_t px = places.x[k];
+        const std::int32_t py = places.y[k];
         if (disc_.Kept()) {
             if (backState_.known) backState_.Add(disc_.Bounds().translated(px, py) & whole, color, areaLimit);
             disc_.Stamp(back, px, py, color);
@@ -231,7 +300,15 @@ void TScene::Draw(const MolvexCore::Model& model, const TDisplaySettings& displa
             DrawDiscDirect(back, px, py, display.DotRadius, color);
         }
     }
+    // After a fault the back image's key stays unrecorded, so the next frame starts whole.
+}
 
+void TScene::CopyToVisible()
+{
+    QImage& back = back_.Canvas();
+    const QRect whole = back.rect();
+    // The finest grid whose rows fit in 64 bits: fewer pixels repainted outweigh more rectangles.
+    dirty_.side = std::max(1, (std::max(whole.width(), whole.height()) + 63) / 64);
     // The visible image differs from the new frame only inside the old and new boxes of the
     // discs that moved or changed colour: wherever no such disc lies in either frame, the same
     // discs cover a pixel in the same order and colours, or none does. Molecules move a small

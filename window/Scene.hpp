@@ -27,6 +27,21 @@ inline constexpr int ScreenSize = 700;
 // or faulting. A zero vessel raises "Floating point division by zero".
 std::int32_t ToScreen(MolvexCore::Real v, MolvexCore::Real vesselSize);
 
+// Where the discs of one frame go: ToScreen of every molecule's Cur, in index order.
+struct TFramePlaces {
+    // Molecules placed: all of them, or those before the one whose conversion faulted.
+    int count = 0;
+    std::array<std::int32_t, MolvexCore::MoleculeCount> x{};
+    std::array<std::int32_t, MolvexCore::MoleculeCount> y{};
+    std::array<bool, MolvexCore::MoleculeCount> liquid{};
+};
+
+// Places every molecule, X before Y, testing the fault flags once for the whole pass; after a
+// fault the pass is replayed with each conversion checked, so the fault raised is the one that
+// converting molecule by molecule raises, at the same molecule, and `places` then holds the
+// molecules before it.
+void PlaceMolecules(const MolvexCore::Model& model, TFramePlaces& places);
+
 // A colour value (0x00BBGGRR, or the system button-face code) as a pixel, resolved against the
 // palette at painting time.
 QRgb ResolveColor(std::uint32_t value, const QPalette& palette);
@@ -73,8 +88,21 @@ public:
 
     void Clear(const TDisplaySettings& display, const QPalette& palette);
     void Draw(const MolvexCore::Model& model, const TDisplaySettings& display, const QPalette& palette);
+    // The same for a frame placed beforehand: rasterises its discs and copies the frame.
+    void Draw(const TFramePlaces& places, const TDisplaySettings& display, const QPalette& palette);
+
+    // A frame to be shown later: Place converts every molecule now, so that a fault arises at
+    // the same molecule and iteration as Draw's, and keeps the frame as the one pending; after
+    // a fault the pending frame stays the last one placed whole. Present clears, rasterises and
+    // copies the pending frame, if there is one.
+    void Place(const MolvexCore::Model& model, const TDisplaySettings& display);
+    void Present(const QPalette& palette);
+    bool FramePending() const { return framePending_; }
 
 private:
+    void Rasterise(const TFramePlaces& places, const TDisplaySettings& display, const QPalette& palette);
+    void CopyToVisible();
+
     // One molecule's disc as drawn: its box on the image (empty when off it) and its colour.
     struct TDiscMark {
         QRect box;
@@ -115,6 +143,10 @@ private:
     std::int32_t radius_ = 0;
     TKnownImage backState_;
     TKnownImage visibleState_;
+    TFramePlaces places_;
+    TFramePlaces pending_;
+    TDisplaySettings pendingDisplay_;
+    bool framePending_ = false;
 };
 
 } // namespace MolvexMain

@@ -2,6 +2,7 @@
 
 #include "Clock.hpp"
 #include "Defaults.hpp"
+#include "FramePace.hpp"
 #include "Pictures.hpp"
 #include "ProgramInfo.hpp"
 #include "Scene.hpp"
@@ -73,6 +74,7 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     PrepareControls();
     WriteInitialState();
     scene_ = std::make_unique<TScene>(*ViewBackScreen, *ViewMainScreen);
+    pace_ = std::make_unique<TFramePace>(*this);
 
     connect(ViewStartButton, &QPushButton::clicked, this, &TMainForm::ViewStartButtonClick);
     connect(ViewPauseButton, &QPushButton::clicked, this, &TMainForm::ViewPauseButtonClick);
@@ -230,14 +232,36 @@ void TMainForm::SetReadoutText(TReadout readout, const std::string& text)
 
 void TMainForm::RepaintScene() { ViewMainScreen->repaint(); }
 
-void TMainForm::ClearScene(const TDisplaySettings& display) { scene_->Clear(display, palette()); }
+// Inside a run loop a frame is placed at once and rasterised only when it is shown; outside
+// one there is no pace to keep.
+void TMainForm::ClearScene(const TDisplaySettings& display)
+{
+    if (runControl_.LoopDepth() == 0) scene_->Clear(display, palette());
+}
 
 void TMainForm::DrawScene(const MolvexCore::Model& model, const TDisplaySettings& display)
 {
-    scene_->Draw(model, display, palette());
+    if (runControl_.LoopDepth() == 0)
+        scene_->Draw(model, display, palette());
+    else
+        scene_->Place(model, display);
 }
 
-void TMainForm::ProcessMessages() { QCoreApplication::processEvents(); }
+// Input is handled at every pump, as it arrives; what it and the iteration changed reaches the
+// screen once a refresh interval has passed.
+void TMainForm::ProcessMessages()
+{
+    pace_->SetHeld(true);
+    QCoreApplication::processEvents();
+    pace_->SetHeld(false);
+    if (pace_->Due()) FlushScreen();
+}
+
+void TMainForm::FlushScreen()
+{
+    scene_->Present(palette());
+    pace_->Show();
+}
 
 void TMainForm::WaitForMessages() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
 

@@ -6,6 +6,7 @@
 #include "Defaults.hpp"
 #include "WindowPort.hpp"
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -95,6 +96,12 @@ public:
         now.swap(pending);
         for (auto& event : now) event();
     }
+    // What the screen showed at each flush: the frames drawn so far and the readout texts.
+    struct Flush {
+        int draws;
+        std::array<std::string, MolvexMain::ReadoutCount> readouts;
+    };
+    void FlushScreen() override { flushes.push_back({draws, readouts}); }
     // Counted as a pump: the pause wait of a real window blocks here instead of spinning.
     void WaitForMessages() override { ProcessMessages(); }
     MolvexCore::Real Now() override
@@ -119,6 +126,7 @@ public:
     std::vector<std::string> log;
     mutable std::vector<std::string> reads;
     std::vector<std::string> errors;
+    std::vector<Flush> flushes;
     std::deque<std::function<void()>> pending;
     // Called at every pump with its number (1 for the first), before the posted events.
     std::function<void(int)> onPump;

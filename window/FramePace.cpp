@@ -1,0 +1,49 @@
+#include "FramePace.hpp"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace MolvexMain {
+
+namespace {
+
+// Where the screen reports no usable rate.
+constexpr double DefaultRefreshHz = 60;
+
+qint64 RefreshIntervalNs()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    double rate = screen ? screen->refreshRate() : 0;
+    if (!(rate >= 20 && rate <= 500)) rate = DefaultRefreshHz;
+    return static_cast<qint64>(1e9 / rate);
+}
+
+} // namespace
+
+TFramePace::TFramePace(QWidget& window) : window_(window), intervalNs_(RefreshIntervalNs())
+{
+    window.installEventFilter(this);
+}
+
+void TFramePace::Show()
+{
+    shown_.start();
+    // The toolkit's own request, sent rather than posted: it repaints every dirty widget of the
+    // window and flushes them, and lets the next change post a request again.
+    passing_ = true;
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(&window_, &request);
+    passing_ = false;
+}
+
+bool TFramePace::eventFilter(QObject* watched, QEvent* event)
+{
+    // A request held back stays marked as sent, so the toolkit posts no more until Show.
+    if (watched == &window_ && event->type() == QEvent::UpdateRequest && held_ && !passing_) return true;
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace MolvexMain
