@@ -1,17 +1,12 @@
 #pragma once
 
-#include <array>
-
-#include <QImage>
 #include <QLabel>
 
 namespace MolvexMain {
 
-// A readout's value label. Its text changes in every iteration, and the toolkit's text layout
-// and glyph blending for 22 of them would cost more than the model's own iteration; so a text
-// of ASCII characters is drawn from cells kept per character, each rendered once by the toolkit
-// in the label's font and colours, and copied side by side. Other texts are drawn as a plain
-// label draws them.
+// A readout's value label. Its text changes in every iteration but is painted at most once per
+// display refresh, so it is drawn as a plain label draws it, at the device's own resolution;
+// only the background is its own, so that nothing behind the label is repainted with it.
 class TReadoutLabel : public QLabel {
     Q_OBJECT
 
@@ -20,14 +15,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    const QImage& CellOf(char16_t character);
-
-    // Indexed by the character; an empty image is a cell not rendered yet. Only ASCII is kept.
-    std::array<QImage, 128> cells_;
-    QImage canvas_;
 };
 
 } // namespace MolvexMain

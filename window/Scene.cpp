@@ -3,7 +3,9 @@
 #include "FloatFault.hpp"
 #include "Image.hpp"
 
+#include <QEvent>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 
@@ -34,6 +36,25 @@ void PaintEllipse(QPainter& painter, Real left, Real top, std::int32_t radius, Q
     const double side = 2.0 * radius - 1.0;
     painter.drawEllipse(QRectF(static_cast<double>(left), static_cast<double>(top), side, side));
 }
+
+// Paints the visible image's frame at the device's resolution where that is finer than the
+// image's; elsewhere the image is painted as it is.
+class TSharpPaint : public QObject {
+public:
+    TSharpPaint(QWidget& widget, const TScene& scene) : widget_(widget), scene_(scene) { widget.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &widget_ || event->type() != QEvent::Paint || widget_.devicePixelRatioF() == 1.0) return false;
+        QPainter painter(&widget_);
+        return scene_.PaintShown(painter, static_cast<QPaintEvent*>(event)->region());
+    }
+
+private:
+    QWidget& widget_;
+    const TScene& scene_;
+};
 
 // One conversion whose flags the caller tests: the scaled value is the same as ToScreen's,
 // and a NaN, which raises no flag until it is rounded, is reported through `nan`.
@@ -166,6 +187,13 @@ void DrawDiscDirect(QImage& image, std::int32_t px, std::int32_t py, std::int32_
     PaintEllipse(painter, static_cast<Real>(px) - radius, static_cast<Real>(py) - radius, radius, color);
 }
 
+TScene::TScene(TImage& back, TImage& visible)
+    : back_(back), visible_(visible), sharp_(std::make_unique<TSharpPaint>(visible, *this))
+{
+}
+
+TScene::~TScene() = default;
+
 void TScene::TDirtyCells::Mark(const QRect& box)
 {
     const int first = box.left() / side;
@@ -252,12 +280,43 @@ void TScene::Draw(const MolvexCore::Model& model, const TDisplaySettings& displa
     }
     Rasterise(places_, display, palette);
     CopyToVisible();
+    Shown(places_, display, palette);
 }
 
 void TScene::Draw(const TFramePlaces& places, const TDisplaySettings& display, const QPalette& palette)
 {
     Rasterise(places, display, palette);
     CopyToVisible();
+    Shown(places, display, palette);
+}
+
+void TScene::Shown(const TFramePlaces& places, const TDisplaySettings& display, const QPalette& palette)
+{
+    shown_.valid = true;
+    shown_.places = places;
+    shown_.radius = display.DotRadius;
+    shown_.fill = backState_.fill;
+    shown_.liquid = ResolveColor(display.LiquidColor, palette);
+    shown_.gas = ResolveColor(display.GasColor, palette);
+}
+
+bool TScene::PaintShown(QPainter& painter, const QRegion& region) const
+{
+    if (!shown_.valid) return false;
+    painter.setClipRegion(region);
+    const QRect bounds = region.boundingRect();
+    painter.fillRect(bounds, QColor(shown_.fill));
+    const Real reach = std::abs(static_cast<Real>(shown_.radius)) + 2;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(shown_.places.count); ++k) {
+        const Real px = shown_.places.x[k];
+        const Real py = shown_.places.y[k];
+        if (px + reach < bounds.left() || px - reach > bounds.right() + 1 || py + reach < bounds.top() ||
+            py - reach > bounds.bottom() + 1)
+            continue;
+        PaintEllipse(painter, px - shown_.radius, py - shown_.radius, shown_.radius,
+                     shown_.places.liquid[k] ? shown_.liquid : shown_.gas);
+    }
+    return true;
 }
 
 void TScene::Place(const MolvexCore::Model& model, const TDisplaySettings& display)
@@ -325,7 +384,8 @@ void TScene::CopyToVisible()
             const std::size_t bytes = static_cast<std::size_t>(box.width()) * sizeof(QRgb);
             for (int y = box.top(); y <= box.bottom(); ++y)
                 std::memcpy(to + y * stride + offset, from + y * stride + offset, bytes);
-            dirty_.Mark(box);
+            // Drawn at a finer device resolution, a disc reaches up to a device pixel past its box.
+            dirty_.Mark(box.adjusted(-1, -1, 1, 1) & whole);
         };
         for (std::size_t k = 0; k < visibleState_.marks.size(); ++k) {
             const TDiscMark& shown = visibleState_.marks[k];

@@ -9,9 +9,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QImage;
+class QObject;
+class QPainter;
+class QRegion;
 class QWidget;
 
 namespace MolvexMain {
@@ -84,7 +88,10 @@ void DrawDiscDirect(QImage& image, std::int32_t px, std::int32_t py, std::int32_
 // too large to be worth it, an image changed by anyone else) takes the whole-image path.
 class TScene {
 public:
-    TScene(TImage& back, TImage& visible) : back_(back), visible_(visible) {}
+    TScene(TImage& back, TImage& visible);
+    ~TScene();
+    TScene(const TScene&) = delete;
+    TScene& operator=(const TScene&) = delete;
 
     void Clear(const TDisplaySettings& display, const QPalette& palette);
     void Draw(const MolvexCore::Model& model, const TDisplaySettings& display, const QPalette& palette);
@@ -98,6 +105,12 @@ public:
     void Place(const MolvexCore::Model& model, const TDisplaySettings& display);
     void Present(const QPalette& palette);
     bool FramePending() const { return framePending_; }
+
+    // Paints the frame last copied to the visible image over `region` of it, at the painter's
+    // resolution: where a device pixel is smaller than a scene pixel, the discs are drawn as
+    // the toolkit's ellipses at that resolution instead of the image being scaled up. False
+    // while no frame has been drawn.
+    bool PaintShown(QPainter& painter, const QRegion& region) const;
 
 private:
     void Rasterise(const TFramePlaces& places, const TDisplaySettings& display, const QPalette& palette);
@@ -143,7 +156,20 @@ private:
     std::int32_t radius_ = 0;
     TKnownImage backState_;
     TKnownImage visibleState_;
+    // The frame as the visible image holds it, and its colours.
+    struct TShownFrame {
+        bool valid = false;
+        TFramePlaces places;
+        std::int32_t radius = 0;
+        QRgb fill = 0;
+        QRgb liquid = 0;
+        QRgb gas = 0;
+    };
+    void Shown(const TFramePlaces& places, const TDisplaySettings& display, const QPalette& palette);
+
     TFramePlaces places_;
+    TShownFrame shown_;
+    std::unique_ptr<QObject> sharp_;
     TFramePlaces pending_;
     TDisplaySettings pendingDisplay_;
     bool framePending_ = false;
