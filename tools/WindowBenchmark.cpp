@@ -2,7 +2,7 @@
 // included) against the headless runner, measured in one run so that the ratios mean something:
 // the window on the offscreen platform and, when a display is present, on X.
 //   molvex-window-bench [--iterations N]    (default 3000)
-// Prints the medians of three alternated rounds, each platform's ratio to molvex-sim and the
+// Prints the medians of five alternated rounds, each platform's ratio to molvex-sim and the
 // text the readout "Производительность" showed at the end of a window's run. A platform is
 // chosen once per process, so each window round runs in a child: this program with --window.
 
@@ -136,7 +136,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "no DISPLAY: the X window is not measured (run under xvfb-run for it)\n");
 
     // Alternated rounds, medians: a busy machine slows one round, not the comparison.
-    constexpr int Rounds = 3;
+    constexpr int Rounds = 5;
     std::vector<double> headless;
     std::vector<std::vector<double>> rates(static_cast<std::size_t>(platforms.size()));
     std::vector<QByteArray> power(static_cast<std::size_t>(platforms.size()));

@@ -115,6 +115,9 @@ void TMainForm::PrepareControls()
         auto* label = findChild<QLabel*>(FromUtf8(NameOf(readout)));
         Q_ASSERT(label);
         label->setFixedSize(125, 13);
+        // Named after its caption: a label without a name announces every new text as a new
+        // name to the accessibility layer, thousands of times a second.
+        label->setAccessibleName(FromUtf8(CaptionOf(readout)));
         readoutLabels_[static_cast<std::size_t>(k)] = label;
     }
 
