@@ -3,7 +3,9 @@
 // the window on the offscreen platform and, when a display is present, on X.
 //   molvex-window-bench [--iterations N]    (default 3000)
 // Prints the medians of five alternated rounds, each platform's ratio to molvex-sim and the
-// text the readout "Производительность" showed at the end of a window's run. A platform is
+// text the readout "Производительность" showed at the end of a window's run. The ratio of the
+// wall-clock rates is what the user sees; the ratio of the rates per processor second is the
+// window's own cost, steadier on a shared machine. A platform is
 // chosen once per process, so each window round runs in a child: this program with --window.
 
 #include "TMainForm.hpp"
@@ -14,8 +16,11 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -24,10 +29,27 @@ namespace {
 
 constexpr std::string_view WindowOption = "--window";
 
-struct TWindowRound {
-    double rate = 0;
-    QByteArray power; // the readout's last text
+struct TRound {
+    double rate = 0;    // iterations per second
+    double cpuRate = 0; // iterations per processor second
+    QByteArray power;   // the window's readout at the end
 };
+
+double ProcessSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Processor time of the children waited for so far.
+double ChildrenSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // The child's part: one run of the window on the platform the parent chose.
 int MeasureWindow(int argc, char* argv[], int iterations)
@@ -52,26 +74,33 @@ int MeasureWindow(int argc, char* argv[], int iterations)
     watch.start();
     QElapsedTimer clock;
     clock.start();
+    const double processorStart = ProcessSeconds();
     form.ViewStartButton->click();
     const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+    const double processor = ProcessSeconds() - processorStart;
     std::printf("window_iterations_per_second\t%.1f\n", (form.Model().Iteration - 1) / seconds);
+    std::printf("window_iterations_per_cpu_second\t%.1f\n", (form.Model().Iteration - 1) / processor);
     std::printf("power_readout\t%s\n", qPrintable(form.ViewCurrentPowerLabel->text()));
     return 0;
 }
 
-std::optional<double> HeadlessRate(int iterations)
+// The headless runner's processor time includes its start, a few milliseconds.
+std::optional<TRound> HeadlessRate(int iterations)
 {
     QProcess sim;
+    const double processorStart = ChildrenSeconds();
     sim.start(QCoreApplication::applicationDirPath() + "/molvex-sim", {"--iterations", QString::number(iterations)});
     if (!sim.waitForFinished(-1) || sim.exitStatus() != QProcess::NormalExit || sim.exitCode() != 0) return std::nullopt;
+    const double processor = ChildrenSeconds() - processorStart;
     for (const QByteArray& line : sim.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.split('\t');
-        if (fields.size() == 2 && fields[0] == "iterations_per_second") return fields[1].trimmed().toDouble();
+        if (fields.size() == 2 && fields[0] == "iterations_per_second" && processor > 0)
+            return TRound{fields[1].trimmed().toDouble(), iterations / processor, {}};
     }
     return std::nullopt;
 }
 
-std::optional<TWindowRound> WindowRate(const QString& platform, int iterations)
+std::optional<TRound> WindowRate(const QString& platform, int iterations)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -82,13 +111,15 @@ std::optional<TWindowRound> WindowRate(const QString& platform, int iterations)
                 {QString::fromLatin1(WindowOption), "--iterations", QString::number(iterations)});
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return std::nullopt;
-    TWindowRound round;
+    TRound round;
     bool rated = false;
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.split('\t');
         if (fields.size() != 2) continue;
         if (fields[0] == "window_iterations_per_second") {
             round.rate = fields[1].trimmed().toDouble(&rated);
+        } else if (fields[0] == "window_iterations_per_cpu_second") {
+            round.cpuRate = fields[1].trimmed().toDouble();
         } else if (fields[0] == "power_readout") {
             round.power = fields[1].trimmed();
         }
@@ -137,34 +168,41 @@ int main(int argc, char* argv[])
 
     // Alternated rounds, medians: a busy machine slows one round, not the comparison.
     constexpr int Rounds = 5;
+    const auto count = static_cast<std::size_t>(platforms.size());
     std::vector<double> headless;
-    std::vector<std::vector<double>> rates(static_cast<std::size_t>(platforms.size()));
-    std::vector<QByteArray> power(static_cast<std::size_t>(platforms.size()));
+    std::vector<double> headlessCpu;
+    std::vector<std::vector<double>> rates(count);
+    std::vector<std::vector<double>> cpuRates(count);
+    std::vector<QByteArray> power(count);
     for (int round = 0; round < Rounds; ++round) {
-        const std::optional<double> rate = HeadlessRate(iterations);
-        if (!rate) {
+        const std::optional<TRound> sim = HeadlessRate(iterations);
+        if (!sim) {
             std::fprintf(stderr, "error: molvex-sim did not report its rate\n");
             return 1;
         }
-        headless.push_back(*rate);
-        for (qsizetype p = 0; p < platforms.size(); ++p) {
-            const std::optional<TWindowRound> measured = WindowRate(platforms[p], iterations);
+        headless.push_back(sim->rate);
+        headlessCpu.push_back(sim->cpuRate);
+        for (std::size_t p = 0; p < count; ++p) {
+            const QString& platform = platforms[static_cast<qsizetype>(p)];
+            const std::optional<TRound> measured = WindowRate(platform, iterations);
             if (!measured) {
-                std::fprintf(stderr, "error: the window on %s did not report its rate\n", qPrintable(platforms[p]));
+                std::fprintf(stderr, "error: the window on %s did not report its rate\n", qPrintable(platform));
                 return 1;
             }
-            rates[static_cast<std::size_t>(p)].push_back(measured->rate);
-            power[static_cast<std::size_t>(p)] = measured->power;
+            rates[p].push_back(measured->rate);
+            cpuRates[p].push_back(measured->cpuRate);
+            power[p] = measured->power;
         }
     }
     const double base = Median(headless);
+    const double cpuBase = Median(headlessCpu);
     std::printf("headless_iterations_per_second\t%.1f\n", base);
-    for (qsizetype p = 0; p < platforms.size(); ++p) {
-        const auto k = static_cast<std::size_t>(p);
-        const QByteArray name = platforms[p].toLatin1();
-        std::printf("%s_iterations_per_second\t%.1f\n", name.constData(), Median(rates[k]));
-        std::printf("%s_ratio\t%.3f\n", name.constData(), Median(rates[k]) / base);
-        std::printf("%s_power_readout\t%s\n", name.constData(), power[k].constData());
+    for (std::size_t p = 0; p < count; ++p) {
+        const QByteArray name = platforms[static_cast<qsizetype>(p)].toLatin1();
+        std::printf("%s_iterations_per_second\t%.1f\n", name.constData(), Median(rates[p]));
+        std::printf("%s_ratio\t%.3f\n", name.constData(), Median(rates[p]) / base);
+        std::printf("%s_cpu_ratio\t%.3f\n", name.constData(), Median(cpuRates[p]) / cpuBase);
+        std::printf("%s_power_readout\t%s\n", name.constData(), power[p].constData());
     }
     return 0;
 }
