@@ -378,14 +378,15 @@ void TScene::CopyToVisible()
         uchar* to = visible.bits();
         const uchar* from = back.constBits();
         const qsizetype stride = back.bytesPerLine();
+        // Drawn at a finer device resolution, a disc reaches up to a device pixel past its box.
+        const int reach = visible_.devicePixelRatioF() == 1.0 ? 0 : 1;
         const auto copy = [&](const QRect& box) {
             if (box.isEmpty()) return;
             const qsizetype offset = box.left() * static_cast<qsizetype>(sizeof(QRgb));
             const std::size_t bytes = static_cast<std::size_t>(box.width()) * sizeof(QRgb);
             for (int y = box.top(); y <= box.bottom(); ++y)
                 std::memcpy(to + y * stride + offset, from + y * stride + offset, bytes);
-            // Drawn at a finer device resolution, a disc reaches up to a device pixel past its box.
-            dirty_.Mark(box.adjusted(-1, -1, 1, 1) & whole);
+            dirty_.Mark(box.adjusted(-reach, -reach, reach, reach) & whole);
         };
         for (std::size_t k = 0; k < visibleState_.marks.size(); ++k) {
             const TDiscMark& shown = visibleState_.marks[k];
