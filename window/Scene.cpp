@@ -66,7 +66,10 @@ std::int32_t ScaleToScreen(Real v, Real vesselSize, bool& nan)
         scaled = ScreenClamp;
     else if (scaled < -ScreenClamp)
         scaled = -ScreenClamp;
-    const long long rounded = std::llrintl(scaled); // ties to even in the default rounding mode
+    // The library's llrintl is this one instruction behind a call, and the pass makes 200 of
+    // them an iteration: it rounds in the current mode, ties to even by default.
+    long long rounded;
+    asm("fistpll %0" : "=m"(rounded) : "t"(scaled) : "st");
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned long long>(rounded)));
 }
 
