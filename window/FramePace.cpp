@@ -28,7 +28,34 @@ TFramePace::TFramePace(QWidget& window) : window_(window), intervalNs_(RefreshIn
     window.installEventFilter(this);
 }
 
+void TFramePace::Hold()
+{
+    held_ = true;
+    SetQuiet(true);
+}
+
+void TFramePace::Refresh()
+{
+    SetQuiet(false);
+    Paint();
+    SetQuiet(true);
+}
+
 void TFramePace::Show()
+{
+    SetQuiet(false);
+    Paint();
+}
+
+// A widget's updates enabled again repaint it whole.
+void TFramePace::SetQuiet(bool quiet)
+{
+    if (quiet == quieted_) return;
+    quieted_ = quiet;
+    for (QWidget* widget : quiet_) widget->setUpdatesEnabled(!quiet);
+}
+
+void TFramePace::Paint()
 {
     shown_.start();
     // The toolkit's own request, sent rather than posted: it repaints every dirty widget of the
@@ -41,7 +68,7 @@ void TFramePace::Show()
 
 bool TFramePace::eventFilter(QObject* watched, QEvent* event)
 {
-    // A request held back stays marked as sent, so the toolkit posts no more until Show.
+    // A request held back stays marked as sent, so the toolkit posts no more until Paint.
     if (watched == &window_ && event->type() == QEvent::UpdateRequest && held_ && !passing_) return true;
     return QObject::eventFilter(watched, event);
 }

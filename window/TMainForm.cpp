@@ -75,6 +75,7 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     WriteInitialState();
     scene_ = std::make_unique<TScene>(*ViewBackScreen, *ViewMainScreen);
     pace_ = std::make_unique<TFramePace>(*this);
+    for (QLabel* label : readoutLabels_) pace_->AddQuiet(*label);
 
     connect(ViewStartButton, &QPushButton::clicked, this, &TMainForm::ViewStartButtonClick);
     connect(ViewPauseButton, &QPushButton::clicked, this, &TMainForm::ViewPauseButtonClick);
@@ -254,10 +255,13 @@ void TMainForm::DrawScene(const MolvexCore::Model& model, const TDisplaySettings
 // screen once a refresh interval has passed.
 void TMainForm::ProcessMessages()
 {
-    pace_->SetHeld(true);
+    pace_->Hold();
     QCoreApplication::processEvents();
-    pace_->SetHeld(false);
-    if (pace_->Due()) FlushScreen();
+    pace_->Release();
+    if (pace_->Due()) {
+        scene_->Present(palette());
+        pace_->Refresh();
+    }
 }
 
 void TMainForm::FlushScreen()
