@@ -96,12 +96,14 @@ public:
         now.swap(pending);
         for (auto& event : now) event();
     }
-    // What the screen showed at each flush: the frames drawn so far and the readout texts.
+    // What the screen showed at each flush: the frames drawn so far, the readout texts, and the
+    // errors reported before it.
     struct Flush {
         int draws;
         std::array<std::string, MolvexMain::ReadoutCount> readouts;
+        std::size_t errors;
     };
-    void FlushScreen() override { flushes.push_back({draws, readouts}); }
+    void FlushScreen() override { flushes.push_back({draws, readouts, errors.size()}); }
     // Counted as a pump: the pause wait of a real window blocks here instead of spinning.
     void WaitForMessages() override { ProcessMessages(); }
     MolvexCore::Real Now() override
