@@ -2,12 +2,23 @@
 # whole suite in a normal and in a sanitizer build.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 
 PACKAGES := cmake g++ make qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            fonts-liberation fonts-dejavu-core xvfb xauth
+            fonts-liberation fonts-dejavu-core xvfb xauth locales clang-format \
+            libqcustomplot-dev libqcustomplot2.1-qt6 imagemagick xdotool
+# molvex-sim's man page; the fuzz targets.
+PACKAGES += help2man clang libclang-rt-14-dev
+# The desktop: icon rendering, Qt's Russian texts, native Wayland, the entry and metainfo checks.
+PACKAGES += qt6-svg-dev qt6-translations-l10n qt6-wayland appstream desktop-file-utils
+# Warnings become errors where CI asks for it: make test WERROR=ON.
+WERROR ?= OFF
+# The locale with a decimal comma that the separator tests run under.
+COMMA_LOCALE := ru_RU.UTF-8
 
-.PHONY: all setup build build-asan run test test-normal test-asan sim bench screenshots clean
+.PHONY: all setup build build-asan run test test-normal test-asan format-check sim bench screenshots fuzz clean
 
 all: build
 
@@ -25,13 +36,24 @@ setup:
 	    echo "Missing Debian packages. Run:"; echo "  sudo apt-get install$$missing"; exit 1; \
 	  fi; \
 	fi
+	@if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$$'; then \
+	  if [ "$$(id -u)" -eq 0 ]; then \
+	    echo "Generating $(COMMA_LOCALE)"; \
+	    sed -i 's/^# *\($(COMMA_LOCALE) UTF-8\)/\1/' /etc/locale.gen; \
+	    grep -q '^$(COMMA_LOCALE) UTF-8' /etc/locale.gen || echo '$(COMMA_LOCALE) UTF-8' >> /etc/locale.gen; \
+	    locale-gen >/dev/null; \
+	  else \
+	    echo "The locale tests need $(COMMA_LOCALE). Run:"; \
+	    echo "  sudo sh -c \"echo '$(COMMA_LOCALE) UTF-8' >> /etc/locale.gen && locale-gen\""; exit 1; \
+	  fi; \
+	fi
 
 build: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVEX_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: setup
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVEX_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVEX_SANITIZE=ON -DMOLVEX_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 run: build
@@ -54,9 +76,26 @@ bench: build
 	$(BUILD)/tools/molvex-format-bench
 	$(BUILD)/tools/molvex-readouts-bench
 	$(BUILD)/tools/molvex-window-bench
+	$(BUILD)/tools/molvex-pacer-bench
+
+# The tracked C++ files as .clang-format writes them.
+format-check: setup
+	git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
 
 screenshots: build
 	tools/screenshots.sh $(BUILD)
+
+# Each fuzz target for FUZZ_SECONDS, from the seeds in tests/fuzz/corpus; what it finds new is
+# kept in $(FUZZ_BUILD)/corpus.
+fuzz: setup
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DMOLVEX_FUZZ=ON \
+	  -DMOLVEX_WITH_WINDOW=OFF -DMOLVEX_BUILD_TESTS=OFF -DMOLVEX_BUILD_BENCHMARKS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	for target in conversions state-text; do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$target && \
+	  $(FUZZ_BUILD)/tests/fuzz/molvex-fuzz-$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	    $(FUZZ_BUILD)/corpus/$$target tests/fuzz/corpus/$$target || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,4 +1,5 @@
 #include "ProgramInfo.hpp"
+#include "QtRussian.hpp"
 #include "TMainForm.hpp"
 
 #include <QApplication>
@@ -9,6 +10,11 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QString::fromUtf8(MolvexMain::ProgramTitle));
     QApplication::setApplicationDisplayName(QString::fromUtf8(MolvexMain::ProgramTitle));
     QApplication::setApplicationVersion(QString::fromUtf8(MolvexMain::ProgramVersion));
+    // Where the options are kept: ~/.config/Molvex/Molvex.conf
+    QApplication::setOrganizationName(QString::fromUtf8(MolvexMain::ProgramTitle));
+    // Wayland finds the icon through the desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(MOLVEX_APP_ID));
+    MolvexMain::InstallQtRussian(application);
     MolvexMain::TMainForm MainForm;
     MainForm.show();
     QApplication::exec();

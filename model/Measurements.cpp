@@ -1,16 +1,174 @@
 // Speed and energy sums of Cur, and the phase of every molecule: liquid when its kinetic energy
 // is below minus its potential energy with the other 99 (the molecule is bound).
-// The fast form evaluates each pair's potential once, keeps it for the partner with the higher
-// index, and sums everything in the literal order; the flags are tested once and a fault is
-// replayed literally for its exact place.
+// The fast forms evaluate each pair's potential once, keep it for both partners, and sum
+// everything in the literal order; the flags are tested once and a fault is replayed literally
+// for its exact place.
+//
+// The paired form takes the potentials from the force pass that last saw these positions (the
+// previous iteration's on Next, or this iteration's with Euler) and evaluates only the pairs of
+// molecules that have moved since, the walls' reflections for the most part. The potentials are
+// kept by the exact bits of the positions, R0 and U0, so a value taken over is the value the
+// measurement would form, and it formed no fault flag there.
 #include "FloatFault.hpp"
+#include "InteractionLaw.hpp"
 #include "Model.hpp"
 
+#include <cfenv>
 #include <cmath>
 
 namespace MolvexCore {
 
 void Model::MeasureSystem()
+{
+    if (!MeasureSystemPaired()) MeasureSystemExtended();
+}
+
+bool Model::MeasureSystemPaired()
+{
+    // The slot whose keys match more molecules of Cur.
+    const TBits r0 = BitsOf(R0);
+    const TBits u0 = BitsOf(U0);
+    int best = -1, bestMatches = -1;
+    for (const int slot : {lastPotentials_, 1 - lastPotentials_}) {
+        const TPotentialCache& c = potentials_[slot];
+        int matches = 0;
+        if (c.valid && c.r0 == r0 && c.u0 == u0)
+            for (int i = 1; i <= MoleculeCount; ++i)
+                matches += c.x[i] == BitsOf(Molecules[i].Cur.X) && c.y[i] == BitsOf(Molecules[i].Cur.Y);
+        if (matches > bestMatches) {
+            best = slot;
+            bestMatches = matches;
+        }
+    }
+    TPotentialCache& cache = potentials_[best];
+    const bool whole = bestMatches <= 0;
+    for (int i = 1; i <= MoleculeCount; ++i) {
+        moved_[i] = whole || !(cache.x[i] == BitsOf(Molecules[i].Cur.X) && cache.y[i] == BitsOf(Molecules[i].Cur.Y));
+        // From finite inputs a NaN or an infinity cannot arise without a fault flag.
+        if (moved_[i] && (!std::isfinite(Molecules[i].Cur.X) || !std::isfinite(Molecules[i].Cur.Y))) {
+            cache.valid = false;
+            return false;
+        }
+    }
+    if (!std::isfinite(R0) || !std::isfinite(U0)) {
+        cache.valid = false;
+        return false;
+    }
+    cache.valid = false; // until the slot holds these positions throughout
+    std::feclearexcept(PairedFlags);
+
+    // R0^6 and R0^12 as the binary exponentiation forms them.
+    const Real a2 = R0 * R0;
+    const Real a4 = a2 * a2;
+    const Real a8 = a4 * a4;
+    const Real a6 = a2 * a4;
+    const Real a12 = a4 * a8;
+    const Real minusU0 = -U0;
+    const Real mass = Mass;
+
+    // The moved molecules' pairs, each once: with every partner above, and with the unmoved below.
+    for (int i = 1; i <= MoleculeCount; ++i) {
+        if (!moved_[i]) continue;
+        const Real xi = Molecules[i].Cur.X;
+        const Real yi = Molecules[i].Cur.Y;
+        for (int j = 1; j <= MoleculeCount; ++j) {
+            if (j == i || (moved_[j] && j < i)) continue;
+            const Real dx = Molecules[j].Cur.X - xi;
+            const Real dy = Molecules[j].Cur.Y - yi;
+            Split(PairPotentialOf(std::sqrt(dx * dx + dy * dy), a6, a12, minusU0), cache.hi[i][j], cache.lo[i][j]);
+            cache.hi[j][i] = cache.hi[i][j];
+            cache.lo[j][i] = cache.lo[i][j];
+        }
+    }
+
+    // Each molecule's potential energy is one chain of 99 additions, partners above ascending,
+    // then below; four chains at a time keep the adder busy.
+    static_assert(MoleculeCount % 4 == 0);
+    const auto potential = [&](int i, int j) { return Joined(cache.hi[i][j], cache.lo[i][j]); };
+    for (int a = 1; a <= MoleculeCount; a += 4) {
+        Real e0 = 0, e1 = 0, e2 = 0, e3 = 0;
+        e0 += potential(a, a + 1);
+        e0 += potential(a, a + 2);
+        e1 += potential(a + 1, a + 2);
+        e0 += potential(a, a + 3);
+        e1 += potential(a + 1, a + 3);
+        e2 += potential(a + 2, a + 3);
+        for (int k = a + 4; k <= MoleculeCount; ++k) {
+            e0 += potential(a, k);
+            e1 += potential(a + 1, k);
+            e2 += potential(a + 2, k);
+            e3 += potential(a + 3, k);
+        }
+        upperEp_[a] = e0;
+        upperEp_[a + 1] = e1;
+        upperEp_[a + 2] = e2;
+        upperEp_[a + 3] = e3;
+        for (int k = 1; k < a; ++k) {
+            e0 += potential(a, k);
+            e1 += potential(a + 1, k);
+            e2 += potential(a + 2, k);
+            e3 += potential(a + 3, k);
+        }
+        e1 += potential(a + 1, a);
+        e2 += potential(a + 2, a);
+        e3 += potential(a + 3, a);
+        e2 += potential(a + 2, a + 1);
+        e3 += potential(a + 3, a + 1);
+        e3 += potential(a + 3, a + 2);
+        ep_[a] = e0;
+        ep_[a + 1] = e1;
+        ep_[a + 2] = e2;
+        ep_[a + 3] = e3;
+    }
+
+    Real sumSpeed = 0, sumSpeedSqr = 0, totalEk = 0, totalEp = 0, liquidEk = 0, gasEk = 0;
+    std::int32_t liquidCount = 0, gasCount = 0;
+    for (int i = 1; i <= MoleculeCount; ++i) {
+        const TMoleculeState& si = Molecules[i].Cur;
+        const Real vx2 = si.Vx * si.Vx;
+        const Real vy2 = si.Vy * si.Vy;
+        sumSpeed += std::sqrt(vx2 + vy2);
+        sumSpeedSqr = (sumSpeedSqr + vx2) + vy2;
+        const Real ek = ((vx2 + vy2) * mass) / 2;
+        totalEk += ek;
+        totalEp += upperEp_[i];
+
+        const bool liquid = ek < -ep_[i];
+        liquid_[i] = liquid;
+        if (liquid) {
+            ++liquidCount;
+            liquidEk += ek;
+        } else {
+            ++gasCount;
+            gasEk += ek;
+        }
+    }
+
+    if (std::fetestexcept(PairedFlags)) {
+        std::feclearexcept(PairedFlags);
+        return false;
+    }
+
+    SumSpeed = sumSpeed;
+    SumSpeedSqr = sumSpeedSqr;
+    TotalEk = totalEk;
+    TotalEp = totalEp;
+    LiquidEk = liquidEk;
+    GasEk = gasEk;
+    LiquidCount = liquidCount;
+    GasCount = gasCount;
+    for (int i = 1; i <= MoleculeCount; ++i) {
+        Molecules[i].Liquid = liquid_[i];
+        cache.x[i] = BitsOf(Molecules[i].Cur.X);
+        cache.y[i] = BitsOf(Molecules[i].Cur.Y);
+    }
+    cache.r0 = r0;
+    cache.u0 = u0;
+    cache.valid = true;
+    return true;
+}
+
+void Model::MeasureSystemExtended()
 {
     ClearFloatFaults();
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <random>
 
 namespace MolvexCore {
@@ -120,6 +121,9 @@ public:
     void AccumulateForces(TStateKind state, bool track);
 
     void Seed(std::uint32_t seed) { random_.seed(seed); }
+    // The generator as it stands, for saved runs to carry it.
+    const std::mt19937& RandomEngine() const { return random_; }
+    void SetRandomEngine(const std::mt19937& engine) { random_ = engine; }
     std::int32_t RandomBetween(std::int32_t a, std::int32_t b);
     void SetupMolecules();
 
@@ -135,8 +139,13 @@ public:
 
 private:
     void TaylorPositionsAndNewForces();
+    bool AccumulateForcesPaired(TStateKind state, bool track);
+    void AccumulateForcesExtended(TStateKind state, bool track);
     void AccumulateForcesLiteral(TStateKind state, bool track);
+    bool MeasureSystemPaired();
+    void MeasureSystemExtended();
     void MeasureSystemLiteral();
+    void ApplyWallsLiteral();
 
     std::mt19937 random_;
 
@@ -154,6 +163,42 @@ private:
     // lowerPotential_[j][i], i < j: PairPotential of the pair, kept for j's own sum.
     std::array<std::array<Real, MoleculeCount + 1>, MoleculeCount + 1> lowerPotential_{};
     std::array<bool, MoleculeCount + 1> liquid_{};
+
+    // The paired passes keep their scratch as pairs of doubles (see InteractionLaw.hpp): an
+    // extended load or store is microcoded and costs more than the division it feeds.
+    template <class T>
+    using TRow = std::array<T, MoleculeCount + 1>;
+    TRow<double> xHi_{}, xLo_{}, yHi_{}, yLo_{};         // the positions of the pass
+    TRow<double> rHi_{}, rLo_{}, pairHi_{}, pairLo_{};   // one row's distances and pair forces
+    TRow<double> sumXHi_{}, sumXLo_{}, sumYHi_{}, sumYLo_{}; // force sums over the lower partners
+
+    // The exact bits of a real, for keys.
+    struct TBits {
+        std::uint64_t significand = 0;
+        std::uint16_t exponent = 0;
+        bool operator==(const TBits&) const = default;
+    };
+    static TBits BitsOf(Real x)
+    {
+        TBits bits;
+        std::memcpy(&bits.significand, &x, sizeof bits.significand);
+        std::memcpy(&bits.exponent, reinterpret_cast<const unsigned char*>(&x) + sizeof bits.significand,
+                    sizeof bits.exponent);
+        return bits;
+    }
+    // Pair potentials of one set of positions, both triangles, so that every molecule's sum reads
+    // one row. A force pass fills one slot, the measurement reads the slot whose keys match Cur;
+    // two slots, because the second-order methods measure Cur after the force pass on Next.
+    struct TPotentialCache {
+        bool valid = false;
+        TBits r0, u0;
+        TRow<TBits> x, y;
+        std::array<TRow<double>, MoleculeCount + 1> hi, lo;
+    };
+    std::array<TPotentialCache, 2> potentials_{};
+    int lastPotentials_ = 0; // the slot the last force pass filled
+    TRow<bool> moved_{};
+    TRow<Real> upperEp_{}, ep_{}; // potential energies over the partners above, and over all
 };
 
 } // namespace MolvexCore

@@ -1,6 +1,7 @@
 #include "FloatFault.hpp"
 #include "Model.hpp"
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 
@@ -14,26 +15,82 @@ std::int32_t Incremented(std::int32_t count)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(count) + 1u);
 }
 
+// A hit that reverses the component `reversed`, `other` being the other one.
+void Hit(Model& model, TMoleculeState& s, Real TMoleculeState::*reversed, Real TMoleculeState::*other)
+{
+    const Ext vx2 = Ext{s.Vx} * Ext{s.Vx};
+    const Ext vy2 = Ext{s.Vy} * Ext{s.Vy};
+    const Ext gainFactor = Ext{model.DeltaEk} * Ext{model.Mass};
+    model.SuppliedEnergy = (Ext{model.SuppliedEnergy} + (vx2 + vy2) * gainFactor / Ext{2}).v;
+    const Ext k = Sqrt(Ext{model.DeltaEk} + Ext{1});
+    s.*reversed = (-k * Ext{s.*reversed}).v;
+    s.*other = (k * Ext{s.*other}).v;
+    model.WallHits = Incremented(model.WallHits);
+}
+
+// The four walls in their order, for a molecule inside the escape bound.
+void Reflect(Model& model, TMoleculeState& s, Ext size)
+{
+    if (s.X >= size.v) {
+        const Ext excess = Ext{s.X} - size;
+        s.X = (Ext{s.X} - Ext{2} * excess).v;
+        Hit(model, s, &TMoleculeState::Vx, &TMoleculeState::Vy);
+    }
+    if (s.X <= 0) {
+        s.X = -s.X;
+        Hit(model, s, &TMoleculeState::Vx, &TMoleculeState::Vy);
+    }
+    if (s.Y >= size.v) {
+        const Ext excess = Ext{s.Y} - size;
+        s.Y = (Ext{s.Y} - Ext{2} * excess).v;
+        Hit(model, s, &TMoleculeState::Vy, &TMoleculeState::Vx);
+    }
+    if (s.Y <= 0) {
+        s.Y = -s.Y;
+        Hit(model, s, &TMoleculeState::Vy, &TMoleculeState::Vx);
+    }
+}
+
 } // namespace
 
 // Mirror reflection at the four walls; every hit multiplies the molecule's kinetic energy by
 // 1 + DeltaEk and books the difference in SuppliedEnergy.
+// The escape bound and the cap depend on no molecule, so they are formed once and tested once;
+// only if that faults is the loop run in the literal order, which raises it at the exact place.
 void Model::ApplyWalls()
 {
     ClearFloatFaults();
+    const Real twice = 2 * VesselSize;
+    const Real cap = MaxEl * U0 * 100;
+    if (std::fetestexcept(FaultFlags)) {
+        ClearFloatFaults();
+        ApplyWallsLiteral();
+        return;
+    }
     const Ext size{VesselSize};
+    const Real below = -VesselSize;
 
-    // A hit that reverses the component `reversed`, `other` being the other one.
-    const auto hit = [&](TMoleculeState& s, Real TMoleculeState::*reversed, Real TMoleculeState::*other) {
-        const Ext vx2 = Ext{s.Vx} * Ext{s.Vx};
-        const Ext vy2 = Ext{s.Vy} * Ext{s.Vy};
-        const Ext gainFactor = Ext{DeltaEk} * Ext{Mass};
-        SuppliedEnergy = (Ext{SuppliedEnergy} + (vx2 + vy2) * gainFactor / Ext{2}).v;
-        const Ext k = Sqrt(Ext{DeltaEk} + Ext{1});
-        s.*reversed = (-k * Ext{s.*reversed}).v;
-        s.*other = (k * Ext{s.*other}).v;
-        WallHits = Incremented(WallHits);
-    };
+    for (int i = 1; i <= MoleculeCount; ++i) {
+        TMoleculeState& s = Molecules[i].Cur;
+        // A molecule far outside is only flagged: reflecting it would not bring it back, and the
+        // molecules after it still deserve their walls.
+        const bool escaped = s.X > twice || s.Y > twice || s.X < below || s.Y < below;
+        if (escaped) {
+            RunError = 1;
+        } else {
+            Reflect(*this, s, size);
+        }
+        // The cap bounds the magnitude of the total, withdrawal included.
+        if (std::fabs(cap) <= std::fabs(SuppliedEnergy)) DeltaEk = 0;
+    }
+}
+
+// The same with the bounds formed afresh and checked for every molecule, as written: run only
+// when forming them faults, so that the fault arises at molecule 1 with its walls applied as far
+// as the literal order gets.
+void Model::ApplyWallsLiteral()
+{
+    const Ext size{VesselSize};
 
     for (int i = 1; i <= MoleculeCount; ++i) {
         TMoleculeState& s = Molecules[i].Cur;
@@ -45,24 +102,7 @@ void Model::ApplyWalls()
         if (escaped) {
             RunError = 1;
         } else {
-            if (s.X >= size.v) {
-                const Ext excess = Ext{s.X} - size;
-                s.X = (Ext{s.X} - Ext{2} * excess).v;
-                hit(s, &TMoleculeState::Vx, &TMoleculeState::Vy);
-            }
-            if (s.X <= 0) {
-                s.X = -s.X;
-                hit(s, &TMoleculeState::Vx, &TMoleculeState::Vy);
-            }
-            if (s.Y >= size.v) {
-                const Ext excess = Ext{s.Y} - size;
-                s.Y = (Ext{s.Y} - Ext{2} * excess).v;
-                hit(s, &TMoleculeState::Vy, &TMoleculeState::Vx);
-            }
-            if (s.Y <= 0) {
-                s.Y = -s.Y;
-                hit(s, &TMoleculeState::Vy, &TMoleculeState::Vx);
-            }
+            Reflect(*this, s, size);
         }
         // The cap bounds the magnitude of the total, withdrawal included.
         const Ext cap = Ext{MaxEl} * Ext{U0} * Ext{100};

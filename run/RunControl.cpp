@@ -75,6 +75,25 @@ void RunControl::ViewStartButtonClick()
     port_.FlushScreen();
 }
 
+void RunControl::ContinueRun()
+{
+    if (Running) return;
+    TModelParameters unused;
+    ReadStartPanel(port_, decimalSeparator_, unused, Display);
+    port_.SetPanelVisible(TPanel::ViewMainPanel, true);
+    port_.SetPanelVisible(TPanel::ViewStartPanel, false);
+    Running = true;
+    port_.SetButton(TButton::ViewStartButton, TBitBtnKind::bkCancel, "Стоп");
+    Paused = false;
+    port_.SetButton(TButton::ViewPauseButton, TBitBtnKind::bkNo, "Пауза");
+    for (TRunObserver* observer : observers_) observer->RunStarted(model_);
+    port_.RepaintScene();
+
+    const LoopScope loop(loopDepth_);
+    const StopNotice notice(*this);
+    while (Running) RunIteration();
+}
+
 void RunControl::ViewPauseButtonClick()
 {
     if (Paused) {
@@ -187,6 +206,11 @@ void RunControl::ResumeRun()
 {
     model_.AccumulateForces(MolvexCore::TStateKind::Cur, false);
     ResetRunAccumulators();
+    for (TRunObserver* observer : observers_) observer->RunStarted(model_);
+}
+
+void RunControl::ContinueSavedRun()
+{
     for (TRunObserver* observer : observers_) observer->RunStarted(model_);
 }
 

@@ -47,7 +47,12 @@ public:
     void BeginRun(std::uint32_t seed);
     // A run from the molecules' positions and velocities already in Cur: forces, then reset.
     void ResumeRun();
+    // A run from a whole saved state already in the model: nothing is set up or reset.
+    void ContinueSavedRun();
     void ResetRunAccumulators();
+    // The demonstration loop on the state already in the model, as a saved run restores it:
+    // nothing is set up or reset, the start panel gives only the display settings.
+    void ContinueRun();
 
     // One model iteration: integrator, time step, model time, measurements, commit, walls and
     // wall clock. Nothing is drawn or pumped, and Iteration is not counted yet.

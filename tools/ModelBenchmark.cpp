@@ -1,21 +1,31 @@
 // Iterations per second of the whole model iteration (integrator, measurements, commit, walls)
-// with a fixed step: the model's fast passes against the literal both-sides passes, which test
-// the floating-point flags once per pass. Both run in one process, so their ratio is what counts.
+// with a fixed step: the model's passes against the passes it had before their pair work was fused
+// (the baseline) and against the literal both-sides passes, which test the floating-point flags
+// once per pass. All run in one process, so their ratios are what counts. Beside them the floor:
+// one square root and six divisions per unordered pair, the least any bit-exact iteration does.
+#include "BaselinePasses.hpp"
 #include "LiteralReference.hpp"
 #include "Model.hpp"
+#include "ModelParameters.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
 namespace {
 
 using MolvexCore::Model;
+using MolvexCore::MoleculeCount;
+using MolvexCore::Real;
+namespace Baseline = BaselinePasses;
 namespace Literal = LiteralReference;
 
-enum class Method { Verlet, RungeKutta2, Euler };
+using Method = MolvexCore::TMethod;
 
 const char* NameOf(Method method)
 {
@@ -31,11 +41,7 @@ const char* NameOf(Method method)
 std::unique_ptr<Model> StartedModel()
 {
     auto model = std::make_unique<Model>();
-    model->VesselSize = 1e-6L;
-    model->R0 = 4e-8L;
-    model->U0 = 2.7613e-14L;
-    model->Mass = 2.1587e-22L;
-    model->StartEk = 1;
+    MolvexCore::ApplyParameters(MolvexCore::DefaultParameters(), *model);
     model->TimeStep = 1e-15L;
     model->Seed(1);
     model->SetupMolecules();
@@ -44,54 +50,108 @@ std::unique_ptr<Model> StartedModel()
 
 void FastIteration(Model& model, Method method)
 {
-    switch (method) {
-    case Method::Verlet: model.StepVerlet(); break;
-    case Method::RungeKutta2: model.StepRungeKutta2(); break;
-    case Method::Euler: model.StepEuler(); break;
-    }
+    model.Step(method);
     model.MeasureSystem();
     model.CommitStep();
     model.ApplyWalls();
 }
 
+void BaselineIteration(Model& model, Method method)
+{
+    Baseline::Step(model, method);
+    Baseline::MeasureSystem(model);
+    model.CommitStep();
+    Baseline::ApplyWalls(model);
+}
+
 void LiteralIteration(Model& model, Method method)
 {
     constexpr auto checking = Literal::Checking::OncePerPass;
-    switch (method) {
-    case Method::Verlet: Literal::StepVerlet(model, checking); break;
-    case Method::RungeKutta2: Literal::StepRungeKutta2(model, checking); break;
-    case Method::Euler: Literal::StepEuler(model, checking); break;
-    }
+    Literal::Step(model, method, checking);
     Literal::MeasureSystem(model, checking);
     model.CommitStep();
     model.ApplyWalls();
 }
 
-// Fast and literal iterations alternate, one of each per round, on two copies of one start state,
-// so that both meet the same load of the machine; the two copies stay bit-identical throughout.
+// Per unordered pair the distance's one square root from the extended positions, then six
+// divisions by it, the count that the force factors, the potential and the force terms need.
+// Nothing else: the distances pass through doubles and the quotients are only summed, so the
+// kernel runs at what the square root and the divider allow.
+Real FloorKernel(const Model& model)
+{
+    static std::array<double, MoleculeCount + 1> distance;
+    const Real c1 = model.R0;
+    const Real c2 = model.U0;
+    Real sum = 0;
+    for (int i = 1; i <= MoleculeCount; ++i) {
+        const Real xi = model.Molecules[i].Cur.X;
+        const Real yi = model.Molecules[i].Cur.Y;
+        for (int j = i + 1; j <= MoleculeCount; ++j) {
+            const Real dx = model.Molecules[j].Cur.X - xi;
+            const Real dy = model.Molecules[j].Cur.Y - yi;
+            distance[j] = static_cast<double>(std::sqrt(dy * dy + dx * dx));
+        }
+        for (int j = i + 1; j <= MoleculeCount; ++j) {
+            const Real r = distance[j];
+            sum += ((c1 / r + c2 / r) + (c1 / (r + c1) + c2 / (r + c2))) + (c1 / (r + c2) + c2 / (r + c1));
+        }
+    }
+    return sum;
+}
+
+bool SameCommittedState(const Model& a, const Model& b)
+{
+    const auto same = [](Real x, Real y) { return std::memcmp(&x, &y, 10) == 0; };
+    for (int i = 1; i <= MoleculeCount; ++i) {
+        const auto& s = a.Molecules[i].Cur;
+        const auto& t = b.Molecules[i].Cur;
+        if (!same(s.X, t.X) || !same(s.Y, t.Y) || !same(s.Vx, t.Vx) || !same(s.Vy, t.Vy) || !same(s.Fx, t.Fx) ||
+            !same(s.Fy, t.Fy) || a.Molecules[i].Liquid != b.Molecules[i].Liquid)
+            return false;
+    }
+    return same(a.TotalEp, b.TotalEp) && same(a.TotalEk, b.TotalEk) && a.WallHits == b.WallHits;
+}
+
+// The three forms and the floor kernel alternate, one of each per round, fast, baseline and
+// literal on copies of one start state, so that all meet the same load of the machine; the copies
+// must stay bit-identical throughout.
 void ModelIteration(benchmark::State& state, Method method)
 {
     auto fast = StartedModel();
+    auto baseline = std::make_unique<Model>(*fast);
     auto literal = std::make_unique<Model>(*fast);
     using Clock = std::chrono::steady_clock;
-    Clock::duration fastTime{}, literalTime{};
+    Clock::duration fastTime{}, baselineTime{}, literalTime{}, floorTime{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
         FastIteration(*fast, method);
         const auto t1 = Clock::now();
-        LiteralIteration(*literal, method);
+        BaselineIteration(*baseline, method);
         const auto t2 = Clock::now();
+        LiteralIteration(*literal, method);
+        const auto t3 = Clock::now();
+        benchmark::DoNotOptimize(FloorKernel(*fast));
+        const auto t4 = Clock::now();
         fastTime += t1 - t0;
-        literalTime += t2 - t1;
+        baselineTime += t2 - t1;
+        literalTime += t3 - t2;
+        floorTime += t4 - t3;
         benchmark::DoNotOptimize(fast->TotalEk);
+        benchmark::DoNotOptimize(baseline->TotalEk);
         benchmark::DoNotOptimize(literal->TotalEk);
     }
+    if (!SameCommittedState(*fast, *baseline) || !SameCommittedState(*fast, *literal))
+        state.SkipWithError("the fast, baseline and literal runs went apart");
     const double rounds = static_cast<double>(state.iterations());
-    const double fastRate = rounds / std::chrono::duration<double>(fastTime).count();
-    const double literalRate = rounds / std::chrono::duration<double>(literalTime).count();
+    const auto rate = [&](Clock::duration time) { return rounds / std::chrono::duration<double>(time).count(); };
+    const double fastRate = rate(fastTime);
     state.counters["fast_it_per_s"] = fastRate;
-    state.counters["literal_it_per_s"] = literalRate;
-    state.counters["fast_over_literal"] = fastRate / literalRate;
+    state.counters["baseline_it_per_s"] = rate(baselineTime);
+    state.counters["literal_it_per_s"] = rate(literalTime);
+    state.counters["floor_per_s"] = rate(floorTime);
+    state.counters["fast_over_baseline"] = fastRate / rate(baselineTime);
+    state.counters["fast_over_literal"] = fastRate / rate(literalTime);
+    state.counters["fast_over_floor"] = fastRate / rate(floorTime);
 }
 
 } // namespace

@@ -5,10 +5,16 @@
 // Prints the medians of five alternated rounds, each platform's ratio to molvex-sim and the
 // text the readout "Производительность" showed at the end of a window's run. The ratio of the
 // wall-clock rates is what the user sees; the ratio of the rates per processor second is the
-// window's own cost, steadier on a shared machine. A platform is
-// chosen once per process, so each window round runs in a child: this program with --window.
+// window's own cost, steadier on a shared machine. A platform is chosen once per process, so
+// each window round runs in a child: this program with --window (and --plots).
+// Also, in the same rounds: the window with the plotting tab shown against the demonstration tab
+// (should keep 0.8), and the headless iteration with and without what the plotting tab records
+// (the recorder and the speed histogram; should cost at most 3 %).
 
+#include "Recorder.hpp"
+#include "SpeedHistogram.hpp"
 #include "TMainForm.hpp"
+#include "TextPort.hpp"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,13 +27,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr std::string_view WindowOption = "--window";
+constexpr std::string_view PlotsOption = "--plots";
 
 struct TRound {
     double rate = 0;    // iterations per second
@@ -52,12 +61,13 @@ double ChildrenSeconds()
 }
 
 // The child's part: one run of the window on the platform the parent chose.
-int MeasureWindow(int argc, char* argv[], int iterations)
+int MeasureWindow(int argc, char* argv[], int iterations, bool plotsShown)
 {
     QApplication application(argc, argv);
     MolvexMain::TMainForm form;
     form.ErrorReportHook = [](const QString& text) { std::fprintf(stderr, "error: %s\n", qPrintable(text)); };
     form.show();
+    if (plotsShown) form.PageControl->setCurrentWidget(form.PlotSheet);
     // On a real display the run should start on a window the server has mapped.
     QElapsedTimer exposure;
     exposure.start();
@@ -100,15 +110,16 @@ std::optional<TRound> HeadlessRate(int iterations)
     return std::nullopt;
 }
 
-std::optional<TRound> WindowRate(const QString& platform, int iterations)
+std::optional<TRound> WindowRate(const QString& platform, int iterations, bool plotsShown)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", platform);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(WindowOption), "--iterations", QString::number(iterations)});
+    QStringList arguments{QString::fromLatin1(WindowOption), "--iterations", QString::number(iterations)};
+    if (plotsShown) arguments << QString::fromLatin1(PlotsOption);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return std::nullopt;
     TRound round;
@@ -134,16 +145,53 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// What the plotting tab does after every iteration, shown or not.
+struct TTabRecording final : MolvexMain::TRunObserver {
+    MolvexAnalysis::TRecorder recorder;
+    MolvexAnalysis::TSpeedHistogram histogram;
+    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues& readouts) override
+    {
+        recorder.IterationDone(model, readouts);
+        histogram.Add(model);
+    }
+};
+
+// The headless iteration in this process, and the recording alone on the state it ends with:
+// seconds per iteration of each. Timing the recording apart keeps the loop's noise out of a
+// difference of a few per cent.
+std::pair<double, double> HeadlessAndRecordingSeconds(int iterations)
+{
+    auto model = std::make_unique<MolvexCore::Model>();
+    MolvexCore::ApplyParameters(MolvexCore::DefaultParameters(), *model);
+    MolvexMain::TextPort port(0, false);
+    MolvexMain::RunControl control(*model, port, '.');
+    control.BeginRun(1);
+    QElapsedTimer clock;
+    clock.start();
+    for (int k = 0; k < iterations; ++k) control.RunHeadlessIteration();
+    const double headless = static_cast<double>(clock.nsecsElapsed()) * 1e-9 / iterations;
+
+    TTabRecording tab;
+    const int calls = iterations * 20;
+    clock.restart();
+    for (int k = 0; k < calls; ++k) tab.IterationDone(*model, control.Readouts);
+    const double recording = static_cast<double>(clock.nsecsElapsed()) * 1e-9 / calls;
+    return {headless, recording};
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     int iterations = 3000;
     bool window = false;
+    bool plotsShown = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == WindowOption) {
             window = true;
+        } else if (argument == PlotsOption) {
+            plotsShown = true;
         } else if (argument == "--iterations" && i + 1 < argc) {
             bool ok = false;
             iterations = QByteArray(argv[++i]).toInt(&ok);
@@ -157,7 +205,7 @@ int main(int argc, char* argv[])
             return 2;
         }
     }
-    if (window) return MeasureWindow(argc, argv, iterations);
+    if (window) return MeasureWindow(argc, argv, iterations, plotsShown);
 
     QCoreApplication application(argc, argv);
     QStringList platforms{"offscreen"};
@@ -173,7 +221,9 @@ int main(int argc, char* argv[])
     std::vector<double> headlessCpu;
     std::vector<std::vector<double>> rates(count);
     std::vector<std::vector<double>> cpuRates(count);
+    std::vector<std::vector<double>> plots(count);
     std::vector<QByteArray> power(count);
+    std::vector<double> recordingCost;
     for (int round = 0; round < Rounds; ++round) {
         const std::optional<TRound> sim = HeadlessRate(iterations);
         if (!sim) {
@@ -184,15 +234,19 @@ int main(int argc, char* argv[])
         headlessCpu.push_back(sim->cpuRate);
         for (std::size_t p = 0; p < count; ++p) {
             const QString& platform = platforms[static_cast<qsizetype>(p)];
-            const std::optional<TRound> measured = WindowRate(platform, iterations);
-            if (!measured) {
+            const std::optional<TRound> measured = WindowRate(platform, iterations, false);
+            const std::optional<TRound> withPlots = WindowRate(platform, iterations, true);
+            if (!measured || !withPlots) {
                 std::fprintf(stderr, "error: the window on %s did not report its rate\n", qPrintable(platform));
                 return 1;
             }
             rates[p].push_back(measured->rate);
             cpuRates[p].push_back(measured->cpuRate);
             power[p] = measured->power;
+            plots[p].push_back(withPlots->rate);
         }
+        const auto [headlessSeconds, recordingSeconds] = HeadlessAndRecordingSeconds(iterations);
+        recordingCost.push_back(recordingSeconds / headlessSeconds);
     }
     const double base = Median(headless);
     const double cpuBase = Median(headlessCpu);
@@ -203,6 +257,9 @@ int main(int argc, char* argv[])
         std::printf("%s_ratio\t%.3f\n", name.constData(), Median(rates[p]) / base);
         std::printf("%s_cpu_ratio\t%.3f\n", name.constData(), Median(cpuRates[p]) / cpuBase);
         std::printf("%s_power_readout\t%s\n", name.constData(), power[p].constData());
+        std::printf("%s_plots_tab_iterations_per_second\t%.1f\n", name.constData(), Median(plots[p]));
+        std::printf("%s_plots_tab_ratio\t%.3f\n", name.constData(), Median(plots[p]) / Median(rates[p]));
     }
+    std::printf("recording_cost\t%.4f\n", Median(recordingCost));
     return 0;
 }

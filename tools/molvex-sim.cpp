@@ -1,21 +1,32 @@
-// The model without a window: benchmarks, batch runs and exact comparisons.
-//   molvex-sim [--set NAME=VALUE]... [--iterations N] [--seed S] [--state FILE] [--dump]
+// The model without a window: benchmarks, batch runs and exact comparisons. Options are listed
+// in SimOptions.cpp, exit statuses in SimExitStatus.hpp; `molvex-sim --help` shows both.
+#include "CheckedOutput.hpp"
 #include "Clock.hpp"
 #include "FloatFault.hpp"
 #include "Model.hpp"
 #include "Parameters.hpp"
+#include "Preset.hpp"
+#include "QuotedText.hpp"
+#include "RealText.hpp"
+#include "RecordingCsv.hpp"
 #include "RunControl.hpp"
+#include "SavedRun.hpp"
+#include "SimExitStatus.hpp"
+#include "SimHelp.hpp"
+#include "SimOptions.hpp"
+#include "StartPanelFill.hpp"
+#include "StateText.hpp"
 #include "TextPort.hpp"
+#include "VesselEscapes.hpp"
 
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cerrno>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -32,21 +43,28 @@ public:
 
 struct Options {
     MolvexMain::TModelParameters parameters = MolvexMain::DefaultParameters();
-    long long iterations = 1000;
+    long long iterations = MolvexSim::DefaultIterations;
     std::optional<std::uint32_t> seed;
     std::optional<std::string> stateFile;
     bool dump = false;
+    bool help = false;
+    bool version = false;
+    std::optional<std::string> csvFile;
+    long long csvEvery = 1;
+    std::optional<std::string> resumeFile;
+    std::optional<std::string> saveFile;
 };
 
-// Reals in the C locale, hexadecimal floats included, into 80 bits.
+std::string BadValue(const std::string& name, const std::string& text)
+{
+    return "bad value for " + name + ": " + MolvexAnalysis::QuotedForMessage(text);
+}
+
 Real ParseReal(const std::string& name, const std::string& text)
 {
-    errno = 0;
-    char* end = nullptr;
-    const Real value = std::strtold(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || (errno == ERANGE && (value > 1 || value < -1)))
-        throw UsageError("bad value for " + name + ": '" + text + "'");
-    return value;
+    const std::optional<Real> value = MolvexAnalysis::ParseRealText(text);
+    if (!value) throw UsageError(BadValue(name, text) + " (expected a finite real such as 2.5e-8 or 0x8p-3)");
+    return *value;
 }
 
 long long ParseInteger(const std::string& name, const std::string& text, long long low, long long high)
@@ -54,8 +72,10 @@ long long ParseInteger(const std::string& name, const std::string& text, long lo
     errno = 0;
     char* end = nullptr;
     const long long value = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno == ERANGE || value < low || value > high)
-        throw UsageError("bad value for " + name + ": '" + text + "'");
+    // strtoll would skip leading white space.
+    const bool blank = !text.empty() && (text[0] == ' ' || (text[0] >= '\t' && text[0] <= '\r'));
+    if (text.empty() || blank || *end != '\0' || errno == ERANGE || value < low || value > high)
+        throw UsageError(BadValue(name, text));
     return value;
 }
 
@@ -64,8 +84,10 @@ void SetParameter(const std::string& assignment, MolvexMain::TModelParameters& p
 {
     const auto eq = assignment.find('=');
     const std::string name = assignment.substr(0, eq);
+    if (eq == std::string::npos)
+        throw UsageError("expected NAME=VALUE after --set, not " + MolvexAnalysis::QuotedForMessage(assignment));
     const MolvexMain::TParameterField* field = MolvexMain::FindParameter(name);
-    if (eq == std::string::npos || field == nullptr) throw UsageError("unknown parameter '" + name + "'");
+    if (field == nullptr) throw UsageError("unknown parameter " + MolvexAnalysis::QuotedForMessage(name));
     const std::string value = assignment.substr(eq + 1);
     if (field->RealMember != nullptr) {
         parameters.*field->RealMember = ParseReal(name, value);
@@ -74,8 +96,8 @@ void SetParameter(const std::string& assignment, MolvexMain::TModelParameters& p
     try {
         parameters.*field->IntegerMember = static_cast<std::int32_t>(ParseInteger(name, value, field->Low, field->High));
     } catch (const UsageError&) {
-        throw UsageError("bad value for " + name + ": '" + value + "' (allowed: " + std::to_string(field->Low) +
-                         " to " + std::to_string(field->High) + ")");
+        throw UsageError(BadValue(name, value) + " (allowed: " + std::to_string(field->Low) + " to " +
+                         std::to_string(field->High) + ")");
     }
 }
 
@@ -83,12 +105,28 @@ Options ParseOptions(int argc, char** argv)
 {
     Options options;
     for (int k = 1; k < argc; ++k) {
-        const std::string arg = argv[k];
+        std::string arg = argv[k];
+        // "--name=VALUE" as well as "--name VALUE".
+        std::optional<std::string> attached;
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            attached = arg.substr(eq + 1);
+            arg.resize(eq);
+        }
+        const MolvexSim::TSimOption* option = MolvexSim::FindSimOption(arg);
+        if (option == nullptr) throw UsageError("unknown option " + MolvexAnalysis::QuotedForMessage(arg));
+        if (attached && option->Argument.empty()) throw UsageError("option " + arg + " takes no value");
         const auto next = [&]() -> std::string {
+            if (attached) return *attached;
             if (k + 1 >= argc) throw UsageError("missing value after " + arg);
             return argv[++k];
         };
-        if (arg == "--set") {
+        if (arg == "--help") {
+            options.help = true;
+            return options;
+        } else if (arg == "--version") {
+            options.version = true;
+            return options;
+        } else if (arg == "--set") {
             SetParameter(next(), options.parameters);
         } else if (arg == "--iterations") {
             options.iterations = ParseInteger("--iterations", next(), 0, 0x7fffffff);
@@ -98,37 +136,26 @@ Options ParseOptions(int argc, char** argv)
             options.stateFile = next();
         } else if (arg == "--dump") {
             options.dump = true;
+        } else if (arg == "--csv") {
+            options.csvFile = next();
+        } else if (arg == "--every") {
+            options.csvEvery = ParseInteger("--every", next(), 1, 0x7fffffff);
+        } else if (arg == "--preset") {
+            try {
+                options.parameters = MolvexAnalysis::ReadPreset(next()).Parameters;
+            } catch (const MolvexAnalysis::PresetError& error) {
+                throw UsageError(error.what());
+            }
+        } else if (arg == "--resume") {
+            options.resumeFile = next();
+        } else if (arg == "--save") {
+            options.saveFile = next();
         } else {
-            throw UsageError("unknown option '" + arg + "'");
+            throw UsageError("unknown option " + MolvexAnalysis::QuotedForMessage(arg));
         }
     }
+    if (options.csvEvery != 1 && !options.csvFile) throw UsageError("--every needs --csv FILE");
     return options;
-}
-
-// 100 lines "X Y Vx Vy" into Cur.
-void ReadState(const std::string& path, Model& model)
-{
-    std::ifstream file(path);
-    if (!file) throw UsageError("cannot open state file '" + path + "'");
-    std::string line;
-    for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
-        if (!std::getline(file, line))
-            throw UsageError("state file '" + path + "' has fewer than 100 lines");
-        std::istringstream fields(line);
-        std::string text[4];
-        std::string extra;
-        if (!(fields >> text[0] >> text[1] >> text[2] >> text[3]) || (fields >> extra))
-            throw UsageError("state file '" + path + "', line " + std::to_string(i) + ": expected X Y Vx Vy");
-        const std::string where = "state file line " + std::to_string(i);
-        MolvexCore::TMoleculeState& s = model.Molecules[i].Cur;
-        s.X = ParseReal(where, text[0]);
-        s.Y = ParseReal(where, text[1]);
-        s.Vx = ParseReal(where, text[2]);
-        s.Vy = ParseReal(where, text[3]);
-    }
-    if (std::getline(file, line))
-        throw UsageError("state file '" + path + "', line " + std::to_string(MolvexCore::MoleculeCount + 1) +
-                         ": more than 100 lines");
 }
 
 // The readouts as the window shows them, so with the user's decimal separator.
@@ -144,56 +171,113 @@ char UserDecimalSeparator()
     return separator;
 }
 
-void PrintReadouts(const MolvexMain::TextPort& port)
+void PrintReadouts(const MolvexMain::TextPort& port, MolvexSim::TCheckedOutput& out)
 {
     for (int k = 0; k < MolvexMain::ReadoutCount; ++k) {
         const auto readout = static_cast<MolvexMain::TReadout>(k);
         const std::string_view caption = MolvexMain::CaptionOf(readout);
-        std::printf("%.*s\t%s\n", static_cast<int>(caption.size()), caption.data(), port.ReadoutText(readout).c_str());
+        out.Print("%.*s\t%s\n", static_cast<int>(caption.size()), caption.data(), port.ReadoutText(readout).c_str());
     }
 }
 
 // Every molecule, then the accumulators that do not depend on the clock, with the wall
 // energy gain (which the walls switch off at the cap) after the reals.
-void PrintDump(const Model& model)
+void PrintDump(const Model& model, MolvexSim::TCheckedOutput& out)
 {
     for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
         const MolvexCore::TMolecule& m = model.Molecules[i];
-        std::printf("molecule %d %La %La %La %La %La %La %d\n", i, m.Cur.X, m.Cur.Y, m.Cur.Vx, m.Cur.Vy, m.Cur.Fx,
+        out.Print("molecule %d %La %La %La %La %La %La %d\n", i, m.Cur.X, m.Cur.Y, m.Cur.Vx, m.Cur.Vy, m.Cur.Fx,
                     m.Cur.Fy, m.Liquid ? 1 : 0);
     }
     for (const auto& field : MolvexCore::RealAccumulators)
-        if (field.Kind != MolvexCore::TAccumulatorKind::Clock) std::printf("%s %La\n", field.Name, model.*field.Member);
-    std::printf("DeltaEk %La\n", model.DeltaEk);
+        if (field.Kind != MolvexCore::TAccumulatorKind::Clock) out.Print("%s %La\n", field.Name, model.*field.Member);
+    out.Print("DeltaEk %La\n", model.DeltaEk);
     for (const auto& field : MolvexCore::CountAccumulators)
-        if (field.Kind != MolvexCore::TAccumulatorKind::Clock) std::printf("%s %d\n", field.Name, model.*field.Member);
+        if (field.Kind != MolvexCore::TAccumulatorKind::Clock) out.Print("%s %d\n", field.Name, model.*field.Member);
+}
+
+// Every output checked at the end: a failed write outranks the run's own status.
+int Finish(MolvexSim::TCheckedOutput& out, int status)
+{
+    if (const std::optional<std::string> failure = out.Finish()) {
+        std::fprintf(stderr, "error: %s\n", failure->c_str());
+        return MolvexSim::ExitWriteFailed;
+    }
+    return status;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    MolvexSim::ReserveStandardDescriptors();
+    MolvexSim::TCheckedOutput out(stdout, "standard output", false);
     Options options;
     auto model = std::make_unique<Model>();
     try {
         options = ParseOptions(argc, argv);
-        MolvexMain::ApplyParameters(options.parameters, *model);
-        if (options.stateFile) ReadState(*options.stateFile, *model);
     } catch (const UsageError& error) {
+        std::fprintf(stderr, "error: %s\n%s\n", error.what(), MolvexSim::HelpHint);
+        return MolvexSim::ExitBadInput;
+    }
+    if (options.help || options.version) {
+        out.Write(options.help ? MolvexSim::HelpText() : MolvexSim::VersionText());
+        return Finish(out, MolvexSim::ExitDone);
+    }
+    MolvexMain::ApplyParameters(options.parameters, *model);
+    try {
+        if (options.stateFile) MolvexAnalysis::PutState(MolvexAnalysis::ReadStateFile(*options.stateFile), *model);
+    } catch (const MolvexAnalysis::StateTextError& error) {
         std::fprintf(stderr, "error: %s\n", error.what());
-        return 2;
+        return MolvexSim::ExitBadInput;
+    }
+    if (options.resumeFile) {
+        const char* conflict = options.stateFile || options.seed ? "--resume takes the state and the seed from its file"
+                               : MolvexAnalysis::TextsOf(options.parameters) !=
+                                         MolvexAnalysis::TextsOf(MolvexMain::DefaultParameters())
+                                   ? "--resume takes the parameters from its file: no --set or --preset with it"
+                                   : nullptr;
+        if (conflict != nullptr) {
+            std::fprintf(stderr, "error: %s\n%s\n", conflict, MolvexSim::HelpHint);
+            return MolvexSim::ExitBadInput;
+        }
+        try {
+            MolvexAnalysis::TSavedRun saved = MolvexAnalysis::ReadSavedRun(*options.resumeFile);
+            MolvexAnalysis::RestartClock(saved, MolvexMain::LocalDayCount());
+            MolvexAnalysis::RestoreRun(saved, *model);
+            options.parameters = saved.Parameters;
+        } catch (const MolvexAnalysis::SavedRunError& error) {
+            std::fprintf(stderr, "error: %s\n", error.what());
+            return MolvexSim::ExitBadInput;
+        }
     }
 
     MolvexMain::TextPort port(options.parameters.Method, options.parameters.LimitStep != 0);
     MolvexMain::RunControl control(*model, port, UserDecimalSeparator());
+    MolvexAnalysis::TVesselEscapes escapes;
+    control.AddObserver(escapes);
+    std::optional<MolvexAnalysis::TCsvRunFile> csv;
+    if (options.csvFile) {
+        csv.emplace(*options.csvFile, options.csvEvery);
+        if (!csv->IsOpen()) {
+            // Refused before anything ran, like any other unusable argument.
+            std::fprintf(stderr, "error: cannot write CSV file %s: %s\n",
+                         MolvexAnalysis::QuotedForMessage(*options.csvFile).c_str(), std::strerror(errno));
+            return MolvexSim::ExitBadInput;
+        }
+        control.AddObserver(*csv);
+    }
 
-    int status = 0;
+    int status = MolvexSim::ExitDone;
     std::string failure;
     double perSecond = 0;
     auto start = std::chrono::steady_clock::now();
     long long done = 0;
     try {
-        if (options.stateFile) {
+        if (options.resumeFile) {
+            // Nothing is set up or reset: the next iteration is the one the file was saved before.
+            control.ContinueSavedRun();
+        } else if (options.stateFile) {
             model->Seed(options.seed ? *options.seed : MolvexMain::HighResolutionSeed());
             control.ResumeRun();
         } else {
@@ -203,15 +287,35 @@ int main(int argc, char** argv)
         for (; done < options.iterations; ++done) control.RunHeadlessIteration();
     } catch (const MolvexCore::FloatFault& fault) {
         failure = fault.what();
-        status = 1;
+        status = MolvexSim::ExitFault;
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     perSecond = elapsed.count() > 0 ? double(done) / elapsed.count() : 0;
 
-    PrintReadouts(port);
-    std::printf("iterations_per_second\t%.6g\n", perSecond);
-    if (options.dump) PrintDump(*model);
-    std::fflush(stdout);
-    if (status != 0) std::fprintf(stderr, "error: %s\n", failure.c_str());
+    const bool csvFailed = csv && !csv->Finish();
+    const int csvErrno = errno;
+    PrintReadouts(port, out);
+    out.Print("iterations_per_second\t%.6g\n", perSecond);
+    if (options.dump) PrintDump(*model, out);
+    // A faulted run is left half-way through an iteration: not a state to continue.
+    if (options.saveFile && status == MolvexSim::ExitDone) {
+        try {
+            MolvexAnalysis::WriteSavedRun(*options.saveFile, MolvexAnalysis::CaptureRun(*model, options.parameters.Method,
+                                                                                        options.parameters.LimitStep));
+        } catch (const MolvexAnalysis::SavedRunError& error) {
+            std::fprintf(stderr, "error: %s\n", error.what());
+            status = MolvexSim::ExitWriteFailed;
+        }
+    }
+    status = Finish(out, status);
+    if (csvFailed) {
+        std::fprintf(stderr, "error: cannot write CSV file %s: %s\n",
+                     MolvexAnalysis::QuotedForMessage(*options.csvFile).c_str(), std::strerror(csvErrno));
+        status = MolvexSim::ExitWriteFailed;
+    }
+    if (escapes.Count() > 0)
+        std::fprintf(stderr, "warning: %d molecule%s left the vessel, the first in iteration %d\n", escapes.Count(),
+                     escapes.Count() == 1 ? "" : "s", static_cast<int>(escapes.FirstIteration()));
+    if (!failure.empty()) std::fprintf(stderr, "error: %s\n", failure.c_str());
     return status;
 }

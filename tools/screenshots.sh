@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the program under a virtual X server: the start panel, a run a few seconds in,
-# and the version and about notes (reached with Ctrl+Tab while the run goes on).
+# the version and about notes (reached with Ctrl+Tab while the run goes on), and the plotting tab
+# during that run and during a heating run.
 #   tools/screenshots.sh [PROGRAM | BUILD_DIR]     default: build/app/molvex
 # Needs xvfb-run, ImageMagick's import and xdotool. Writes screenshots/*.png.
 set -euo pipefail
@@ -42,3 +43,26 @@ shot version-note
 xdotool key ctrl+Tab
 sleep 1
 shot about-note
+
+# The plotting tab: the default run, then a run heated through the walls, plotted against the
+# supplied energy (the x-axis box's ninth item down from the model time).
+xdotool key ctrl+Tab ctrl+Tab ctrl+Tab
+sleep 3
+shot plots
+xdotool key ctrl+shift+Tab ctrl+shift+Tab
+sleep 0.5
+click 62 53
+sleep 0.5
+# DeltaEk and MaxEl: whole numbers, which read the same under either decimal separator.
+click 236 148; xdotool key ctrl+a; xdotool type "1"
+click 236 180; xdotool key ctrl+a; xdotool type "3"
+click 62 53
+sleep 0.5
+xdotool key ctrl+Tab ctrl+Tab
+sleep 0.5
+click 158 380
+sleep 0.3
+for _ in 1 2 3 4 5 6 7 8; do xdotool key Down; done
+xdotool key Return
+sleep 12
+shot plots-heating

@@ -3,7 +3,10 @@
 #include "Clock.hpp"
 #include "Defaults.hpp"
 #include "FramePace.hpp"
+#include "HelpTab.hpp"
+#include "OptionsTab.hpp"
 #include "Pictures.hpp"
+#include "PlotTab.hpp"
 #include "ProgramInfo.hpp"
 #include "Scene.hpp"
 #include "WindowStyle.hpp"
@@ -24,15 +27,15 @@ namespace {
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// The nearest to the layout's fonts that a Linux desktop has: Liberation Sans is drawn to the
-// metrics of the common Windows sans-serif; the memos' Courier New where installed.
+// The window's fonts: Liberation Sans at 11 px, whose metrics the fixed layout of MainForm.ui is
+// measured in; the memos in Courier New where installed.
 QFont WindowFont()
 {
     QFont font;
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
-    // The layout's font is a bitmap font: no smoothing, which also keeps the readouts cheap to redraw.
+    // Crisp pixel text, as the fixed layout expects; no smoothing also keeps the readouts cheap to redraw.
     font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
@@ -76,12 +79,15 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     scene_ = std::make_unique<TScene>(*ViewBackScreen, *ViewMainScreen);
     pace_ = std::make_unique<TFramePace>(*this);
     for (QLabel* label : readoutLabels_) pace_->AddQuiet(*label);
+    new TPlotTab(*PlotStartPanel, *ViewMainScreen, runControl_); // owned by its panel
 
     connect(ViewStartButton, &QPushButton::clicked, this, &TMainForm::ViewStartButtonClick);
     connect(ViewPauseButton, &QPushButton::clicked, this, &TMainForm::ViewPauseButtonClick);
     connect(ViewConstDefaultButton, &QPushButton::clicked, this, &TMainForm::ViewConstDefaultButtonClick);
     connect(ViewStartDefaultButton, &QPushButton::clicked, this, &TMainForm::ViewStartDefaultButtonClick);
     connect(ViewSystemDefaultButton, &QPushButton::clicked, this, &TMainForm::ViewSystemDefaultButtonClick);
+    OptionsTab = new TOptionsTab(*this, *OptionsStartPanel);
+    HelpTab = new THelpTab(*InfoStartPanel);
 }
 
 TMainForm::~TMainForm()
@@ -252,9 +258,10 @@ void TMainForm::DrawScene(const MolvexCore::Model& model, const TDisplaySettings
 }
 
 // Input is handled at every pump, as it arrives; what it and the iteration changed reaches the
-// screen once a refresh interval has passed.
+// screen once a refresh interval has passed. A speed limit waits before the pump.
 void TMainForm::ProcessMessages()
 {
+    Pacer.Pace();
     pace_->Hold();
     QCoreApplication::processEvents();
     pace_->Release();

@@ -2,6 +2,7 @@
 
 #include "Model.hpp"
 #include "RunControl.hpp"
+#include "RunPacer.hpp"
 #include "WindowPort.hpp"
 #include "ui_MainForm.h"
 
@@ -16,6 +17,8 @@ namespace MolvexMain {
 
 class TFramePace;
 class TScene;
+class THelpTab;
+class TOptionsTab;
 class TWindowStyle;
 
 // The decimal separator of the user's locale, read once at start-up; "." where the locale's
@@ -36,6 +39,12 @@ public:
 
     // Replaces the message box of the error report, so that tests can read it without blocking.
     std::function<void(const QString&)> ErrorReportHook;
+
+    // The filled tabs, owned by their panels.
+    TOptionsTab* OptionsTab = nullptr;
+    THelpTab* HelpTab = nullptr;
+    // Waits before each pump of a run while a speed limit is set.
+    TRunPacer Pacer;
 
     // The window port.
     void SetPanelVisible(TPanel panel, bool visible) override;

@@ -2,6 +2,7 @@
 // reordered sum, merged term or hoisted power that changes a rounding shows up here.
 #include "LiteralReference.hpp"
 #include "ModelTesting.hpp"
+#include "TestRows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@ namespace {
 
 using namespace ModelTesting;
 namespace Literal = LiteralReference;
+using TestRows::PrintTo;
 
 enum class Start { Square, Hexagonal, Scattered };
 
@@ -92,8 +94,7 @@ TEST_P(FastEqualsLiteral, OneStepOfEachMethod)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(States, FastEqualsLiteral, testing::ValuesIn(StateCases),
-                         [](const testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, FastEqualsLiteral, testing::ValuesIn(StateCases), TestRows::RowName);
 
 // Whole runs, walls and energy supply included, stay identical step after step: a difference
 // that only appears once rounding errors have been amplified is caught here.

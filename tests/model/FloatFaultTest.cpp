@@ -1,6 +1,7 @@
 // The model's floating-point error: which operations raise it, with which message, and that
 // underflow and inexact results do not.
 #include "FloatFault.hpp"
+#include "TestRows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ using MolvexCore::Ext;
 using MolvexCore::FloatFault;
 using MolvexCore::Real;
 using MolvexCore::TFloatFaultKind;
+using TestRows::PrintTo;
 
 struct FaultCase {
     const char* name;
@@ -54,8 +56,7 @@ TEST_P(FloatFaults, RaisedAtTheOperationWithItsMessage)
     EXPECT_NO_THROW(MolvexCore::CheckFloatFaults());
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, FloatFaults, testing::ValuesIn(FaultCases),
-                         [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Operations, FloatFaults, testing::ValuesIn(FaultCases), TestRows::RowName);
 
 TEST(FloatFault, UnderflowAndInexactPassSilently)
 {

@@ -3,6 +3,8 @@
 #include "FloatFault.hpp"
 #include "LiteralReference.hpp"
 #include "ModelTesting.hpp"
+#include "RaisesWithMessage.hpp"
+#include "TestRows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@ namespace {
 
 using namespace ModelTesting;
 using MolvexCore::FloatFault;
+using TestRows::PrintTo;
 namespace Literal = LiteralReference;
 
 constexpr Real Untouched = 42;
@@ -114,6 +117,7 @@ TEST_F(ForcePass, LeavesTheOtherStateAlone)
 }
 
 struct CoincidentCase {
+    const char* name;
     int first, second; // the two molecules on one spot, first < second
     TStateKind state;
     bool track;
@@ -139,12 +143,7 @@ TEST_P(CoincidentMolecules, StopWithThePartialState)
     Literal::AccumulateForces(*literal, c.state, c.track); // checks nothing: runs through
     const Literal::Force partial = Literal::PartialForce(*model, c.state, c.first, c.second);
 
-    try {
-        model->AccumulateForces(c.state, c.track);
-        FAIL() << "no fault";
-    } catch (const FloatFault& fault) {
-        EXPECT_STREQ(fault.what(), "Floating point division by zero");
-    }
+    ASSERT_RAISES(model->AccumulateForces(c.state, c.track), FloatFault, "Floating point division by zero");
     for (int i = 1; i <= MoleculeCount; ++i) {
         SCOPED_TRACE("molecule " + std::to_string(i));
         const TMoleculeState& s = StateOf(*model, i, c.state);
@@ -163,11 +162,12 @@ TEST_P(CoincidentMolecules, StopWithThePartialState)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, CoincidentMolecules,
-                         testing::Values(CoincidentCase{5, 7, TStateKind::Cur, true},
-                                         CoincidentCase{5, 7, TStateKind::Next, false},
-                                         CoincidentCase{1, 2, TStateKind::Next, true},
-                                         CoincidentCase{1, 100, TStateKind::Cur, true},
-                                         CoincidentCase{99, 100, TStateKind::Next, true}));
+                         testing::Values(CoincidentCase{"InTheMiddle", 5, 7, TStateKind::Cur, true},
+                                         CoincidentCase{"InTheMiddleUntracked", 5, 7, TStateKind::Next, false},
+                                         CoincidentCase{"FirstPair", 1, 2, TStateKind::Next, true},
+                                         CoincidentCase{"FirstAndLast", 1, 100, TStateKind::Cur, true},
+                                         CoincidentCase{"LastPair", 99, 100, TStateKind::Next, true}),
+                         TestRows::RowName);
 
 struct LawFaultCase {
     const char* name;
@@ -184,12 +184,7 @@ TEST_P(LawFaults, StopAtTheFirstPair)
     Scatter(*model, 13, 1);
     for (int i = 1; i <= MoleculeCount; ++i) model->Molecules[i].Next.Fx = model->Molecules[i].Next.Fy = Untouched;
     model->R0 = GetParam().r0;
-    try {
-        model->AccumulateForces(TStateKind::Next, true);
-        FAIL() << "no fault";
-    } catch (const FloatFault& fault) {
-        EXPECT_STREQ(fault.what(), GetParam().message);
-    }
+    ASSERT_RAISES(model->AccumulateForces(TStateKind::Next, true), FloatFault, GetParam().message);
     EXPECT_EQ(model->Molecules[1].Next.Fx, 0);
     EXPECT_EQ(model->Molecules[1].Next.Fy, 0);
     for (int i = 2; i <= MoleculeCount; ++i) EXPECT_EQ(model->Molecules[i].Next.Fx, Untouched);
@@ -203,6 +198,6 @@ INSTANTIATE_TEST_SUITE_P(
     Parameters, LawFaults,
     testing::Values(LawFaultCase{"R0PowerOverflows", 1e420L, "Floating point overflow"},
                     LawFaultCase{"InfiniteR0", std::numeric_limits<Real>::infinity(), "Invalid floating point operation"}),
-    [](const testing::TestParamInfo<LawFaultCase>& info) { return std::string(info.param.name); });
+    TestRows::RowName);
 
 } // namespace

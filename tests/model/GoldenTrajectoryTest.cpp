@@ -5,6 +5,7 @@
 //
 // After an intended change of results, run the test and take the new values from its messages.
 #include "ModelTesting.hpp"
+#include "TestRows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 namespace {
 
 using namespace ModelTesting;
+using TestRows::PrintTo;
 
 // FNV-1a over the 80 bits of every real and the bytes of every count of the committed state.
 class StateHash {
@@ -51,6 +53,7 @@ std::uint64_t HashOf(const Model& model)
 }
 
 struct GoldenCase {
+    const char* name;
     Method method;
     std::uint64_t hash;
     Real x1, vy100, totalEk, totalEp, minDistance, suppliedEnergy;
@@ -87,15 +90,15 @@ TEST_P(GoldenTrajectory, StateAfterThreeHundredIterations)
 
 INSTANTIATE_TEST_SUITE_P(
     Methods, GoldenTrajectory,
-    testing::Values(GoldenCase{Method::Verlet, 0xe799dce2c46c3472u, 0x9.7314ae1306aacdbp-27L, 0xe.0e235caa8adf912p+11L,
-                               0xf.84d98c3a0381734p-40L, -0xc.967646a33ba6f97p-46L, 0xa.1e990ab14979f22p-28L,
-                               0xb.fcd003f99c45432p-46L, 10},
-                    GoldenCase{Method::RungeKutta2, 0x2a7e85badccf4f71u, 0x9.7314ae1306aacd5p-27L,
+    testing::Values(GoldenCase{"Verlet", Method::Verlet, 0xe799dce2c46c3472u, 0x9.7314ae1306aacdbp-27L,
+                               0xe.0e235caa8adf912p+11L, 0xf.84d98c3a0381734p-40L, -0xc.967646a33ba6f97p-46L,
+                               0xa.1e990ab14979f22p-28L, 0xb.fcd003f99c45432p-46L, 10},
+                    GoldenCase{"RungeKutta2", Method::RungeKutta2, 0x2a7e85badccf4f71u, 0x9.7314ae1306aacd5p-27L,
                                0xe.0e235caa8adf907p+11L, 0xf.84d98c3a038174p-40L, -0xc.967646a33ba6edfp-46L,
                                0xa.1e990ab14979f15p-28L, 0xb.fcd003f99c4542ep-46L, 10},
-                    GoldenCase{Method::Euler, 0x07910d1cf217862cu, 0x9.731d565492af32dp-27L, 0xe.0e207acc1fe122cp+11L,
-                               0xf.84a25d8f27fa987p-40L, -0xc.960e110ec2732fp-46L, 0xa.27b6b77bf5a728bp-28L,
-                               0xb.fccd06f0c266144p-46L, 10}),
-    [](const testing::TestParamInfo<GoldenCase>& info) { return std::string(NameOf(info.param.method)); });
+                    GoldenCase{"Euler", Method::Euler, 0x07910d1cf217862cu, 0x9.731d565492af32dp-27L,
+                               0xe.0e207acc1fe122cp+11L, 0xf.84a25d8f27fa987p-40L, -0xc.960e110ec2732fp-46L,
+                               0xa.27b6b77bf5a728bp-28L, 0xb.fccd06f0c266144p-46L, 10}),
+    TestRows::RowName);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "FloatFault.hpp"
 #include "LiteralReference.hpp"
 #include "ModelTesting.hpp"
+#include "RaisesWithMessage.hpp"
 
 #include <gtest/gtest.h>
 
@@ -153,12 +154,7 @@ TEST_P(Integrators, PositionFaultStopsAtItsMolecule)
     MarkNext();
     auto literal = CopyOf(*model);
     Literal::Step(*literal, GetParam());
-    try {
-        model->Step(GetParam());
-        FAIL() << "no fault";
-    } catch (const FloatFault& fault) {
-        EXPECT_STREQ(fault.what(), "Floating point overflow");
-    }
+    ASSERT_RAISES(model->Step(GetParam()), FloatFault, "Floating point overflow");
     for (int i = 1; i <= MoleculeCount; ++i) {
         SCOPED_TRACE("molecule " + std::to_string(i));
         const TMoleculeState& next = model->Molecules[i].Next;
@@ -228,12 +224,7 @@ TEST(VerletVelocities, FaultStopsAtItsMolecule)
     for (int i = 1; i <= MoleculeCount; ++i) model->Molecules[i].Next.Vx = model->Molecules[i].Next.Vy = Untouched;
     auto literal = CopyOf(*model);
     Literal::StepVerlet(*literal);
-    try {
-        model->StepVerlet();
-        FAIL() << "no fault";
-    } catch (const FloatFault& fault) {
-        EXPECT_STREQ(fault.what(), "Floating point overflow");
-    }
+    ASSERT_RAISES(model->StepVerlet(), FloatFault, "Floating point overflow");
     for (int i = 1; i <= MoleculeCount; ++i) {
         SCOPED_TRACE("molecule " + std::to_string(i));
         const TMoleculeState& next = model->Molecules[i].Next;

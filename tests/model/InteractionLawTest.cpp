@@ -3,6 +3,8 @@
 #include "FloatFault.hpp"
 #include "InteractionLaw.hpp"
 #include "ModelTesting.hpp"
+#include "RaisesWithMessage.hpp"
+#include "TestRows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@ namespace {
 
 using namespace ModelTesting;
 using MolvexCore::FloatFault;
+using TestRows::PrintTo;
 
 class InteractionLaw : public testing::Test {
 protected:
@@ -43,6 +46,7 @@ TEST_F(InteractionLaw, MinimumOfAQuarterU0WhereTheForceVanishes)
 }
 
 struct SignCase {
+    const char* name;
     Real distance; // in units of R0
     int potentialSign;
     int forceSign; // +1 repulsive
@@ -66,8 +70,12 @@ TEST_P(InteractionLawSigns, SignsAndForceIsMinusTheSlope)
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, InteractionLawSigns,
-                         testing::Values(SignCase{0.8L, +1, +1}, SignCase{0.99L, +1, +1}, SignCase{1.05L, -1, +1},
-                                         SignCase{1.2L, -1, -1}, SignCase{2, -1, -1}, SignCase{25, -1, -1}));
+                         testing::Values(SignCase{"WellInsideR0", 0.8L, +1, +1},
+                                         SignCase{"JustInsideR0", 0.99L, +1, +1},
+                                         SignCase{"BeforeTheMinimum", 1.05L, -1, +1},
+                                         SignCase{"BeyondTheMinimum", 1.2L, -1, -1}, SignCase{"TwiceR0", 2, -1, -1},
+                                         SignCase{"FarAway", 25, -1, -1}),
+                         TestRows::RowName);
 
 TEST_F(InteractionLaw, NoInteractionWithoutR0OrU0)
 {
@@ -82,14 +90,8 @@ TEST_F(InteractionLaw, NoInteractionWithoutR0OrU0)
 
 TEST_F(InteractionLaw, ZeroDistanceDividesByZero)
 {
-    for (const auto function : {&Model::PairPotential, &Model::PairForce}) {
-        try {
-            (model.get()->*function)(0);
-            ADD_FAILURE() << "no fault at distance 0";
-        } catch (const FloatFault& fault) {
-            EXPECT_STREQ(fault.what(), "Floating point division by zero");
-        }
-    }
+    for (const auto function : {&Model::PairPotential, &Model::PairForce})
+        EXPECT_RAISES((model.get()->*function)(0), FloatFault, "Floating point division by zero");
 }
 
 TEST_F(InteractionLaw, IntegerPowersAgreeWithRepeatedProducts)

@@ -3,6 +3,8 @@
 #include "FloatFault.hpp"
 #include "LiteralReference.hpp"
 #include "ModelTesting.hpp"
+#include "RaisesWithMessage.hpp"
+#include "TestRows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@ namespace {
 
 using namespace ModelTesting;
 using MolvexCore::FloatFault;
+using TestRows::PrintTo;
 namespace Literal = LiteralReference;
 
 // The pair potential of i and j as the measurement forms its distance, X first.
@@ -68,7 +71,7 @@ TEST_P(PhaseBoundary, KineticEnergyEqualToTheBindingIsGas)
 INSTANTIATE_TEST_SUITE_P(Cases, PhaseBoundary,
                          testing::Values(BoundaryCase{"EqualIsGas", false, false},
                                          BoundaryCase{"JustBelowIsLiquid", true, true}),
-                         [](const testing::TestParamInfo<BoundaryCase>& info) { return std::string(info.param.name); });
+                         TestRows::RowName);
 
 // Every sum starts afresh, and the accumulators that belong to other routines stay as they were.
 TEST_F(Measurements, SecondCallGivesTheSameSums)
@@ -112,12 +115,7 @@ TEST_F(Measurements, FaultLeavesTheSumsAsFarAsTheyGot)
         totalEp = totalEp + upper;
     }
 
-    try {
-        model->MeasureSystem();
-        FAIL() << "no fault";
-    } catch (const FloatFault& fault) {
-        EXPECT_STREQ(fault.what(), "Floating point division by zero");
-    }
+    ASSERT_RAISES(model->MeasureSystem(), FloatFault, "Floating point division by zero");
     EXPECT_BITEQ(model->SumSpeed, sumSpeed);
     EXPECT_BITEQ(model->SumSpeedSqr, sumSpeedSqr);
     EXPECT_BITEQ(model->TotalEk, totalEk);

@@ -3,6 +3,8 @@
 #include "FloatFault.hpp"
 #include "LiteralReference.hpp"
 #include "ModelTesting.hpp"
+#include "RaisesWithMessage.hpp"
+#include "TestRows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@ namespace {
 
 using namespace ModelTesting;
 using MolvexCore::FloatFault;
+using TestRows::PrintTo;
 
 constexpr Real HexagonalOffset = 2.8e-7L;
 
@@ -22,6 +25,7 @@ protected:
 };
 
 struct SiteCase {
+    const char* name;
     int form;
     int molecule;
     Real x, y; // in units of VesselSize / 11 for the square grid, of R0 for the hexagonal one
@@ -49,11 +53,16 @@ TEST_P(LatticeSites, MoleculeSitsAtItsSite)
 const Real HalfRootThree = std::sqrt(3.0L) / 2;
 
 INSTANTIATE_TEST_SUITE_P(Sites, LatticeSites,
-                         testing::Values(SiteCase{0, 1, 1, 1}, SiteCase{0, 10, 10, 1}, SiteCase{0, 11, 1, 2},
-                                         SiteCase{0, 100, 10, 10}, SiteCase{1, 1, 1, HalfRootThree},
-                                         SiteCase{1, 10, 10, HalfRootThree}, SiteCase{1, 11, 1.5L, 2 * HalfRootThree},
-                                         SiteCase{1, 20, 10.5L, 2 * HalfRootThree},
-                                         SiteCase{1, 100, 10.5L, 10 * HalfRootThree}));
+                         testing::Values(SiteCase{"SquareFirst", 0, 1, 1, 1},
+                                         SiteCase{"SquareEndOfFirstRow", 0, 10, 10, 1},
+                                         SiteCase{"SquareSecondRow", 0, 11, 1, 2},
+                                         SiteCase{"SquareLast", 0, 100, 10, 10},
+                                         SiteCase{"HexagonalFirst", 1, 1, 1, HalfRootThree},
+                                         SiteCase{"HexagonalEndOfFirstRow", 1, 10, 10, HalfRootThree},
+                                         SiteCase{"HexagonalSecondRowShifted", 1, 11, 1.5L, 2 * HalfRootThree},
+                                         SiteCase{"HexagonalEndOfSecondRow", 1, 20, 10.5L, 2 * HalfRootThree},
+                                         SiteCase{"HexagonalLast", 1, 100, 10.5L, 10 * HalfRootThree}),
+                         TestRows::RowName);
 
 // Every molecule of the hexagonal block is R0 from its nearest neighbours.
 TEST_F(Setup, HexagonalNeighboursAreR0Apart)
@@ -83,6 +92,7 @@ TEST_F(Setup, UnknownFormKeepsThePositions)
 }
 
 struct SpeedCase {
+    const char* name;
     Real vesselSize;
     Real startEk;
     int steps; // Vx takes 2 steps + 1 values from -w to w; 0: too many to list
@@ -133,9 +143,13 @@ TEST_P(StartSpeeds, CommonSpeedAndQuantisedDirections)
 
 // StartEk 0.5 makes sqrt(S)^2 come out above S, so that S - Vx^2 is one unit below zero at |d| = N.
 INSTANTIATE_TEST_SUITE_P(Vessels, StartSpeeds,
-                         testing::Values(SpeedCase{DefaultVesselSize, 1, 0}, SpeedCase{DefaultVesselSize, 7.5L, 0},
-                                         SpeedCase{0.25L, 1, 4}, SpeedCase{1.99L, 1, 1}, SpeedCase{1.99L, 0.5L, 1},
-                                         SpeedCase{0.25L, 0.5L, 4}));
+                         testing::Values(SpeedCase{"DefaultVessel", DefaultVesselSize, 1, 0},
+                                         SpeedCase{"DefaultVesselHot", DefaultVesselSize, 7.5L, 0},
+                                         SpeedCase{"NineDirections", 0.25L, 1, 4},
+                                         SpeedCase{"ThreeDirections", 1.99L, 1, 1},
+                                         SpeedCase{"ThreeDirectionsHalfEnergy", 1.99L, 0.5L, 1},
+                                         SpeedCase{"NineDirectionsHalfEnergy", 0.25L, 0.5L, 4}),
+                         TestRows::RowName);
 
 // Keeps the StartEk 0.5 rows above meaningful.
 TEST_F(Setup, HalfAnEnergyUnitRoundsTheSpeedSquareAboveS)
@@ -198,12 +212,7 @@ TEST_P(SetupFaults, FailsAtTheFirstVelocity)
     model->StartEk = c.startEk;
     for (int i = 1; i <= MoleculeCount; ++i) model->Molecules[i].Cur.Vx = 123;
     model->Seed(1);
-    try {
-        model->SetupMolecules();
-        FAIL() << "no fault";
-    } catch (const FloatFault& fault) {
-        EXPECT_STREQ(fault.what(), c.message);
-    }
+    ASSERT_RAISES(model->SetupMolecules(), FloatFault, c.message);
     EXPECT_REAL_NEAR(model->Molecules[100].Cur.X, 10 * c.vesselSize / 11, c.vesselSize * 1e-18L);
     EXPECT_EQ(model->Molecules[1].Cur.Vx, 123);
 }
@@ -216,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SetupFaultCase{"VesselAboveTwo", 2.5L, 1, "Invalid floating point operation"},
                     SetupFaultCase{"NegativeEnergy", DefaultVesselSize, -1, "Invalid floating point operation"},
                     SetupFaultCase{"BoundBeyond32Bits", 1.0L / 2147483647, 1, "Invalid floating point operation"}),
-    [](const testing::TestParamInfo<SetupFaultCase>& info) { return std::string(info.param.name); });
+    TestRows::RowName);
 
 TEST_F(Setup, SmallestVesselWhoseBoundsFit)
 {
@@ -233,12 +242,7 @@ TEST_F(Setup, MoleculesOnOneSpotFailInTheStartForces)
     model->R0 = 0;
     for (int i = 1; i <= MoleculeCount; ++i) model->Molecules[i].Cur.Fx = 42;
     model->Seed(1);
-    try {
-        model->SetupMolecules();
-        FAIL() << "no fault";
-    } catch (const FloatFault& fault) {
-        EXPECT_STREQ(fault.what(), "Invalid floating point operation");
-    }
+    ASSERT_RAISES(model->SetupMolecules(), FloatFault, "Invalid floating point operation");
     EXPECT_REAL_NEAR(std::hypot(model->Molecules[100].Cur.Vx, model->Molecules[100].Cur.Vy),
                      SpeedFor(*model, 1), SpeedFor(*model, 1) * 1e-18L)
         << "the velocities come before the start forces";
@@ -247,6 +251,7 @@ TEST_F(Setup, MoleculesOnOneSpotFailInTheStartForces)
 }
 
 struct RangeCase {
+    const char* name;
     std::int32_t a, b;
 };
 
@@ -255,7 +260,8 @@ class RandomRange : public Setup, public testing::WithParamInterface<RangeCase> 
 // From min(a, b) up to but excluding max(a, b), whatever the order; every value occurs.
 TEST_P(RandomRange, CoversTheHalfOpenRange)
 {
-    const auto [a, b] = GetParam();
+    const std::int32_t a = GetParam().a;
+    const std::int32_t b = GetParam().b;
     const std::int64_t low = std::min(a, b);
     const std::int64_t high = std::max(a, b);
     model->Seed(4);
@@ -276,7 +282,9 @@ TEST_P(RandomRange, CoversTheHalfOpenRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, RandomRange,
-                         testing::Values(RangeCase{-3, 4}, RangeCase{4, -3}, RangeCase{0, 2}, RangeCase{5, 5},
-                                         RangeCase{-2147483646, 2147483647}));
+                         testing::Values(RangeCase{"AcrossZero", -3, 4}, RangeCase{"Reversed", 4, -3},
+                                         RangeCase{"TwoValues", 0, 2}, RangeCase{"EqualBounds", 5, 5},
+                                         RangeCase{"Widest", -2147483646, 2147483647}),
+                         TestRows::RowName);
 
 } // namespace

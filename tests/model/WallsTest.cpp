@@ -3,6 +3,8 @@
 // most expected values are exact.
 #include "FloatFault.hpp"
 #include "ModelTesting.hpp"
+#include "RaisesWithMessage.hpp"
+#include "TestRows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@ namespace {
 
 using namespace ModelTesting;
 using MolvexCore::FloatFault;
+using TestRows::PrintTo;
 
 class Walls : public testing::Test {
 protected:
@@ -91,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WallCase{"EscapedLeft", JustBelowMinusOne, 0.5L, JustBelowMinusOne, 0.5L, +1, +1, 0, 1},
                     WallCase{"EscapedBelow", 0.5L, JustAboveTwo, 0.5L, JustAboveTwo, +1, +1, 0, 1},
                     WallCase{"EscapedAbove", 0.5L, JustBelowMinusOne, 0.5L, JustBelowMinusOne, +1, +1, 0, 1}),
-    [](const testing::TestParamInfo<WallCase>& info) { return std::string(info.param.name); });
+    TestRows::RowName);
 
 // An escaped molecule is only flagged: the molecules after it still meet their walls, and the cap
 // test still follows it (with MaxEl 0 it ends the supply before molecule 2 hits).
@@ -148,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnergySupply,
                                          SupplyCase{"TwentyOnePercentAtTwoWalls", 0.21L, 2, 2},
                                          SupplyCase{"Withdrawal", -0.36L, 1.5L, 1},
                                          SupplyCase{"StopAtTheWall", -1, 1.5L, 1}),
-                         [](const testing::TestParamInfo<SupplyCase>& info) { return std::string(info.param.name); });
+                         TestRows::RowName);
 
 TEST_F(Walls, ElasticHitOnlyMirrors)
 {
@@ -166,12 +169,7 @@ TEST_F(Walls, SupplyBelowMinusOneFaults)
     model->DeltaEk = -1.5L;
     Place(4, 1.5L, 0.5L, 3, 4);
     Place(9, 1.5L, 0.5L, 3, 4);
-    try {
-        model->ApplyWalls();
-        FAIL() << "no fault";
-    } catch (const FloatFault& fault) {
-        EXPECT_STREQ(fault.what(), "Invalid floating point operation");
-    }
+    ASSERT_RAISES(model->ApplyWalls(), FloatFault, "Invalid floating point operation");
     const TMoleculeState& s = model->Molecules[4].Cur;
     EXPECT_EQ(s.X, 0.5L);
     EXPECT_EQ(s.Vx, 3);
@@ -210,6 +208,6 @@ TEST_P(EnergyCap, SupplyEndsAfterTheMoleculeThatReachesIt)
 INSTANTIATE_TEST_SUITE_P(Cases, EnergyCap,
                          testing::Values(CapCase{"ReachedExactly", 2, 0.5L, 16}, CapCase{"Passed", 1.9L, 0.5L, 16},
                                          CapCase{"Withdrawal", 2, -0.5L, 16}, CapCase{"NoCap", 0, 0.5L, 1}),
-                         [](const testing::TestParamInfo<CapCase>& info) { return std::string(info.param.name); });
+                         TestRows::RowName);
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "Conversions.hpp"
 
 #include "FloatFault.hpp"
+#include "RaisesWithMessage.hpp"
+#include "TestRows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@ using MolvexCore::Real;
 using MolvexMain::ConversionError;
 using MolvexMain::StrToFloat;
 using MolvexMain::StrToInt;
+using TestRows::PrintTo;
 
 // Equal bit for bit: the sign of a zero counts.
 testing::AssertionResult SameReal(Real expected, Real actual)
@@ -42,8 +45,6 @@ struct AcceptedReal {
     char separator;
     Real value;
 };
-
-std::ostream& operator<<(std::ostream& os, const AcceptedReal& c) { return os << c.name; }
 
 const AcceptedReal AcceptedReals[] = {
     {"Integer", "1", ',', 1.0L},
@@ -92,16 +93,13 @@ TEST_P(StrToFloatAccepts, Value)
     EXPECT_TRUE(SameReal(c.value, StrToFloat(c.text, c.separator)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StrToFloatAccepts, testing::ValuesIn(AcceptedReals),
-                         [](const testing::TestParamInfo<AcceptedReal>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, StrToFloatAccepts, testing::ValuesIn(AcceptedReals), TestRows::RowName);
 
 struct RejectedText {
     const char* name;
     std::string text;
     char separator;
 };
-
-std::ostream& operator<<(std::ostream& os, const RejectedText& c) { return os << c.name; }
 
 const RejectedText RejectedReals[] = {
     {"Empty", "", ','},
@@ -141,16 +139,10 @@ class StrToFloatRejects : public testing::TestWithParam<RejectedText> {};
 TEST_P(StrToFloatRejects, WithMessageNamingTheText)
 {
     const RejectedText& c = GetParam();
-    try {
-        (void)StrToFloat(c.text, c.separator);
-        ADD_FAILURE() << "accepted";
-    } catch (const ConversionError& e) {
-        EXPECT_STREQ(e.what(), FloatMessage(c.text).c_str());
-    }
+    EXPECT_RAISES((void)StrToFloat(c.text, c.separator), ConversionError, FloatMessage(c.text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StrToFloatRejects, testing::ValuesIn(RejectedReals),
-                         [](const testing::TestParamInfo<RejectedText>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, StrToFloatRejects, testing::ValuesIn(RejectedReals), TestRows::RowName);
 
 // The fields are read between checked operations of the model: neither an overflowing text nor an
 // underflowing one may leave a fault flag, nor clear one that was set.
@@ -242,8 +234,6 @@ struct AcceptedInteger {
     std::int32_t value;
 };
 
-std::ostream& operator<<(std::ostream& os, const AcceptedInteger& c) { return os << c.name; }
-
 const AcceptedInteger AcceptedIntegers[] = {
     {"Zero", "0", 0},
     {"Default", "5", 5},
@@ -275,8 +265,7 @@ TEST_P(StrToIntAccepts, Value)
     EXPECT_EQ(StrToInt(GetParam().text), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StrToIntAccepts, testing::ValuesIn(AcceptedIntegers),
-                         [](const testing::TestParamInfo<AcceptedInteger>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, StrToIntAccepts, testing::ValuesIn(AcceptedIntegers), TestRows::RowName);
 
 const RejectedText RejectedIntegers[] = {
     {"Empty", "", 0},
@@ -309,15 +298,9 @@ class StrToIntRejects : public testing::TestWithParam<RejectedText> {};
 TEST_P(StrToIntRejects, WithMessageNamingTheText)
 {
     const RejectedText& c = GetParam();
-    try {
-        (void)StrToInt(c.text);
-        ADD_FAILURE() << "accepted";
-    } catch (const ConversionError& e) {
-        EXPECT_STREQ(e.what(), IntegerMessage(c.text).c_str());
-    }
+    EXPECT_RAISES((void)StrToInt(c.text), ConversionError, IntegerMessage(c.text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StrToIntRejects, testing::ValuesIn(RejectedIntegers),
-                         [](const testing::TestParamInfo<RejectedText>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, StrToIntRejects, testing::ValuesIn(RejectedIntegers), TestRows::RowName);
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "Defaults.hpp"
+#include "Conversions.hpp"
 #include "FakePort.hpp"
+#include "ModelTesting.hpp"
+#include "Parameters.hpp"
 #include "RunControl.hpp"
 
 #include <gtest/gtest.h>
@@ -34,12 +37,16 @@ TEST(ColorTable, TypedTextKeepsThePreviousColour)
     FakePort port(',');
     RunControl control(model, port, ',');
     port.choices[TChoice::ViewSystemPhase2ColorEdit] = 16; // white
-    port.onPump = [&](int) { control.Dispatch(&RunControl::ViewStartButtonClick); };
+    const auto stopAfterOne = [&] {
+        port.AfterIterations(1, [&] { control.Dispatch(&RunControl::ViewStartButtonClick); });
+    };
+    stopAfterOne();
     control.Dispatch(&RunControl::ViewStartButtonClick);
     EXPECT_EQ(control.Display.GasColor, 0xFFFFFFu);
 
     port.choices[TChoice::ViewSystemPhase2ColorEdit] = -1; // text typed into the field
     port.choices[TChoice::ViewSystemBackColorEdit] = -1;
+    stopAfterOne();
     control.Dispatch(&RunControl::ViewStartButtonClick);
     EXPECT_EQ(control.Display.GasColor, 0xFFFFFFu);
     EXPECT_EQ(control.Display.BackColor, 0xFF00000Fu);
@@ -110,6 +117,40 @@ TEST_F(DefaultsButtonsTest, DisplaySettings)
     EXPECT_EQ(port.log, order);
     for (const TChoice field : ColorFields) EXPECT_EQ(port.choices[field], 0);
     EXPECT_EQ(port.edits[TEditField::ViewSystemRdEdit], "5");
+}
+
+// The start panel as the window creates it, read as a Start reads it, gives DefaultParameters()
+// bit for bit under either separator: the default texts and the model's numbers cannot drift
+// apart. Every field is first set to a value no default has, so a field left unread shows too.
+TEST(DefaultTexts, ReadAsTheDefaultParameters)
+{
+    const TModelParameters expected = DefaultParameters();
+    for (const char separator : {',', '.'}) {
+        SCOPED_TRACE(std::string("separator ") + separator);
+        FakePort port(separator);
+        TModelParameters read;
+        for (const TParameterField& field : ParameterFields) {
+            if (field.RealMember != nullptr) read.*field.RealMember = -7;
+            if (field.IntegerMember != nullptr) read.*field.IntegerMember = -7;
+        }
+        TDisplaySettings display;
+        ASSERT_NO_THROW(ReadStartPanel(port, separator, read, display));
+        for (const TParameterField& field : ParameterFields) {
+            if (field.RealMember != nullptr) {
+                EXPECT_BITEQ(read.*field.RealMember, expected.*field.RealMember) << field.Name;
+            } else {
+                EXPECT_EQ(read.*field.IntegerMember, expected.*field.IntegerMember) << field.Name;
+            }
+        }
+
+        // The field switched on reads the gravity field's own default text.
+        port.checks[TCheckBox::ViewConstGravityCheckBox] = true;
+        ASSERT_NO_THROW(ReadStartPanel(port, separator, read, display));
+        EXPECT_BITEQ(read.Gravity, ModelTesting::StandardGravity);
+
+        // The molecule count is shown, not read: its text still names the model's count.
+        EXPECT_EQ(StrToInt(port.edits.at(TEditField::ViewConstNEdit)), MolvexCore::MoleculeCount);
+    }
 }
 
 } // namespace

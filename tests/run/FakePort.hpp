@@ -6,11 +6,15 @@
 #include "Defaults.hpp"
 #include "WindowPort.hpp"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <deque>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FakePort : public MolvexMain::WindowPort {
@@ -42,6 +46,16 @@ public:
 
     // Events delivered by the next pump, in order; an event may queue more for a later pump.
     void Post(std::function<void()> event) { pending.push_back(std::move(event)); }
+
+    // The user's actions by what the run has reached rather than by pump number, so that another
+    // pump in the loop does not shift them. The steps form one script: each waits until the one
+    // before it has run, then for its moment, and runs at that pump before the posted events (so
+    // what a step posts is delivered by the same pump).
+    //
+    // Once `count` more iterations have been drawn, counted from the step before (or from now).
+    void AfterIterations(int count, std::function<void()> action) { AddStep(false, count, std::move(action)); }
+    // At the next pump of the pause wait: a wait while the pause button offers to continue.
+    void InPauseWait(std::function<void()> action) { AddStep(true, 0, std::move(action)); }
 
     void SetPanelVisible(MolvexMain::TPanel panel, bool visible) override
     {
@@ -89,8 +103,22 @@ public:
     }
     void ProcessMessages() override
     {
+        // A run nested in an event of the pause wait pumps outside the wait.
+        const bool inPauseWait = std::exchange(pausePump_, false);
         ++pumps;
         if (onPump) onPump(pumps);
+        if (!script_.empty() && Due(script_.front(), inPauseWait)) {
+            const std::function<void()> action = std::move(script_.front().action);
+            script_.pop_front();
+            stepFrom_ = draws;
+            stepPumps_ = 0;
+            action();
+        } else if (!script_.empty() && ++stepPumps_ > script_.front().count + StepPatience) {
+            // A step that never comes due would leave the run going for ever: end it as an error.
+            script_.clear();
+            ADD_FAILURE() << "a scripted step did not come due";
+            throw std::runtime_error("the script stalled");
+        }
         // Only what was pending when the pump began: an event posted now waits for the next pump.
         std::deque<std::function<void()>> now;
         now.swap(pending);
@@ -105,7 +133,13 @@ public:
     };
     void FlushScreen() override { flushes.push_back({draws, readouts, errors.size()}); }
     // Counted as a pump: the pause wait of a real window blocks here instead of spinning.
-    void WaitForMessages() override { ProcessMessages(); }
+    void WaitForMessages() override
+    {
+        ++waits;
+        const auto pause = buttons.find(MolvexMain::TButton::ViewPauseButton);
+        pausePump_ = pause != buttons.end() && pause->second.kind == MolvexMain::TBitBtnKind::bkRetry;
+        ProcessMessages();
+    }
     MolvexCore::Real Now() override
     {
         clock += clockStep;
@@ -137,8 +171,36 @@ public:
     int clears = 0;
     int draws = 0;
     int endRequests = 0;
+    int waits = 0;
     std::uint32_t seed = 12345;
     // Days; one step is 1 ms.
     MolvexCore::Real clock = 46000;
     MolvexCore::Real clockStep = 1.0L / 86400000;
+
+private:
+    struct Step {
+        bool inPauseWait;
+        int count;
+        std::function<void()> action;
+    };
+
+    void AddStep(bool inPauseWait, int count, std::function<void()> action)
+    {
+        if (script_.empty()) {
+            stepFrom_ = draws;
+            stepPumps_ = 0;
+        }
+        script_.push_back({inPauseWait, count, std::move(action)});
+    }
+
+    bool Due(const Step& step, bool inPauseWait) const
+    {
+        return step.inPauseWait ? inPauseWait : draws - stepFrom_ >= step.count;
+    }
+
+    std::deque<Step> script_;
+    int stepFrom_ = 0;  // draws when the script's front step began to wait
+    int stepPumps_ = 0; // pumps since then
+    static constexpr int StepPatience = 20000;
+    bool pausePump_ = false;
 };

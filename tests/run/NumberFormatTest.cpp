@@ -2,6 +2,7 @@
 #include "NumberFormat.hpp"
 
 #include "FloatFault.hpp"
+#include "TestRows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ namespace {
 using MolvexCore::Real;
 using MolvexMain::FormatGeneral;
 using MolvexMain::FormatInteger;
+using TestRows::PrintTo;
 
 struct GeneralCase {
     const char* name;
@@ -29,8 +31,6 @@ struct GeneralCase {
     char separator;
     const char* text;
 };
-
-std::ostream& operator<<(std::ostream& os, const GeneralCase& c) { return os << c.name; }
 
 const GeneralCase GeneralCases[] = {
     // The examples of the format.
@@ -113,8 +113,7 @@ TEST_P(FormatGeneralTable, RaisesNoFaultFlag)
     EXPECT_EQ(std::fetestexcept(MolvexCore::FaultFlags), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, FormatGeneralTable, testing::ValuesIn(GeneralCases),
-                         [](const testing::TestParamInfo<GeneralCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, FormatGeneralTable, testing::ValuesIn(GeneralCases), TestRows::RowName);
 
 locale_t CLocale()
 {

@@ -1,6 +1,7 @@
 #include "FakePort.hpp"
 #include "FloatFault.hpp"
 #include "Readouts.hpp"
+#include "TestRows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -126,9 +127,7 @@ struct FaultCase {
     const char* message;
 };
 
-// Test names and failure messages show the row name, not the bytes.
-void PrintTo(const FaultCase& row, std::ostream* out) { *out << row.name; }
-
+using TestRows::PrintTo;
 
 class ReadoutFaultTest : public ReadoutsTest, public ::testing::WithParamInterface<FaultCase> {};
 
@@ -158,6 +157,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "Floating point division by zero"},
         FaultCase{"Overflow", [](auto& m) { m.SumSpeed = 1e4000L; m.SumSpeedSqr = 1e4000L; },
                   R::ViewCurrentDispersLabel, "Floating point overflow"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestRows::RowName);
 
 } // namespace

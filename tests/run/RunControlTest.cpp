@@ -1,5 +1,6 @@
 #include "FakePort.hpp"
 #include "RunControl.hpp"
+#include "TestRows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,18 @@ using namespace MolvexMain;
 
 namespace {
 
+// The clicks are scripted by what the run has reached (FakePort::AfterIterations, InPauseWait),
+// not by pump number.
 class RunControlTest : public ::testing::Test {
 protected:
     void Click(void (RunControl::*handler)()) { control.Dispatch(handler); }
     void ClickStart() { Click(&RunControl::ViewStartButtonClick); }
     void ClickPause() { Click(&RunControl::ViewPauseButtonClick); }
+    // "Стоп" once `count` more iterations have been drawn.
+    void StopAfter(int count)
+    {
+        port.AfterIterations(count, [this] { ClickStart(); });
+    }
 
     void ExpectIdle()
     {
@@ -44,80 +52,77 @@ TEST_F(RunControlTest, StartPauseContinueStop)
 {
     std::int32_t pausedAt = 0;
     std::string timeWhenPaused;
-    port.onPump = [&](int pump) {
-        switch (pump) {
-        case 1:
-            ExpectRunScreen();
-            EXPECT_EQ(port.buttons[TButton::ViewPauseButton].kind, TBitBtnKind::bkNo);
-            EXPECT_EQ(model.Iteration, 1);
-            EXPECT_EQ(port.Readout(TReadout::ViewCurrentCyclesLabel), "1");
-            break;
-        case 3:
-            ClickPause();
-            EXPECT_TRUE(control.Paused);
-            EXPECT_EQ(port.buttons[TButton::ViewPauseButton].kind, TBitBtnKind::bkRetry);
-            EXPECT_EQ(port.buttons[TButton::ViewPauseButton].caption, "Продолжить");
-            pausedAt = model.Iteration;
-            timeWhenPaused = port.Readout(TReadout::ViewCurrentTimeLabel);
-            break;
-        case 4:
-        case 5:
-            // The wait pumps without iterating: nothing moves on the screen.
-            EXPECT_EQ(model.Iteration, pausedAt);
-            EXPECT_EQ(port.Readout(TReadout::ViewCurrentTimeLabel), timeWhenPaused);
-            EXPECT_EQ(port.draws, pausedAt);
-            break;
-        case 6:
-            ClickPause();
-            EXPECT_FALSE(control.Paused);
-            EXPECT_EQ(port.buttons[TButton::ViewPauseButton].kind, TBitBtnKind::bkNo);
-            EXPECT_EQ(port.buttons[TButton::ViewPauseButton].caption, "Пауза");
-            break;
-        case 8:
-            EXPECT_EQ(model.Iteration, pausedAt + 2);
-            ClickStart();
-            ExpectIdle();
-            break;
-        default:
-            break;
-        }
+    int drawsAtStop = 0;
+    // The wait pumps without iterating: nothing moves on the screen.
+    const auto nothingMoves = [&] {
+        EXPECT_EQ(model.Iteration, pausedAt);
+        EXPECT_EQ(port.Readout(TReadout::ViewCurrentTimeLabel), timeWhenPaused);
+        EXPECT_EQ(port.draws, pausedAt);
     };
+    port.AfterIterations(1, [&] {
+        ExpectRunScreen();
+        EXPECT_EQ(port.buttons[TButton::ViewPauseButton].kind, TBitBtnKind::bkNo);
+        EXPECT_EQ(model.Iteration, 1);
+        EXPECT_EQ(port.Readout(TReadout::ViewCurrentCyclesLabel), "1");
+    });
+    port.AfterIterations(2, [&] { // the third
+        ClickPause();
+        EXPECT_TRUE(control.Paused);
+        EXPECT_EQ(port.buttons[TButton::ViewPauseButton].kind, TBitBtnKind::bkRetry);
+        EXPECT_EQ(port.buttons[TButton::ViewPauseButton].caption, "Продолжить");
+        pausedAt = model.Iteration;
+        timeWhenPaused = port.Readout(TReadout::ViewCurrentTimeLabel);
+    });
+    port.InPauseWait(nothingMoves);
+    port.InPauseWait(nothingMoves);
+    port.InPauseWait([&] {
+        ClickPause();
+        EXPECT_FALSE(control.Paused);
+        EXPECT_EQ(port.buttons[TButton::ViewPauseButton].kind, TBitBtnKind::bkNo);
+        EXPECT_EQ(port.buttons[TButton::ViewPauseButton].caption, "Пауза");
+    });
+    port.AfterIterations(2, [&] { // two after the pause
+        EXPECT_EQ(model.Iteration, pausedAt + 2);
+        ClickStart();
+        ExpectIdle();
+        drawsAtStop = port.draws;
+    });
     ClickStart();
     ExpectIdle();
     EXPECT_TRUE(port.errors.empty());
     // The stopped iteration completes: Iteration rises once more after the stop.
     EXPECT_EQ(model.Iteration, pausedAt + 3);
     EXPECT_EQ(port.Readout(TReadout::ViewCurrentCyclesLabel), std::to_string(pausedAt + 2));
-    EXPECT_EQ(port.pumps, 8);
+    // The pause waited through three events, and nothing was drawn after the stop.
+    EXPECT_EQ(port.waits, 3);
+    EXPECT_EQ(port.draws, drawsAtStop);
 }
 
 TEST_F(RunControlTest, StopWhilePausedEndsAfterOneMoreIncrement)
 {
     std::int32_t pausedAt = 0;
-    port.onPump = [&](int pump) {
-        if (pump == 2) {
-            ClickPause();
-            pausedAt = model.Iteration;
-        }
-        if (pump == 4) ClickStart(); // inside the pause wait
-    };
+    port.AfterIterations(2, [&] {
+        ClickPause();
+        pausedAt = model.Iteration;
+    });
+    port.InPauseWait([&] { ClickStart(); });
     ClickStart();
     ExpectIdle();
     EXPECT_EQ(model.Iteration, pausedAt + 1);
     EXPECT_EQ(port.buttons[TButton::ViewPauseButton].kind, TBitBtnKind::bkNo);
 
     // The next start begins unpaused.
-    port.onPump = [&](int) {
+    port.AfterIterations(1, [&] {
         EXPECT_FALSE(control.Paused);
         ClickStart();
-    };
+    });
     ClickStart();
     EXPECT_EQ(model.Iteration, 2);
 }
 
 TEST_F(RunControlTest, StartStepsRunInOrder)
 {
-    port.onPump = [&](int) { ClickStart(); };
+    StopAfter(1);
     ClickStart();
     const std::vector<std::string> expected{
         "show ViewMainPanel", "hide ViewStartPanel", "ViewStartButton Стоп", "ViewPauseButton Пауза", "repaint",
@@ -142,7 +147,7 @@ TEST_F(RunControlTest, StartStepsRunInOrder)
 
 TEST_F(RunControlTest, FirstIterationIntegratesAZeroStep)
 {
-    port.onPump = [&](int) { ClickStart(); };
+    StopAfter(1);
     ClickStart();
     EXPECT_EQ(model.Iteration, 2);
     EXPECT_EQ(port.Readout(TReadout::ViewCurrentCyclesLabel), "1");
@@ -161,9 +166,7 @@ struct BadField {
     const char* message;
 };
 
-// Test names and failure messages show the row name, not the bytes.
-void PrintTo(const BadField& row, std::ostream* out) { *out << row.name; }
-
+using TestRows::PrintTo;
 
 class BadFieldTest : public RunControlTest, public ::testing::WithParamInterface<BadField> {};
 
@@ -212,18 +215,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadField{"PointUnderComma", TEditField::ViewConstMEdit, "2.1587e-22",
                  "'2.1587e-22' is not a valid floating point value."},
         BadField{"Radius", TEditField::ViewSystemRdEdit, "5 ", "'5 ' is not a valid integer value."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestRows::RowName);
 
 TEST_F(RunControlTest, GravityFieldIsReadOnlyWhenChecked)
 {
     port.edits[TEditField::ViewConstGEdit] = "not a number";
-    port.onPump = [&](int) { ClickStart(); };
+    StopAfter(1);
     ClickStart();
     EXPECT_TRUE(port.errors.empty());
     EXPECT_EQ(model.Gravity, 0);
 
     port.checks[TCheckBox::ViewConstGravityCheckBox] = true;
     port.edits[TEditField::ViewConstGEdit] = "9,80665e2";
+    StopAfter(1);
     ClickStart();
     EXPECT_TRUE(port.errors.empty());
     EXPECT_EQ(model.Gravity, 980.665L);
@@ -235,9 +239,7 @@ TEST(RunControlLocale, DefaultsStartUnderBothSeparators)
         MolvexCore::Model model;
         FakePort port(separator);
         RunControl control(model, port, separator);
-        port.onPump = [&](int pump) {
-            if (pump == 3) control.Dispatch(&RunControl::ViewStartButtonClick);
-        };
+        port.AfterIterations(3, [&] { control.Dispatch(&RunControl::ViewStartButtonClick); });
         control.Dispatch(&RunControl::ViewStartButtonClick);
         EXPECT_TRUE(port.errors.empty()) << separator << ": " << (port.errors.empty() ? "" : port.errors[0]);
         EXPECT_EQ(model.Mass, 2.1587e-22L);
@@ -272,24 +274,23 @@ TEST_F(RunControlTest, FaultInAnIterationStallsTheRun)
 TEST_F(RunControlTest, StopAndStartInOnePumpNestTheNewRun)
 {
     std::int32_t outerIteration = 0;
-    int innerPumps = 0;
-    port.onPump = [&](int pump) {
-        if (pump == 2) {
-            outerIteration = model.Iteration;
-            port.Post([&] { ClickStart(); }); // stop
-            port.Post([&] {
-                port.onPump = [&](int) {
-                    ++innerPumps;
-                    EXPECT_EQ(control.LoopDepth(), 2);
-                    if (innerPumps == 3) ClickStart();
-                };
-                ClickStart(); // a new run inside the stopped one's pump
-            });
-        }
-    };
+    port.AfterIterations(2, [&] {
+        outerIteration = model.Iteration;
+        port.Post([&] { ClickStart(); }); // stop
+        port.Post([&] {
+            for (int inner = 1; inner <= 3; ++inner) {
+                port.AfterIterations(1, [&, inner] {
+                    EXPECT_EQ(control.LoopDepth(), 2) << "inner iteration " << inner;
+                    if (inner == 3) ClickStart();
+                });
+            }
+            ClickStart(); // a new run inside the stopped one's pump
+        });
+    });
     ClickStart();
     ExpectIdle();
-    EXPECT_EQ(innerPumps, 3);
+    // Two outer iterations and three inner ones, and nothing drawn after the inner stop.
+    EXPECT_EQ(port.draws, 5);
     EXPECT_EQ(control.LoopDepth(), 0);
     // The new run began at 1 and stopped after three iterations; the stopped outer iteration
     // then completes and raises Iteration once more.
@@ -299,16 +300,12 @@ TEST_F(RunControlTest, StopAndStartInOnePumpNestTheNewRun)
 
 TEST_F(RunControlTest, CloseDuringARunEndsTheProgramAfterTheStop)
 {
-    port.onPump = [&](int pump) {
-        if (pump == 1) {
-            EXPECT_FALSE(control.RequestClose());
-            EXPECT_TRUE(control.CloseRequested());
-        }
-        if (pump == 2) {
-            EXPECT_EQ(port.endRequests, 0) << "the run goes on";
-        }
-        if (pump == 3) ClickStart();
-    };
+    port.AfterIterations(1, [&] {
+        EXPECT_FALSE(control.RequestClose());
+        EXPECT_TRUE(control.CloseRequested());
+    });
+    port.AfterIterations(1, [&] { EXPECT_EQ(port.endRequests, 0) << "the run goes on"; });
+    StopAfter(1);
     ClickStart();
     EXPECT_EQ(port.endRequests, 1);
     EXPECT_TRUE(control.RequestClose()) << "no run: the window may close at once";
@@ -318,7 +315,7 @@ TEST_F(RunControlTest, MethodOutsideTheGroupSkipsTheIntegration)
 {
     port.choices[TChoice::ViewStartMethodKindGroup] = -1;
     port.choices[TChoice::ViewStartStepKindGroup] = 0; // the base step: MinDistance stays 0 here
-    port.onPump = [&](int) { ClickStart(); };
+    StopAfter(1);
     ClickStart();
     EXPECT_TRUE(port.errors.empty());
     // The rest of the iteration still ran: the commit copied the untouched Next onto Cur.

@@ -1,4 +1,6 @@
 #include "FloatFault.hpp"
+#include "RaisesWithMessage.hpp"
+#include "TestRows.hpp"
 #include "TimeStep.hpp"
 
 #include <gtest/gtest.h>
@@ -25,9 +27,7 @@ struct StepCase {
     Real expected; // relative to Base
 };
 
-// Test names and failure messages show the row name, not the bytes.
-void PrintTo(const StepCase& row, std::ostream* out) { *out << row.name; }
-
+using TestRows::PrintTo;
 
 class ChooseTimeStepTest : public ::testing::TestWithParam<StepCase> {};
 
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"HeuristicUnorderedDivides", 2, 3e-8L, NaN, 2, false, 0.5},
                       StepCase{"UnknownRuleKeepsStep", 3, 3e-8L, 1, 1, false, 7},
                       StepCase{"UnknownRuleStillCapped", -1, 3e-8L, 1, 1, true, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestRows::RowName);
 
 TEST(StepLimit, UnorderedComparisonCaps)
 {
@@ -85,12 +85,7 @@ TEST(ChooseTimeStepFaults, HeuristicDividesByAZeroStartEk)
         model.MinDistance = c.minDistance;
         model.BaseTimeStep = Base;
         model.TimeStep = 3;
-        try {
-            MolvexMain::ChooseTimeStep(model);
-            ADD_FAILURE() << "no fault";
-        } catch (const MolvexCore::FloatFault& fault) {
-            EXPECT_STREQ(fault.what(), c.message);
-        }
+        EXPECT_RAISES(MolvexMain::ChooseTimeStep(model), MolvexCore::FloatFault, c.message);
         EXPECT_EQ(model.TimeStep, 3) << "a faulting rule stores nothing";
     }
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -200,3 +201,10 @@ inline const Method AllMethods[] = {Method::Verlet, Method::RungeKutta2, Method:
 inline std::string MethodName(const testing::TestParamInfo<Method>& info) { return NameOf(info.param); }
 
 } // namespace ModelTesting
+
+namespace MolvexCore {
+
+// Found by argument-dependent lookup: a method row prints as its name.
+inline void PrintTo(TMethod method, std::ostream* out) { *out << ModelTesting::NameOf(method); }
+
+} // namespace MolvexCore

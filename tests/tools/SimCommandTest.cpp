@@ -1,6 +1,12 @@
 // molvex-sim as a script sees it: exit statuses, messages, and one fixed-seed run against the
 // output it is known to give. The program runs as a child process with its arguments passed as
 // they are, no shell in between.
+#include "Parameters.hpp"
+#include "ProgramInfo.hpp"
+#include "SimExitStatus.hpp"
+#include "SimOptions.hpp"
+#include "TestRows.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -9,11 +15,13 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -50,7 +58,10 @@ private:
     std::filesystem::path path_;
 };
 
-Result RunSim(const std::vector<std::string>& arguments, const TempDir& dir)
+// Where the child's standard output goes.
+enum class TStdout { File, FullDevice, Closed };
+
+Result RunSim(const std::vector<std::string>& arguments, const TempDir& dir, TStdout to = TStdout::File)
 {
     const auto outPath = dir.Path() / "stdout";
     const auto errPath = dir.Path() / "stderr";
@@ -62,7 +73,12 @@ Result RunSim(const std::vector<std::string>& arguments, const TempDir& dir)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (to == TStdout::File)
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    else if (to == TStdout::FullDevice)
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_addclose(&actions, 1);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     Result result;
@@ -95,9 +111,11 @@ struct CommandCase {
     const char* stateFile; // written to the temporary folder as "state" when not null
     int status;
     const char* message; // a part of stderr
+    TStdout to = TStdout::File;
+    const char* output = ""; // a part of stdout
 };
 
-void PrintTo(const CommandCase& row, std::ostream* out) { *out << row.name; }
+using TestRows::PrintTo;
 
 class SimCommand : public testing::TestWithParam<CommandCase> {};
 
@@ -111,9 +129,12 @@ TEST_P(SimCommand, ExitsWithItsStatusAndNamesTheProblem)
         arguments.push_back("--state");
         arguments.push_back((dir.Path() / "state").string());
     }
-    const Result result = RunSim(arguments, dir);
+    const Result result = RunSim(arguments, dir, row.to);
     EXPECT_EQ(result.status, row.status) << result.err;
     EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find(row.output), std::string::npos) << result.out;
+    // Outside text is quoted cut short, whatever its length.
+    EXPECT_LT(result.err.size(), 1000u) << result.err;
     if (row.status == 2) {
         EXPECT_EQ(result.err.rfind("error: ", 0), 0u) << result.err;
     }
@@ -124,6 +145,21 @@ const std::string ShortState = StateText(99);
 const std::string LongState = StateText(100, "1e-7 1e-7 0 0\n");
 const std::string ExtraField = StateText(99, "1e-7 1e-7 0 0 5\n");
 const std::string NotANumber = StateText(50, "1e-7 abc 0 0\n") + StateText(49);
+const std::string NoFinalNewline = FullState.substr(0, FullState.size() - 1);
+const std::string BlankLineAtEnd = FullState + "\n";
+const std::string CrLfLines = "1e-7 1e-7 0 0\r\n" + StateText(99);
+const std::string NaNVelocity = StateText(2, "1e-7 1e-7 nan 0\n") + StateText(97);
+const std::string MissingField = StateText(2, "1e-7 1e-7 0\n") + StateText(97);
+const std::string EndlessLine = std::string(1 << 20, '1');
+const std::string LongBadValue = "1e-7 " + std::string(200, 'z') + " 0 0\n" + StateText(99);
+const std::string RawBytes = "1e-7 \x01\xff\x1b[2J 0 0\n" + StateText(99);
+const std::string TabsAndHexFloats = "0x1.8p-24\t0x1.8p-24\t0x0p+0\t-0x1p+2\n" + StateText(99);
+// Molecule 1 leaves through the right wall in the first step that moves it, iteration 2 (the
+// first integrates the step of zero that a start leaves); the others rest in their places.
+const std::string OneLeaves = "9e-8 9e-8 1e10 0\n" + StateText(100).substr(StateText(1).size());
+const std::string LongArgument = "R0=" + std::string(100000, '7') + "x";
+const std::string UsageHint = "\nTry 'molvex-sim --help' for more information.\n";
+const std::string VersionLine = std::string("molvex-sim (Molvex) ") + MolvexMain::ProgramVersion + "\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimCommand,
@@ -145,8 +181,63 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"StateNotANumber", {}, NotANumber.c_str(), 2, "line 51"},
         CommandCase{"FaultDuringTheRun", {"--set", "StepKind=0", "--set", "BaseTimeStep=0", "--iterations", "1"},
                     nullptr, 1, "error: Invalid floating point operation"},
-        CommandCase{"StateRuns", {"--iterations", "2", "--seed", "1"}, FullState.c_str(), 0, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+        CommandCase{"StateRuns", {"--iterations", "2", "--seed", "1"}, FullState.c_str(), 0, ""},
+        // Reals: the window's grammar with ".", and hexadecimal floats.
+        CommandCase{"RealNaN", {"--set", "Boltzmann=nan"}, nullptr, 2, "bad value for Boltzmann: 'nan'"},
+        CommandCase{"RealNaNPayload", {"--set", "R0=NaN(123)"}, nullptr, 2, "bad value for R0: 'NaN(123)'"},
+        CommandCase{"RealInfinity", {"--set", "Gravity=-inf"}, nullptr, 2, "bad value for Gravity: '-inf'"},
+        CommandCase{"RealLeadingBlank", {"--set", "R0= 4e-8"}, nullptr, 2, "bad value for R0: ' 4e-8'"},
+        CommandCase{"RealTrailingBlank", {"--set", "R0=4e-8 "}, nullptr, 2, "bad value for R0: '4e-8 '"},
+        CommandCase{"RealEmpty", {"--set", "U0="}, nullptr, 2, "bad value for U0: ''"},
+        CommandCase{"RealDecimalComma", {"--set", "R0=4,0e-8"}, nullptr, 2, "bad value for R0: '4,0e-8'"},
+        CommandCase{"RealBeyondRange", {"--set", "Mass=1e5000"}, nullptr, 2, "bad value for Mass: '1e5000'"},
+        CommandCase{"HexBeyondRange", {"--set", "Mass=0x1p16384"}, nullptr, 2, "bad value for Mass: '0x1p16384'"},
+        CommandCase{"HexWithoutExponentDigits", {"--set", "R0=0x1p"}, nullptr, 2, "bad value for R0: '0x1p'"},
+        CommandCase{"HexWithoutDigits", {"--set", "R0=0x.p1"}, nullptr, 2, "bad value for R0: '0x.p1'"},
+        CommandCase{"HexRuns", {"--set", "R0=0xa.bcdef0123456789p-28", "--iterations", "1"}, nullptr, 0, ""},
+        CommandCase{"LongValueIsCut", {"--set", LongArgument}, nullptr, 2,
+                    "bad value for R0: '7777777777777777777777777777777777777777'..."},
+        CommandCase{"IntegerLeadingBlank", {"--seed", " 5"}, nullptr, 2, "bad value for --seed: ' 5'"},
+        // The command line itself.
+        CommandCase{"UsageErrorPointsToHelp", {"--fast"}, nullptr, 2, UsageHint.c_str()},
+        CommandCase{"OptionWithEquals", {"--iterations=1", "--set", "Method=1"}, nullptr, 0, "", TStdout::File,
+                    "Количество итераций\t1\n"},
+        CommandCase{"SetWithoutValue", {"--set", "R0"}, nullptr, 2, "expected NAME=VALUE after --set, not 'R0'"},
+        CommandCase{"SwitchWithValue", {"--dump=yes"}, nullptr, 2, "option --dump takes no value"},
+        CommandCase{"Help", {"--iterations", "5", "--help"}, nullptr, 0, "", TStdout::File,
+                    "Usage: molvex-sim [OPTION]..."},
+        CommandCase{"Version", {"--version"}, nullptr, 0, "", TStdout::File, VersionLine.c_str()},
+        // Output that is lost is an error of its own.
+        CommandCase{"FullDevice", {"--iterations", "1"}, nullptr, 3,
+                    "error: cannot write standard output: No space left on device", TStdout::FullDevice},
+        CommandCase{"ClosedStdout", {"--iterations", "1"}, nullptr, 3,
+                    "error: cannot write standard output: Bad file descriptor", TStdout::Closed},
+        CommandCase{"HelpToFullDevice", {"--help"}, nullptr, 3, "No space left on device", TStdout::FullDevice},
+        CommandCase{"CsvToAFullDevice", {"--iterations", "2", "--seed", "1", "--csv", "/dev/full"}, nullptr, 3,
+                    "error: cannot write CSV file '/dev/full': No space left on device"},
+        CommandCase{"FaultToFullDevice", {"--set", "StepKind=0", "--set", "BaseTimeStep=0", "--iterations", "1"},
+                    nullptr, 3, "error: Invalid floating point operation", TStdout::FullDevice},
+        CommandCase{"ClosedStdoutWithState", {"--iterations", "1"}, FullState.c_str(), 3, "Bad file descriptor",
+                    TStdout::Closed},
+        // State files: exactly 100 lines of four reals, read with bounds.
+        CommandCase{"StateDirectory", {"--state", "/"}, nullptr, 2, "state file '/' is a directory"},
+        CommandCase{"StateDevice", {"--state", "/dev/zero"}, nullptr, 2, "state file '/dev/zero' is not a regular file"},
+        CommandCase{"StateEndlessLine", {}, EndlessLine.c_str(), 2, "line 1: longer than 256 characters"},
+        CommandCase{"StateEmpty", {}, "", 2, "fewer than 100 lines (0 found)"},
+        CommandCase{"StateBlankLineAtEnd", {}, BlankLineAtEnd.c_str(), 2, "line 101: more than 100 lines"},
+        CommandCase{"StateFieldMissing", {}, MissingField.c_str(), 2, "line 3: 3 fields, expected 4 (X Y Vx Vy)"},
+        CommandCase{"StateNaN", {}, NaNVelocity.c_str(), 2, "line 3: Vx is not a finite real: 'nan'"},
+        CommandCase{"StateCrLf", {}, CrLfLines.c_str(), 2, "line 1: Vy is not a finite real: '0\\x0d'"},
+        CommandCase{"StateRawBytesEscaped", {}, RawBytes.c_str(), 2, "line 1: Y is not a finite real: '\\x01\\xff\\x1b[2J'"},
+        CommandCase{"StateLongValueIsCut", {}, LongBadValue.c_str(), 2,
+                    "line 1: Y is not a finite real: 'zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz'..."},
+        CommandCase{"StateNoFinalNewline", {"--iterations", "1"}, NoFinalNewline.c_str(), 0, ""},
+        CommandCase{"StateTabsAndHexFloats", {"--iterations", "1"}, TabsAndHexFloats.c_str(), 0, ""},
+        // Molecules that left: status and output as they were, one warning.
+        CommandCase{"MoleculeLeaves", {"--iterations", "3", "--seed", "1"}, OneLeaves.c_str(), 0,
+                    "warning: 1 molecule left the vessel, the first in iteration 2\n", TStdout::File,
+                    "Состояние работы\t1\n"}),
+    TestRows::RowName);
 
 // A run with wall hits, energy supply and the second-order method on the hexagonal start; the
 // readouts and the dump as this seed gave them before the run control was split into its steps.
@@ -217,5 +308,79 @@ TEST(SimRun, FixedSeedGivesItsKnownOutput)
                             "Iteration 301\n");
     EXPECT_EQ(moleculeHash, 0x5112f68fbb37ee13u);
 }
+
+// Roff or wrapped text as one line of words: "\-" is "-", font changes and "\," "\/" are
+// nothing, any run of blanks is one space.
+std::string Words(const std::string& text)
+{
+    std::string words;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\\-") == 0) {
+            words += '-';
+            ++i;
+        } else if (text.compare(i, 2, "\\f") == 0) {
+            i += 2;
+        } else if (text.compare(i, 2, "\\,") == 0 || text.compare(i, 2, "\\/") == 0) {
+            ++i;
+        } else if (std::isspace(static_cast<unsigned char>(text[i]))) {
+            if (!words.empty() && words.back() != ' ') words += ' ';
+        } else {
+            words += text[i];
+        }
+    }
+    return words;
+}
+
+// --help, the man page made from it and the README say the same: every option and parameter,
+// and the exit statuses with their meanings.
+// `word` in `text` with no letter, digit or "-" on either side.
+bool ContainsWord(const std::string& text, std::string_view word)
+{
+    const auto inWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; };
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || !inWord(text[at - 1])) && (end == text.size() || !inWord(text[end]))) return true;
+    }
+    return false;
+}
+
+class SimDocument : public testing::TestWithParam<const char*> {
+protected:
+    std::string Text() const
+    {
+        if (std::string(GetParam()) == "README") return ReadAll(MOLVEX_README);
+        if (std::string(GetParam()) == "ManPage") return ReadAll(MOLVEX_SIM_MAN_PAGE);
+        TempDir dir;
+        const Result result = RunSim({"--help"}, dir);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        return result.out;
+    }
+};
+
+TEST_P(SimDocument, ListsEveryOption)
+{
+    const std::string words = Words(Text());
+    for (const MolvexSim::TSimOption& option : MolvexSim::SimOptions())
+        EXPECT_TRUE(ContainsWord(words, option.Name)) << option.Name;
+}
+
+TEST_P(SimDocument, ListsEveryParameter)
+{
+    const std::string words = Words(Text());
+    for (const MolvexMain::TParameterField& field : MolvexMain::ParameterFields)
+        EXPECT_TRUE(ContainsWord(words, field.Name)) << field.Name;
+}
+
+TEST_P(SimDocument, ListsEveryExitStatus)
+{
+    const std::string words = Words(Text());
+    for (const MolvexSim::TExitStatusText& entry : MolvexSim::ExitStatusTexts)
+        EXPECT_NE(words.find(std::string(entry.Meaning)), std::string::npos) << entry.Meaning;
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, SimDocument,
+                         testing::Values("Help", "ManPage", "README"),
+                         [](const auto& info) { return std::string(info.param); });
 
 } // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "CsvWriter.hpp"
+#include "Recorder.hpp"
+#include "RunObserver.hpp"
+
+#include <cstdint>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+namespace MolvexAnalysis {
+
+// One row of a recording: the iteration, then the 22 readouts as their labels show them.
+std::string RecordingRow(const TCsvFormat& format, const TRecordedSample& sample);
+
+// The whole recording: preamble, the header of ReadoutHeader(), a row per sample. Returns false
+// when the stream fails.
+bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecorder& recorder);
+
+// A run written as it goes, every k-th iteration from the first and then the last one, for
+// runs too long to keep: the same table as a recording, in whatever memory a row takes.
+class TCsvRunWriter final : public MolvexMain::TRunObserver {
+public:
+    TCsvRunWriter(std::ostream& out, const TCsvFormat& format, std::int64_t every);
+
+    void RunStarted(const MolvexCore::Model&) override;
+    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues& readouts) override;
+    // Writes the last iteration if it was not on the grid; call once the run has ended.
+    void Finish();
+
+    bool Good() const { return out_.good(); }
+
+private:
+    std::ostream& out_;
+    TCsvFormat format_;
+    std::int64_t every_;
+    std::int64_t seen_ = 0;
+    TRecordedSample latest_;
+    bool latestWritten_ = true;
+};
+
+// The standard table of a run written into a file as it goes (molvex-sim --csv).
+class TCsvRunFile final : public MolvexMain::TRunObserver {
+public:
+    TCsvRunFile(const std::string& path, std::int64_t every);
+
+    bool IsOpen() const { return file_.is_open(); }
+    void RunStarted(const MolvexCore::Model& model) override { writer_.RunStarted(model); }
+    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues& readouts) override
+    {
+        writer_.IterationDone(model, readouts);
+    }
+    // The last iteration, then closes the file; false when anything failed to be written.
+    bool Finish();
+
+private:
+    std::ofstream file_;
+    TCsvRunWriter writer_;
+};
+
+} // namespace MolvexAnalysis

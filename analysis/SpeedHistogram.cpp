@@ -1,0 +1,113 @@
+#include "SpeedHistogram.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace MolvexAnalysis {
+
+// The model measures temperature as T = <Ek> / Boltzmann, the mean of m v^2 / 2 over the
+// molecules (ComputeReadouts). Its molecules move in two dimensions, so by equipartition each
+// velocity component is Gaussian with variance kT/m, k = Boltzmann, and the mean kinetic energy
+// is kT: the model's T is that temperature. The speed v = |(vx, vy)| then has the Rayleigh
+// density f(v) = (m v / kT) exp(-m v^2 / 2kT) with the distribution F(v) = 1 - exp(-m v^2 / 2kT).
+// Boltzmann cancels, kT being the mean kinetic energy; it is kept so T reads as the readouts do.
+double TSpeedDistribution::Density(double v) const
+{
+    const double kT = Boltzmann * Temperature;
+    if (!(kT > 0) || !(Mass > 0) || v < 0) return 0;
+    return Mass * v / kT * std::exp(-Mass * v * v / (2 * kT));
+}
+
+double TSpeedDistribution::BinProbability(std::size_t bin) const
+{
+    const double kT = Boltzmann * Temperature;
+    if (!(kT > 0) || !(Mass > 0)) return 0;
+    const double a = static_cast<double>(bin) * BinWidth;
+    const double b = a + BinWidth;
+    // exp(-a') - exp(-b') without losing the difference where both are near 1.
+    return std::exp(-Mass * a * a / (2 * kT)) * -std::expm1(-Mass * (b * b - a * a) / (2 * kT));
+}
+
+double TSpeedDistribution::HistogramDensity(std::size_t bin) const
+{
+    if (!(Molecules > 0) || !(BinWidth > 0) || bin >= Counts.size()) return 0;
+    return Counts[bin] / (Molecules * BinWidth);
+}
+
+void TSpeedHistogram::Clear() { *this = TSpeedHistogram(); }
+
+void TSpeedHistogram::MergePairs()
+{
+    for (auto* group : {&now_, &total_}) {
+        for (TCounts& counts : *group) {
+            for (int k = 0; k < FineBins / 2; ++k) counts.bins[k] = counts.bins[2 * k] + counts.bins[2 * k + 1];
+            std::fill(counts.bins.begin() + FineBins / 2, counts.bins.end(), 0);
+        }
+    }
+    fineWidth_ *= 2;
+}
+
+void TSpeedHistogram::Add(const MolvexCore::Model& model)
+{
+    boltzmann_ = static_cast<double>(model.Boltzmann);
+    mass_ = static_cast<double>(model.Mass);
+    std::array<double, MolvexCore::MoleculeCount + 1> speeds{};
+    double fastest = 0;
+    for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
+        const MolvexCore::TMoleculeState& s = model.Molecules[i].Cur;
+        speeds[i] = static_cast<double>(std::sqrt(s.Vx * s.Vx + s.Vy * s.Vy));
+        if (std::isfinite(speeds[i])) fastest = std::max(fastest, speeds[i]);
+    }
+    // The first width puts the fastest molecule a quarter of the way up, about DisplayBins from
+    // the start; later speeds that outgrow the bins merge them.
+    if (fineWidth_ == 0 && fastest > 0) fineWidth_ = fastest / (FineBins / 4);
+    while (fineWidth_ > 0 && std::isfinite(fineWidth_) && fastest / fineWidth_ >= FineBins) MergePairs();
+
+    for (TCounts& counts : now_) counts = TCounts{};
+    for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
+        const double v = speeds[i];
+        // A speed past every real (a run gone wrong) has no bin; it is left out of all counts.
+        if (!std::isfinite(v)) continue;
+        const int bin = fineWidth_ > 0 ? std::min(FineBins - 1, static_cast<int>(v / fineWidth_)) : 0;
+        const long double ek = static_cast<long double>(model.Mass) * v * v / 2;
+        for (const TPhaseSelection selection :
+             {TPhaseSelection::All, model.Molecules[i].Liquid ? TPhaseSelection::Liquid : TPhaseSelection::Gas}) {
+            TCounts& counts = now_[static_cast<std::size_t>(selection)];
+            ++counts.bins[static_cast<std::size_t>(bin)];
+            ++counts.molecules;
+            counts.energy += ek;
+        }
+    }
+    for (std::size_t s = 0; s < now_.size(); ++s) {
+        for (int k = 0; k < FineBins; ++k) total_[s].bins[k] += now_[s].bins[k];
+        total_[s].molecules += now_[s].molecules;
+        total_[s].energy += now_[s].energy;
+    }
+    ++iterations_;
+}
+
+TSpeedDistribution TSpeedHistogram::Distribution(TPhaseSelection selection, bool averaged) const
+{
+    const TCounts& counts = (averaged ? total_ : now_)[static_cast<std::size_t>(selection)];
+    TSpeedDistribution d;
+    d.Boltzmann = boltzmann_;
+    d.Mass = mass_;
+    if (counts.molecules == 0 || iterations_ == 0) return d;
+
+    int occupied = 0;
+    for (int k = 0; k < FineBins; ++k)
+        if (counts.bins[k] != 0) occupied = k + 1;
+    const int group = std::max(1, (occupied + DisplayBins - 1) / DisplayBins);
+    const int shown = (occupied + group - 1) / group;
+    // Before any molecule has moved there is no width: one bin at 0 of an arbitrary width 1.
+    d.BinWidth = fineWidth_ > 0 ? fineWidth_ * group : 1;
+    const double iterations = averaged ? static_cast<double>(iterations_) : 1;
+    d.Counts.assign(static_cast<std::size_t>(shown), 0);
+    for (int k = 0; k < occupied; ++k) d.Counts[static_cast<std::size_t>(k / group)] += static_cast<double>(counts.bins[k]);
+    for (double& c : d.Counts) c /= iterations;
+    d.Molecules = static_cast<double>(counts.molecules) / iterations;
+    d.Temperature = boltzmann_ > 0 ? static_cast<double>(counts.energy / counts.molecules / boltzmann_) : 0;
+    return d;
+}
+
+} // namespace MolvexAnalysis

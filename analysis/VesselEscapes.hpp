@@ -1,0 +1,31 @@
+#pragma once
+
+#include "RunObserver.hpp"
+
+#include <array>
+#include <cstdint>
+
+namespace MolvexAnalysis {
+
+// Which molecules a run lost, and since when: the walls only raise RunError, a sticky flag,
+// when a molecule is found far outside; this counts the molecules they found so, each once.
+class TVesselEscapes : public MolvexMain::TRunObserver {
+public:
+    void RunStarted(const MolvexCore::Model&) override;
+    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues&) override;
+
+    // Molecules seen outside so far.
+    int Count() const { return count_; }
+    // The iteration whose readouts first showed RunError; 0 while it has not been raised.
+    std::int32_t FirstIteration() const { return firstIteration_; }
+
+private:
+    std::array<bool, MolvexCore::MoleculeCount + 1> gone_{};
+    int count_ = 0;
+    std::int32_t firstIteration_ = 0;
+};
+
+// The walls' test for a molecule too far out to be reflected back.
+bool IsFarOutside(const MolvexCore::TMoleculeState& s, MolvexCore::Real vesselSize);
+
+} // namespace MolvexAnalysis

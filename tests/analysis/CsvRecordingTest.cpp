@@ -1,0 +1,157 @@
+// A recording saved as CSV reads back, through an independent parser, as the labels showed it.
+#include "RecordingCsv.hpp"
+#include "RunControl.hpp"
+#include "TextPort.hpp"
+
+#include "TestRows.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TestRows::PrintTo;
+
+using namespace MolvexAnalysis;
+using MolvexMain::TReadout;
+
+using TTable = std::vector<std::vector<std::string>>;
+
+// RFC 4180 with a chosen separator: quoted fields with doubled quotes, CRLF records, a BOM
+// dropped. Throws on a quote inside an unquoted field or a bare line feed.
+TTable ParseCsv(std::string text, char separator)
+{
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    TTable rows;
+    std::vector<std::string> row;
+    std::string field;
+    bool quoted = false, wasQuoted = false;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        if (quoted) {
+            if (c != '"') field += c;
+            else if (k + 1 < text.size() && text[k + 1] == '"') field += text[++k];
+            else quoted = false;
+        } else if (c == '"') {
+            if (!field.empty() || wasQuoted) throw std::runtime_error("quote inside a field");
+            quoted = wasQuoted = true;
+        } else if (c == separator) {
+            row.push_back(field);
+            field.clear();
+            wasQuoted = false;
+        } else if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') {
+            ++k;
+            row.push_back(field);
+            rows.push_back(row);
+            row.clear();
+            field.clear();
+            wasQuoted = false;
+        } else if (c == '\n') {
+            throw std::runtime_error("bare line feed");
+        } else {
+            field += c;
+        }
+    }
+    if (quoted || !field.empty() || !row.empty()) throw std::runtime_error("unterminated record");
+    return rows;
+}
+
+// A headless run whose label texts are kept after every iteration, as the window showed them.
+class LabelLog final : public MolvexMain::TRunObserver {
+public:
+    explicit LabelLog(const MolvexMain::TextPort& port) : port_(port) {}
+    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues&) override
+    {
+        std::vector<std::string> row{std::to_string(model.Iteration)};
+        for (int k = 0; k < MolvexMain::ReadoutCount; ++k) row.push_back(port_.ReadoutText(static_cast<TReadout>(k)));
+        rows.push_back(row);
+    }
+    TTable rows;
+
+private:
+    const MolvexMain::TextPort& port_;
+};
+
+struct TDialectRow {
+    const char* name;
+    TCsvDialect dialect;
+    char userSeparator;
+    char fieldSeparator;
+};
+
+class CsvRecording : public ::testing::TestWithParam<TDialectRow> {
+protected:
+    // `iterations` of the default run, labelled with the format's decimal separator.
+    void Run(const TCsvFormat& format, int iterations, std::vector<MolvexMain::TRunObserver*> observers)
+    {
+        MolvexMain::RunControl control(*model_, port_, format.DecimalSeparator());
+        control.AddObserver(log_);
+        for (auto* observer : observers) control.AddObserver(*observer);
+        MolvexCore::ApplyParameters(MolvexMain::DefaultParameters(), *model_);
+        control.BeginRun(7);
+        for (int k = 0; k < iterations; ++k) control.RunHeadlessIteration();
+    }
+
+    std::unique_ptr<MolvexCore::Model> model_ = std::make_unique<MolvexCore::Model>();
+    MolvexMain::TextPort port_{0, false};
+    LabelLog log_{port_};
+};
+
+TEST_P(CsvRecording, RowsReadBackAsTheLabelsShowedThem)
+{
+    const TDialectRow& row = GetParam();
+    const TCsvFormat format(row.dialect, row.userSeparator);
+    TRecorder recorder;
+    recorder.SetEvery(3);
+    Run(format, 20, {&recorder});
+
+    std::ostringstream out;
+    ASSERT_TRUE(WriteRecordingCsv(out, format, recorder));
+    EXPECT_EQ(out.str().rfind("\xEF\xBB\xBF", 0) == 0, row.dialect == TCsvDialect::ExcelRussian);
+    const TTable table = ParseCsv(out.str(), row.fieldSeparator);
+
+    ASSERT_EQ(table.size(), 1 + 8u); // the header; iterations 1, 4, ..., 19 and the last, 20
+    EXPECT_EQ(table[0], ReadoutHeader());
+    for (std::size_t k = 1; k < table.size(); ++k) {
+        const std::size_t iteration = std::stoul(table[k][0]);
+        ASSERT_EQ(iteration, k < table.size() - 1 ? 1 + 3 * (k - 1) : 20);
+        EXPECT_EQ(table[k], log_.rows[iteration - 1]) << "iteration " << iteration;
+    }
+}
+
+// The streaming writer of molvex-sim gives the recording's table, last iteration included.
+TEST_P(CsvRecording, RunWriterGivesTheRecordingsTable)
+{
+    const TDialectRow& row = GetParam();
+    const TCsvFormat format(row.dialect, row.userSeparator);
+    TRecorder recorder;
+    recorder.SetEvery(7);
+    std::ostringstream streamed;
+    TCsvRunWriter writer(streamed, format, 7);
+    Run(format, 16, {&recorder, &writer});
+    writer.Finish();
+    std::ostringstream saved;
+    ASSERT_TRUE(WriteRecordingCsv(saved, format, recorder));
+    EXPECT_EQ(streamed.str(), saved.str());
+    EXPECT_EQ(ParseCsv(streamed.str(), row.fieldSeparator).size(), 1 + 4u); // 1, 8, 15, 16
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, CsvRecording,
+                         ::testing::Values(TDialectRow{"standard", TCsvDialect::Standard, ',', ','},
+                                           TDialectRow{"excel_comma_locale", TCsvDialect::ExcelRussian, ',', ';'},
+                                           TDialectRow{"excel_point_locale", TCsvDialect::ExcelRussian, '.', ';'}),
+                         TestRows::RowName);
+
+TEST(CsvRecordingStream, FailedStreamIsReported)
+{
+    TRecorder recorder;
+    std::ostringstream out;
+    out.setstate(std::ios::badbit);
+    EXPECT_FALSE(WriteRecordingCsv(out, TCsvFormat(TCsvDialect::Standard, '.'), recorder));
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// The steps of a run shared by the window and the headless runner, and what observers see.
+#include "FakePort.hpp"
+#include "ModelTesting.hpp"
+#include "RunControl.hpp"
+#include "TextPort.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace MolvexMain;
+
+// Records what a run shows its observers.
+class Recorder : public TRunObserver {
+public:
+    explicit Recorder(const FakePort& port) : port_(port) {}
+
+    void RunStarted(const MolvexCore::Model& model) override
+    {
+        ++starts;
+        startIteration = model.Iteration;
+    }
+    void IterationDone(const MolvexCore::Model& model, const TReadoutValues& readouts) override
+    {
+        iterations.push_back(model.Iteration);
+        // The values are those the labels show, readout by readout.
+        for (int k = 0; k < ReadoutCount; ++k) {
+            const auto readout = static_cast<TReadout>(k);
+            if (ReadoutText(readout, readouts[readout], ',') != port_.readouts[k]) ++textMismatches;
+        }
+    }
+    void RunStopped(const MolvexCore::Model&) override { ++stops; }
+
+    int starts = 0;
+    int stops = 0;
+    std::int32_t startIteration = 0;
+    int textMismatches = 0;
+    std::vector<std::int32_t> iterations;
+
+private:
+    const FakePort& port_;
+};
+
+TEST(RunObserver, SeesEveryIterationWithTheShownValues)
+{
+    MolvexCore::Model model;
+    FakePort port(',');
+    RunControl control(model, port, ',');
+    Recorder recorder(port);
+    control.AddObserver(recorder);
+    port.AfterIterations(5, [&] { control.Dispatch(&RunControl::ViewStartButtonClick); });
+    control.Dispatch(&RunControl::ViewStartButtonClick);
+
+    EXPECT_EQ(recorder.starts, 1);
+    EXPECT_EQ(recorder.startIteration, 1);
+    EXPECT_EQ(recorder.iterations, (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(recorder.textMismatches, 0);
+    EXPECT_EQ(recorder.stops, 1);
+}
+
+TEST(RunObserver, StalledRunStopsWithoutTheFaultingIteration)
+{
+    MolvexCore::Model model;
+    FakePort port(',');
+    RunControl control(model, port, ',');
+    Recorder recorder(port);
+    control.AddObserver(recorder);
+    // A zero base step keeps ModelTime at 0: the collision frequency faults in the first readouts.
+    port.edits[TEditField::ViewStartDeltaTimeEdit] = "0";
+    control.Dispatch(&RunControl::ViewStartButtonClick);
+
+    ASSERT_EQ(port.errors.size(), 1u);
+    EXPECT_EQ(recorder.starts, 1);
+    EXPECT_TRUE(recorder.iterations.empty());
+    EXPECT_EQ(recorder.stops, 1);
+}
+
+// The window's loop and the headless runner run the same model steps: with the same seed and
+// fields they reach the same state bit for bit.
+TEST(RunSteps, WindowLoopAndHeadlessRunnerAgreeBitForBit)
+{
+    constexpr int Iterations = 40;
+    for (const int method : {0, 1, 2}) {
+        SCOPED_TRACE("method " + std::to_string(method));
+        MolvexCore::Model windowModel;
+        FakePort port(',');
+        port.choices[TChoice::ViewStartMethodKindGroup] = method;
+        RunControl window(windowModel, port, ',');
+        port.AfterIterations(Iterations, [&] { window.Dispatch(&RunControl::ViewStartButtonClick); });
+        window.Dispatch(&RunControl::ViewStartButtonClick);
+        ASSERT_TRUE(port.errors.empty());
+
+        MolvexCore::Model headlessModel;
+        MolvexCore::TModelParameters parameters = MolvexCore::DefaultParameters();
+        parameters.Method = method;
+        MolvexCore::ApplyParameters(parameters, headlessModel);
+        TextPort text(method, false);
+        RunControl headless(headlessModel, text, ',');
+        headless.BeginRun(port.seed);
+        for (int k = 0; k < Iterations; ++k) headless.RunHeadlessIteration();
+
+        ModelTesting::ExpectSameModel(windowModel, headlessModel);
+        EXPECT_EQ(windowModel.Iteration, headlessModel.Iteration);
+        EXPECT_PRED_FORMAT2(ModelTesting::BitEqual, windowModel.ModelTime, headlessModel.ModelTime);
+    }
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+// The plotting tab during a run: points arrive while it is shown, recording goes on while it is
+// not, the saved CSV reads back as the labels showed the run, and a failed save says so.
+
+#include "WindowFixture.hpp"
+
+#include "PlotTab.hpp"
+
+#include <qcustomplot.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace MolvexMain;
+using namespace MolvexTest;
+
+namespace {
+
+#define CHECK(condition)                                                                            \
+    do {                                                                                            \
+        if (!QTest::qVerify(static_cast<bool>(condition), #condition, "", __FILE__, __LINE__))     \
+            return true;                                                                            \
+    } while (false)
+
+// The tab with its dialogs replaced: saves go to `path` in the chosen filter, messages are kept.
+struct TPlotFixture {
+    TPlotFixture() : tab(form->findChild<TPlotTab*>("PlotTab"))
+    {
+        tab->SaveDialogHook = [this](const QString& suggested, const QStringList& filters, QString& filter) {
+            this->suggested = suggested;
+            filter = filters[filterIndex];
+            return path;
+        };
+        tab->MessageHook = [this](const QString& text) { messages << text; };
+    }
+
+    int Points() const { return tab->Chart().graph(0)->dataCount(); }
+
+    TShownForm form;
+    TPlotTab* tab;
+    QString path;
+    int filterIndex = 0;
+    QString suggested;
+    QStringList messages;
+};
+
+// Records split at CRLF and `separator`; the Excel dialect's fields hold no quotes but the header's.
+QList<QStringList> ReadTable(const QString& path, QChar separator)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    QList<QStringList> rows;
+    for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        QStringList fields = line.split(separator);
+        for (QString& field : fields)
+            if (field.startsWith('"')) field = field.mid(1, field.size() - 2);
+        rows << fields;
+    }
+    return rows;
+}
+
+// Ends a waiting step that would otherwise wait for ever, as a failure.
+bool Overdue(const QElapsedTimer& deadline)
+{
+    const bool overdue = deadline.elapsed() > 20000;
+    if (overdue) QTest::qFail("the run did not get there in 20 s", __FILE__, __LINE__);
+    return overdue;
+}
+
+} // namespace
+
+class PlotTabTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pointsArriveAndTheCsvReadsBackAsTheLabels()
+    {
+        TPlotFixture f;
+        QTemporaryDir dir;
+        f.path = dir.filePath("run.csv");
+        QList<QStringList> table;
+        QStringList labels;
+        QElapsedTimer deadline;
+        deadline.start();
+        DuringRun(*f.form, [&] { Click(f.form->ViewStartButton); },
+                  {[&] {
+                       f.form->PageControl->setCurrentWidget(f.form->PlotSheet);
+                       return true;
+                   },
+                   [&] { return f.Points() >= 20 || Overdue(deadline); },
+                   [&] {
+                       // Saved from inside the run's pumping, as a click would: the readouts
+                       // on screen are those of the recording's latest row.
+                       for (int k = 0; k < ReadoutCount; ++k)
+                           labels << f.form->findChild<QLabel*>(QString::fromUtf8(NameOf(static_cast<TReadout>(k))))->text();
+                       Click(f.form->findChild<QPushButton*>("PlotSaveCsvButton"));
+                       table = ReadTable(f.path, ';');
+                       CHECK(!table.isEmpty());
+                       CHECK(static_cast<std::size_t>(table.size()) == 1 + f.tab->Recorder().Count());
+                       return true;
+                   }});
+        QVERIFY(f.messages.isEmpty());
+        QVERIFY(QRegularExpression(R"(/molvex-\d{4}-\d\d-\d\d-\d{6}\.csv$)").match(f.suggested).hasMatch());
+        QVERIFY(QFileInfo(f.suggested).dir().exists());
+        QVERIFY(table.size() > 20);
+        QCOMPARE(table[0].size(), 1 + ReadoutCount);
+        QCOMPARE(table[0][0], "Итерация");
+        QCOMPARE(table[0][1], QString::fromUtf8(CaptionOf(TReadout::ViewCurrentTimeLabel)));
+        QCOMPARE(table[1][0], "1");
+        QCOMPARE(table.back().mid(1), labels);
+        // The stopped run stays on the plots, its last iteration now among the points.
+        QCOMPARE(static_cast<std::size_t>(f.Points()), f.tab->Recorder().Count());
+    }
+
+    void recordsWhileHiddenAndRedrawsOnlyWhileShown()
+    {
+        TPlotFixture f;
+        int hiddenRedraws = 0;
+        std::size_t hiddenCount = 0;
+        int shownRedraws = 0;
+        QElapsedTimer shown;
+        QElapsedTimer deadline;
+        deadline.start();
+        DuringRun(*f.form, [&] { Click(f.form->ViewStartButton); },
+                  {[&] {
+                       hiddenRedraws = f.tab->Redraws();
+                       return true;
+                   },
+                   [&] { return f.tab->Recorder().Count() >= 50 || Overdue(deadline); },
+                   [&] {
+                       const int redrawsWhileHidden = f.tab->Redraws() - hiddenRedraws;
+                       hiddenCount = f.tab->Recorder().Count();
+                       f.form->PageControl->setCurrentWidget(f.form->PlotSheet);
+                       shownRedraws = f.tab->Redraws();
+                       shown.start();
+                       CHECK(redrawsWhileHidden == 0);
+                       return true;
+                   },
+                   [&] { return shown.elapsed() >= 500; },
+                   [&] {
+                       const int redraws = f.tab->Redraws() - shownRedraws;
+                       CHECK(redraws > 0);
+                       // At most 25 a second, the one on showing and a tick's worth besides.
+                       CHECK(redraws <= 2 + 25 * shown.elapsed() / 1000 + 1);
+                       return true;
+                   }});
+        QVERIFY(hiddenCount >= 50);
+        QVERIFY(f.Points() >= static_cast<int>(hiddenCount));
+        // A new start begins the plots afresh.
+        const std::size_t before = f.tab->Recorder().Count();
+        DuringRun(*f.form, [&] { Click(f.form->ViewStartButton); },
+                  {[&] {
+                       CHECK(f.tab->Recorder().Count() < before);
+                       CHECK(f.tab->Recorder()[0].Iteration == 1);
+                       return true;
+                   }});
+        Click(f.form->findChild<QPushButton*>("PlotClearButton"));
+        QCOMPARE(f.tab->Recorder().Count(), 0u);
+        QCOMPARE(f.Points(), 0);
+    }
+
+    void failedOrCancelledSavesChangeNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("csv") << "PlotSaveCsvButton";
+        QTest::newRow("image") << "PlotSaveImageButton";
+    }
+
+    void failedOrCancelledSavesChangeNothing()
+    {
+        QFETCH(QString, button);
+        TPlotFixture f;
+        QTemporaryDir dir;
+        f.path = dir.filePath("missing/run");
+        Click(f.form->findChild<QPushButton*>(button));
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY(f.messages[0].contains("missing"));
+        f.path.clear(); // the dialog cancelled
+        Click(f.form->findChild<QPushButton*>(button));
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
+    void imageSavesInTheChosenFormat_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("png by filter") << 0 << "plots" << QByteArray("\x89PNG");
+        QTest::newRow("pdf by filter") << 1 << "plots" << QByteArray("%PDF");
+        QTest::newRow("pdf by name") << 0 << "plots.pdf" << QByteArray("%PDF");
+    }
+
+    void imageSavesInTheChosenFormat()
+    {
+        QFETCH(int, filter);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, magic);
+        TPlotFixture f;
+        QTemporaryDir dir;
+        f.path = dir.filePath(name);
+        f.filterIndex = filter;
+        Click(f.form->findChild<QPushButton*>("PlotSaveImageButton"));
+        QVERIFY(f.messages.isEmpty());
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QFile file(dir.filePath(files[0]));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(4).startsWith(magic));
+    }
+};
+
+QTEST_MAIN(PlotTabTest)
+#include "PlotTabTest.moc"

@@ -1,0 +1,38 @@
+#include "SimOptions.hpp"
+
+namespace MolvexSim {
+
+namespace {
+
+// A new option is a row here and its branch in molvex-sim's ParseOptions.
+const TSimOption Options[] = {
+    {"--set", "NAME=VALUE", "set a parameter of the run (see Parameters); may be repeated", nullptr},
+    {"--iterations", "N", "run N iterations, 0 to 2147483647",
+     [] { return std::to_string(DefaultIterations); }},
+    {"--seed", "S", "seed of the set-up's random numbers, 0 to 4294967295", [] { return std::string("from the clock"); }},
+    {"--state", "FILE",
+     "start from the molecules in FILE instead of the set-up: 100 lines \"X Y Vx Vy\", one per molecule", nullptr},
+    {"--dump", "", "after the readouts, print every molecule and the accumulators in %La", nullptr},
+    {"--csv", "FILE",
+     "write the run's readouts to FILE as CSV (RFC 4180): iteration 1, every K-th after it and the last", nullptr},
+    {"--every", "K", "with --csv: a row every K iterations, 1 to 2147483647", [] { return std::string("1"); }},
+    {"--preset", "FILE", "set all fifteen parameters from a preset file (a later --set changes one)", nullptr},
+    {"--save", "FILE", "after the run, write its whole state to FILE for --resume (not after a fault)", nullptr},
+    {"--resume", "FILE",
+     "continue the run saved in FILE instead of the set-up, with its parameters, generator and molecules", nullptr},
+    {"--help", "", "print this help and exit", nullptr},
+    {"--version", "", "print the version and exit", nullptr},
+};
+
+} // namespace
+
+std::span<const TSimOption> SimOptions() { return Options; }
+
+const TSimOption* FindSimOption(std::string_view name)
+{
+    for (const TSimOption& option : Options)
+        if (option.Name == name) return &option;
+    return nullptr;
+}
+
+} // namespace MolvexSim

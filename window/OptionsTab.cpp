@@ -1,0 +1,320 @@
+#include "OptionsTab.hpp"
+
+#include "Defaults.hpp"
+#include "SavedRun.hpp"
+#include "SingleStep.hpp"
+#include "StartPanelFill.hpp"
+#include "TMainForm.hpp"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace MolvexMain {
+
+namespace {
+
+const QString SavedRunFilter = QStringLiteral("Состояние Molvex (*.molvexrun);;Все файлы (*)");
+
+// The settings' keys.
+const QString SpeedLimitedKey = QStringLiteral("options/speedLimited");
+const QString SpeedRateKey = QStringLiteral("options/speedRate");
+const QString RememberKey = QStringLiteral("options/rememberFields");
+const QString FieldsGroup = QStringLiteral("fields");
+
+// Settings edited by hand must not select what does not exist.
+int ItemCount(TChoice choice)
+{
+    switch (choice) {
+    case TChoice::ViewStartStepKindGroup: return 3;
+    case TChoice::ViewStartFormKindGroup: return 2;
+    case TChoice::ViewStartMethodKindGroup: return 3;
+    default: return ColorItemCount;
+    }
+}
+
+QString Name(std::string_view name) { return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())); }
+
+std::string FileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+template <class Widget>
+Widget* Place(QWidget* parent, const char* name, QRect geometry)
+{
+    auto* widget = new Widget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+} // namespace
+
+TOptionsTab::TOptionsTab(TMainForm& form, QWidget& panel) : QObject(&panel), form_(form)
+{
+    ChooseFile = [this](bool save) { return DefaultChooseFile(save); };
+
+    RunGroup = Place<QGroupBox>(&panel, "OptionsRunGroupBox", {8, 8, 324, 112});
+    RunGroup->setTitle(QStringLiteral(" Состояние прогона "));
+    SaveButton = Place<QPushButton>(RunGroup, "OptionsSaveButton", {16, 28, 292, 30});
+    SaveButton->setText(QStringLiteral("Сохранить состояние…"));
+    OpenButton = Place<QPushButton>(RunGroup, "OptionsOpenButton", {16, 68, 292, 30});
+    OpenButton->setText(QStringLiteral("Открыть и продолжить…"));
+
+    PresetGroup = Place<QGroupBox>(&panel, "OptionsPresetGroupBox", {342, 8, 660, 694});
+    PresetGroup->setTitle(QStringLiteral(" Готовые опыты "));
+    PresetList = Place<QListWidget>(PresetGroup, "OptionsPresetList", {16, 28, 280, 610});
+    PresetText = Place<QPlainTextEdit>(PresetGroup, "OptionsPresetText", {308, 28, 336, 610});
+    PresetText->setReadOnly(true);
+    PresetApplyButton = Place<QPushButton>(PresetGroup, "OptionsPresetApplyButton", {16, 648, 129, 30});
+    PresetApplyButton->setText(QStringLiteral("Применить"));
+    LoadPresets();
+
+    ProgramGroup = Place<QGroupBox>(&panel, "OptionsProgramGroupBox", {8, 128, 324, 574});
+    ProgramGroup->setTitle(QStringLiteral(" Работа программы "));
+    SpeedCheckBox = Place<QCheckBox>(ProgramGroup, "OptionsSpeedCheckBox", {16, 28, 292, 17});
+    SpeedCheckBox->setText(QStringLiteral("Ограничить скорость расчета"));
+    SpeedEdit = Place<QSpinBox>(ProgramGroup, "OptionsSpeedEdit", {16, 52, 89, 21});
+    SpeedEdit->setRange(1, 10000);
+    SpeedEdit->setValue(settings_.value(SpeedRateKey, 50).toInt());
+    SpeedLabel = Place<QLabel>(ProgramGroup, "OptionsSpeedLabel", {112, 56, 180, 13});
+    SpeedLabel->setText(QStringLiteral("итераций в секунду, не более"));
+    SpeedCheckBox->setChecked(settings_.value(SpeedLimitedKey, false).toBool());
+    StepLabel = Place<QLabel>(ProgramGroup, "OptionsStepLabel", {16, 88, 292, 30});
+    StepLabel->setWordWrap(true);
+    StepLabel->setText(QStringLiteral("F8 во время паузы — ровно одна итерация; прогон остается на паузе."));
+    RememberCheckBox = Place<QCheckBox>(ProgramGroup, "OptionsRememberCheckBox", {16, 132, 292, 17});
+    RememberCheckBox->setText(QStringLiteral("Запоминать поля стартовой панели"));
+    RememberCheckBox->setChecked(settings_.value(RememberKey, false).toBool());
+    ColorBlindButton = Place<QPushButton>(ProgramGroup, "OptionsColorBlindButton", {16, 164, 292, 30});
+    ColorBlindButton->setText(QStringLiteral("Цвета, различимые при дальтонизме"));
+    if (RememberCheckBox->isChecked()) RestoreFields();
+    ApplySpeed();
+    new TSingleStep(form.Run(), form);
+
+    for (QWidget* child : panel.findChildren<QWidget*>()) child->setStyle(panel.style());
+
+    connect(SaveButton, &QPushButton::clicked, this, &TOptionsTab::SaveState);
+    connect(OpenButton, &QPushButton::clicked, this, &TOptionsTab::OpenAndContinue);
+    connect(PresetList, &QListWidget::currentRowChanged, this, &TOptionsTab::ShowPreset);
+    connect(PresetList, &QListWidget::itemActivated, this, &TOptionsTab::ApplyPreset);
+    connect(PresetApplyButton, &QPushButton::clicked, this, &TOptionsTab::ApplyPreset);
+    // Stored only when changed, so that a window nobody touches writes nothing.
+    const auto speedChanged = [this] {
+        ApplySpeed();
+        StoreOptions();
+    };
+    connect(SpeedCheckBox, &QCheckBox::toggled, this, speedChanged);
+    connect(SpeedEdit, &QSpinBox::valueChanged, this, speedChanged);
+    connect(RememberCheckBox, &QCheckBox::toggled, this, &TOptionsTab::StoreOptions);
+    connect(ColorBlindButton, &QPushButton::clicked, this, &TOptionsTab::PickColorBlindColors);
+    form.installEventFilter(this);
+    // The run's state changes through the buttons of the demonstration tab, and the options are
+    // seen only on their own tab.
+    connect(form.PageControl, &QTabWidget::currentChanged, this, &TOptionsTab::UpdateButtons);
+    connect(form.ViewPauseButton, &QPushButton::clicked, this, &TOptionsTab::UpdateButtons);
+    connect(form.ViewStartButton, &QPushButton::clicked, this, &TOptionsTab::UpdateButtons);
+    form.Run().AddObserver(*this);
+    UpdateButtons();
+}
+
+bool TOptionsTab::CanSave() const
+{
+    const RunControl& run = form_.Run();
+    if (run.Running) return run.Paused && run.LoopDepth() > 0;
+    return stoppedRun_;
+}
+
+bool TOptionsTab::CanOpen() const { return !form_.Run().Running && form_.Run().LoopDepth() == 0; }
+
+void TOptionsTab::UpdateButtons()
+{
+    SaveButton->setEnabled(CanSave());
+    OpenButton->setEnabled(CanOpen());
+    PresetApplyButton->setEnabled(CanOpen() && PresetList->currentRow() >= 0);
+}
+
+// The presets are compiled in; their tests keep every one of them readable.
+void TOptionsTab::LoadPresets()
+{
+    const QDir folder(QStringLiteral(":/presets"));
+    for (const QString& name : folder.entryList({QStringLiteral("*.preset")}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        try {
+            presets_.push_back(MolvexAnalysis::ParsePreset(file.readAll().toStdString()));
+        } catch (const MolvexAnalysis::PresetError&) {
+            continue;
+        }
+        PresetList->addItem(QString::fromStdString(presets_.back().Title));
+    }
+    if (!presets_.empty()) PresetList->setCurrentRow(0);
+    ShowPreset();
+}
+
+void TOptionsTab::ShowPreset()
+{
+    const int row = PresetList->currentRow();
+    PresetText->setPlainText(row >= 0 ? QString::fromStdString(presets_[static_cast<std::size_t>(row)].Description)
+                                      : QString());
+    UpdateButtons();
+}
+
+void TOptionsTab::ApplyPreset()
+{
+    const int row = PresetList->currentRow();
+    if (row < 0 || !CanOpen()) return;
+    const MolvexAnalysis::TPreset& preset = presets_[static_cast<std::size_t>(row)];
+    MolvexAnalysis::FillStartPanel(form_, preset.Parameters, preset.Texts, form_.Run().DecimalSeparator());
+    form_.PageControl->setCurrentWidget(form_.ViewSheet);
+}
+
+void TOptionsTab::ApplySpeed()
+{
+    form_.Pacer.SetRate(SpeedCheckBox->isChecked() ? SpeedEdit->value() : 0);
+    SpeedEdit->setEnabled(SpeedCheckBox->isChecked());
+}
+
+void TOptionsTab::StoreOptions()
+{
+    settings_.setValue(SpeedLimitedKey, SpeedCheckBox->isChecked());
+    settings_.setValue(SpeedRateKey, SpeedEdit->value());
+    settings_.setValue(RememberKey, RememberCheckBox->isChecked());
+    if (RememberCheckBox->isChecked()) RememberFields();
+}
+
+void TOptionsTab::PickColorBlindColors()
+{
+    form_.SetSelectedIndex(TChoice::ViewSystemBackColorEdit, ColorBlindBackItem);
+    form_.SetSelectedIndex(TChoice::ViewSystemPhase1ColorEdit, ColorBlindLiquidItem);
+    form_.SetSelectedIndex(TChoice::ViewSystemPhase2ColorEdit, ColorBlindGasItem);
+}
+
+// Texts as typed, with the separator of the day; a field of another locale's number is for the
+// user to mend, as if typed so.
+void TOptionsTab::RememberFields()
+{
+    settings_.beginGroup(FieldsGroup);
+    for (int k = 0; k <= static_cast<int>(TEditField::ViewSystemRdEdit); ++k) {
+        const auto field = static_cast<TEditField>(k);
+        if (field != TEditField::ViewConstNEdit)
+            settings_.setValue(Name(NameOf(field)), QString::fromStdString(form_.EditText(field)));
+    }
+    for (int k = 0; k <= static_cast<int>(TChoice::ViewSystemPhase2ColorEdit); ++k) {
+        const auto choice = static_cast<TChoice>(k);
+        settings_.setValue(Name(NameOf(choice)), form_.SelectedIndex(choice));
+    }
+    for (const TCheckBox box : {TCheckBox::ViewConstGravityCheckBox, TCheckBox::StartDeltaTimeCheckBox})
+        settings_.setValue(Name(NameOf(box)), form_.IsChecked(box));
+    settings_.endGroup();
+}
+
+void TOptionsTab::RestoreFields()
+{
+    settings_.beginGroup(FieldsGroup);
+    for (int k = 0; k <= static_cast<int>(TEditField::ViewSystemRdEdit); ++k) {
+        const auto field = static_cast<TEditField>(k);
+        const QVariant text = settings_.value(Name(NameOf(field)));
+        if (field != TEditField::ViewConstNEdit && text.isValid())
+            form_.SetEditText(field, text.toString().left(256).toStdString());
+    }
+    for (int k = 0; k <= static_cast<int>(TChoice::ViewSystemPhase2ColorEdit); ++k) {
+        const auto choice = static_cast<TChoice>(k);
+        bool ok = false;
+        const int index = settings_.value(Name(NameOf(choice))).toInt(&ok);
+        if (ok && index >= 0 && index < ItemCount(choice)) form_.SetSelectedIndex(choice, index);
+    }
+    for (const TCheckBox box : {TCheckBox::ViewConstGravityCheckBox, TCheckBox::StartDeltaTimeCheckBox}) {
+        const QVariant checked = settings_.value(Name(NameOf(box)));
+        if (checked.isValid()) form_.SetChecked(box, checked.toBool());
+    }
+    settings_.endGroup();
+}
+
+bool TOptionsTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &form_ && event->type() == QEvent::Close && RememberCheckBox->isChecked()) RememberFields();
+    return QObject::eventFilter(watched, event);
+}
+
+void TOptionsTab::RunStarted(const MolvexCore::Model&)
+{
+    stoppedRun_ = false;
+    if (RememberCheckBox->isChecked()) RememberFields();
+    UpdateButtons();
+}
+
+void TOptionsTab::RunStopped(const MolvexCore::Model&)
+{
+    // An error unwinds the loop with Running still set: that state is not one to continue.
+    stoppedRun_ = !form_.Run().Running;
+    UpdateButtons();
+}
+
+QString TOptionsTab::DefaultChooseFile(bool save)
+{
+    QFileDialog dialog(&form_, save ? QStringLiteral("Сохранить состояние") : QStringLiteral("Открыть и продолжить"),
+                       QString(), SavedRunFilter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A name typed without its extension still finds its way back into the open dialog's list.
+    dialog.setDefaultSuffix(QStringLiteral("molvexrun"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+void TOptionsTab::SaveState()
+{
+    if (!CanSave()) return;
+    const QString path = ChooseFile(true);
+    if (path.isEmpty() || !CanSave()) return;
+    RunControl& run = form_.Run();
+    MolvexAnalysis::TSavedRun saved =
+        MolvexAnalysis::CaptureRun(run.Model(), form_.SelectedIndex(TChoice::ViewStartMethodKindGroup),
+                                   form_.IsChecked(TCheckBox::StartDeltaTimeCheckBox) ? 1 : 0);
+    // Paused inside the loop, the iteration shown is not counted yet: the file holds the next one.
+    if (run.Running)
+        saved.Accumulators.Iteration =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(saved.Accumulators.Iteration) + 1u);
+    try {
+        MolvexAnalysis::WriteSavedRun(FileName(path), saved);
+    } catch (const MolvexAnalysis::SavedRunError& error) {
+        form_.ReportError(ErrorReportText(error.what()));
+    }
+}
+
+void TOptionsTab::OpenAndContinue()
+{
+    if (!CanOpen()) return;
+    const QString path = ChooseFile(false);
+    if (path.isEmpty() || !CanOpen()) return;
+    MolvexAnalysis::TSavedRun saved;
+    try {
+        saved = MolvexAnalysis::ReadSavedRun(FileName(path));
+    } catch (const MolvexAnalysis::SavedRunError& error) {
+        form_.ReportError(ErrorReportText(error.what()));
+        return;
+    }
+    MolvexAnalysis::FillStartPanel(form_, saved.Parameters, MolvexAnalysis::TextsOf(saved.Parameters),
+                                   form_.Run().DecimalSeparator());
+    // The display fields are the user's: one that does not convert keeps the run where it was.
+    try {
+        TModelParameters unused;
+        TDisplaySettings display;
+        ReadStartPanel(form_, form_.Run().DecimalSeparator(), unused, display);
+    } catch (const std::exception& error) {
+        form_.ReportError(ErrorReportText(error.what()));
+        return;
+    }
+    MolvexAnalysis::RestartClock(saved, form_.Now());
+    MolvexAnalysis::RestoreRun(saved, form_.Model());
+    form_.PageControl->setCurrentWidget(form_.ViewSheet);
+    form_.Run().Dispatch(&RunControl::ContinueRun);
+}
+
+} // namespace MolvexMain

@@ -1,0 +1,460 @@
+#include "PlotTab.hpp"
+
+#include "CsvWriter.hpp"
+#include "Image.hpp"
+#include "RecordingCsv.hpp"
+#include "RunControl.hpp"
+
+#include <qcustomplot.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <sstream>
+
+namespace MolvexMain {
+
+namespace {
+
+using MolvexAnalysis::ColumnValue;
+using MolvexAnalysis::TPhaseSelection;
+
+constexpr qint64 RedrawNanoseconds = 1'000'000'000 / 25;
+constexpr qint64 CopyNanoseconds = 1'000'000'000 / 30 + 1;
+// Where the chart's x axis starts: ReadoutHeader() column 1, the model time.
+constexpr int TimeColumn = 1;
+
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+int ColumnOf(TReadout readout) { return 1 + static_cast<int>(readout); }
+
+// Columns that only grow during a run: against them a curve is a line, against any other a
+// cloud of points, since the library keeps a curve's points in the order of x.
+bool GrowsDuringRun(int column)
+{
+    return column == 0 || column == ColumnOf(TReadout::ViewCurrentTimeLabel) ||
+           column == ColumnOf(TReadout::ViewCurrentCyclesLabel) || column == ColumnOf(TReadout::ViewCurrentFullElLabel) ||
+           column == ColumnOf(TReadout::ViewCurrentCollisionLabel) || column == ColumnOf(TReadout::ViewCurrentSysTimeLabel);
+}
+
+struct TSeriesLook {
+    TReadout readout;
+    int plot;
+    const char* box; // the check box's caption; the legend uses the readout's
+    QColor color;
+};
+
+const TSeriesLook SeriesLooks[9] = {
+    {TReadout::ViewCurrentFullEkLabel, 0, "Кинетическая", QColor(200, 30, 30)},
+    {TReadout::ViewCurrentFullEpLabel, 0, "Потенциальная", QColor(30, 60, 200)},
+    {TReadout::ViewCurrentFullELabel, 0, "Полная", QColor(0, 0, 0)},
+    {TReadout::ViewCurrentFullElLabel, 0, "Подведенная", QColor(0, 140, 0)},
+    {TReadout::ViewCurrentFullTLabel, 1, "T полная", QColor(0, 0, 0)},
+    {TReadout::ViewCurrentPhase1TLabel, 1, "T жидкости", QColor(30, 60, 200)},
+    {TReadout::ViewCurrentPhase2TLabel, 1, "T газа", QColor(200, 30, 30)},
+    {TReadout::ViewCurrentPhase1Label, 2, "N жидкости", QColor(30, 60, 200)},
+    {TReadout::ViewCurrentPhase2Label, 2, "N газа", QColor(200, 30, 30)},
+};
+
+const char* const PlotTitles[4] = {"Энергия на молекулу, U0", "Температура", "Количество молекул",
+                                   "Плотность вероятности"};
+
+} // namespace
+
+TPlotTab::TPlotTab(QWidget& panel, TImage& scene, RunControl& run) : QWidget(&panel), scene_(scene), run_(run)
+{
+    setObjectName("PlotTab");
+    setGeometry(panel.rect());
+    BuildControls();
+    BuildChart();
+    // The window's look, as the layout's own controls have it.
+    for (QWidget* widget : findChildren<QWidget*>()) widget->setStyle(panel.style());
+    panel.installEventFilter(this);
+    recorder_.SetEvery(every_->value());
+    sinceRedraw_.start();
+    sinceCopy_.start();
+    run_.AddObserver(*this);
+}
+
+void TPlotTab::BuildControls()
+{
+    sceneCopy_ = new QLabel(this);
+    sceneCopy_->setObjectName("PlotSceneImage");
+    sceneCopy_->setGeometry(8, 8, 300, 300);
+    sceneCopy_->setAlignment(Qt::AlignCenter);
+    sceneCopy_->setFrameShape(QFrame::Panel);
+    sceneCopy_->setFrameShadow(QFrame::Sunken);
+
+    auto* group = new QGroupBox(QStringLiteral(" Графики "), this);
+    group->setObjectName("PlotControlsGroupBox");
+    group->setGeometry(8, 316, 300, 386);
+    const auto label = [group](const QString& text, int x, int y) {
+        auto* caption = new QLabel(text, group);
+        caption->move(x, y);
+        caption->resize(caption->sizeHint().width(), 13);
+        return caption;
+    };
+
+    label(QStringLiteral("Ось X"), 8, 28);
+    xColumn_ = new QComboBox(group);
+    xColumn_->setObjectName("PlotXAxisBox");
+    xColumn_->setGeometry(96, 24, 196, 21);
+    for (const std::string& name : MolvexAnalysis::ReadoutHeader()) xColumn_->addItem(FromUtf8(name));
+    xColumn_->setCurrentIndex(TimeColumn);
+    xColumn_->setMaxVisibleItems(23);
+
+    for (std::size_t k = 0; k < series_.size(); ++k) {
+        const TSeriesLook& look = SeriesLooks[k];
+        TSeries& series = series_[k];
+        series.readout = look.readout;
+        series.plot = look.plot;
+        series.box = new QCheckBox(QString::fromUtf8(look.box), group);
+        series.box->setObjectName(QStringLiteral("PlotSeries%1CheckBox").arg(k));
+        series.box->setChecked(true);
+        // A column per plot, its series down it.
+        const auto row = std::count_if(SeriesLooks, SeriesLooks + k, [&](const TSeriesLook& other) { return other.plot == look.plot; });
+        constexpr int Left[3] = {8, 124, 214};
+        constexpr int Width[3] = {112, 86, 80};
+        series.box->setGeometry(Left[look.plot], 56 + 20 * static_cast<int>(row), Width[look.plot], 17);
+        connect(series.box, &QCheckBox::toggled, this, [this, k](bool shown) {
+            series_[k].graph->setVisible(shown);
+            UpdateLegends();
+            Redraw();
+        });
+    }
+
+    label(QStringLiteral("Окно"), 8, 164);
+    windowKind_ = new QComboBox(group);
+    windowKind_->setObjectName("PlotWindowBox");
+    windowKind_->setGeometry(96, 160, 120, 21);
+    windowKind_->addItems({QStringLiteral("весь прогон"), QStringLiteral("последние N")});
+    windowLength_ = new QSpinBox(group);
+    windowLength_->setObjectName("PlotWindowEdit");
+    windowLength_->setGeometry(222, 160, 70, 21);
+    windowLength_->setRange(2, 1'000'000);
+    windowLength_->setValue(1000);
+    windowLength_->setEnabled(false);
+
+    label(QStringLiteral("Каждая k-я итерация"), 8, 192);
+    every_ = new QSpinBox(group);
+    every_->setObjectName("PlotEveryEdit");
+    every_->setGeometry(222, 188, 70, 21);
+    every_->setRange(1, 1'000'000);
+    every_->setValue(1);
+    every_->setToolTip(QStringLiteral("Действует со следующего старта или очистки"));
+
+    label(QStringLiteral("Распределение"), 8, 220);
+    phase_ = new QComboBox(group);
+    phase_->setObjectName("PlotPhaseBox");
+    phase_->setGeometry(96, 216, 96, 21);
+    phase_->addItems({QStringLiteral("все молекулы"), QStringLiteral("жидкость"), QStringLiteral("газ")});
+    averaging_ = new QComboBox(group);
+    averaging_->setObjectName("PlotAveragingBox");
+    averaging_->setGeometry(196, 216, 96, 21);
+    averaging_->addItems({QStringLiteral("мгновенное"), QStringLiteral("среднее")});
+
+    status_ = new QLabel(group);
+    status_->setObjectName("PlotStatusLabel");
+    status_->setGeometry(8, 248, 284, 13);
+
+    clear_ = new QPushButton(QStringLiteral("Очистить"), group);
+    clear_->setObjectName("PlotClearButton");
+    clear_->setGeometry(8, 272, 124, 25);
+    saveCsv_ = new QPushButton(QStringLiteral("Сохранить CSV…"), group);
+    saveCsv_->setObjectName("PlotSaveCsvButton");
+    saveCsv_->setGeometry(8, 304, 124, 25);
+    saveImage_ = new QPushButton(QStringLiteral("Сохранить изображение…"), group);
+    saveImage_->setObjectName("PlotSaveImageButton");
+    saveImage_->setGeometry(138, 304, 154, 25);
+
+    const auto rebuild = [this] {
+        rebuild_ = true;
+        Redraw();
+    };
+    connect(xColumn_, &QComboBox::currentIndexChanged, this, [this, rebuild] {
+        ApplyCurveStyle();
+        rebuild();
+    });
+    connect(windowKind_, &QComboBox::currentIndexChanged, this, [this, rebuild](int kind) {
+        windowLength_->setEnabled(kind == 1);
+        rebuild();
+    });
+    connect(windowLength_, &QSpinBox::valueChanged, this, rebuild);
+    connect(every_, &QSpinBox::valueChanged, this, [this](int every) { recorder_.SetEvery(every); });
+    connect(phase_, &QComboBox::currentIndexChanged, this, &TPlotTab::Redraw);
+    connect(averaging_, &QComboBox::currentIndexChanged, this, &TPlotTab::Redraw);
+    connect(clear_, &QPushButton::clicked, this, &TPlotTab::Clear);
+    connect(saveCsv_, &QPushButton::clicked, this, &TPlotTab::SaveCsv);
+    connect(saveImage_, &QPushButton::clicked, this, &TPlotTab::SaveImage);
+}
+
+void TPlotTab::BuildChart()
+{
+    chart_ = new QCustomPlot(this);
+    chart_->setObjectName("PlotChart");
+    chart_->setGeometry(316, 4, 690, 702);
+    chart_->plotLayout()->clear();
+    chart_->plotLayout()->setRowSpacing(0);
+    auto* margins = new QCPMarginGroup(chart_);
+    for (std::size_t k = 0; k < rects_.size(); ++k) {
+        auto* rect = new QCPAxisRect(chart_);
+        chart_->plotLayout()->addElement(static_cast<int>(k), 0, rect);
+        rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+        rect->axis(QCPAxis::atLeft)->setLabel(QString::fromUtf8(PlotTitles[k]));
+        auto* legend = new QCPLegend;
+        rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+        legend->setLayer(QStringLiteral("legend"));
+        legend->setBrush(QColor(255, 255, 255, 200));
+        legend->setRowSpacing(-3);
+        rects_[k] = rect;
+        legends_[k] = legend;
+    }
+    // The speed distribution is drawn a little taller than each of the curves' plots.
+    chart_->plotLayout()->setRowStretchFactor(3, 1.3);
+
+    for (std::size_t k = 0; k < series_.size(); ++k) {
+        TSeries& series = series_[k];
+        QCPAxisRect* rect = rects_[static_cast<std::size_t>(series.plot)];
+        series.graph = chart_->addGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+        series.graph->setName(FromUtf8(CaptionOf(series.readout)));
+        series.graph->setPen(QPen(SeriesLooks[k].color, 1));
+    }
+    ApplyCurveStyle();
+
+    QCPAxisRect* speeds = rects_[3];
+    speeds->axis(QCPAxis::atBottom)->setLabel(QStringLiteral("Скорость"));
+    bars_ = new QCPBars(speeds->axis(QCPAxis::atBottom), speeds->axis(QCPAxis::atLeft));
+    bars_->setPen(QPen(QColor(70, 110, 170)));
+    bars_->setBrush(QColor(120, 160, 220, 160));
+    law_ = chart_->addGraph(speeds->axis(QCPAxis::atBottom), speeds->axis(QCPAxis::atLeft));
+    law_->setPen(QPen(QColor(170, 20, 20), 2));
+    UpdateLegends();
+    Redraw();
+}
+
+void TPlotTab::ApplyCurveStyle()
+{
+    const int column = xColumn_->currentIndex();
+    const bool line = GrowsDuringRun(column);
+    for (TSeries& series : series_) {
+        series.graph->setLineStyle(line ? QCPGraph::lsLine : QCPGraph::lsNone);
+        series.graph->setScatterStyle(line ? QCPScatterStyle(QCPScatterStyle::ssNone)
+                                           : QCPScatterStyle(QCPScatterStyle::ssDisc, 3));
+    }
+    rects_[2]->axis(QCPAxis::atBottom)->setLabel(xColumn_->currentText());
+}
+
+void TPlotTab::UpdateLegends()
+{
+    for (std::size_t k = 0; k < 3; ++k) legends_[k]->clearItems();
+    for (TSeries& series : series_)
+        if (series.graph->visible()) series.graph->addToLegend(legends_[static_cast<std::size_t>(series.plot)]);
+    legends_[3]->clearItems();
+    bars_->addToLegend(legends_[3]);
+    law_->addToLegend(legends_[3]);
+}
+
+void TPlotTab::RunStarted(const MolvexCore::Model& model)
+{
+    recorder_.RunStarted(model);
+    histogram_.Clear();
+    rebuild_ = true;
+    if (isVisible()) Redraw();
+}
+
+void TPlotTab::IterationDone(const MolvexCore::Model& model, const TReadoutValues& readouts)
+{
+    recorder_.IterationDone(model, readouts);
+    histogram_.Add(model);
+    if (!isVisible()) return;
+    if (sinceCopy_.nsecsElapsed() >= CopyNanoseconds) CopyScene();
+    if (sinceRedraw_.nsecsElapsed() >= RedrawNanoseconds) Redraw();
+}
+
+void TPlotTab::RunStopped(const MolvexCore::Model&)
+{
+    // The latest iteration joins the curves now that no more come.
+    rebuild_ = true;
+    if (isVisible()) Redraw();
+}
+
+bool TPlotTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched == parent()) {
+        CopyScene();
+        Redraw();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Scaled from the finished frame on the visible image, read only: a copy kept of it would make
+// the scene's next write detach and repaint whole.
+void TPlotTab::CopyScene()
+{
+    sinceCopy_.restart();
+    if (!scene_.HasCanvas()) return;
+    const QImage& frame = scene_.Canvas();
+    const QSize inside = sceneCopy_->contentsRect().size();
+    sceneCopy_->setPixmap(QPixmap::fromImage(frame.scaled(inside, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TPlotTab::Redraw()
+{
+    sinceRedraw_.restart();
+    UpdateCurves(rebuild_);
+    UpdateHistogram();
+    status_->setText(QStringLiteral("Точек: %1, записывается каждая %2-я итерация")
+                         .arg(recorder_.Count())
+                         .arg(recorder_.Stride()));
+    chart_->replot(QCustomPlot::rpQueuedRefresh);
+    ++redraws_;
+}
+
+void TPlotTab::UpdateCurves(bool whole)
+{
+    const int column = xColumn_->currentIndex();
+    const bool lastN = windowKind_->currentIndex() == 1;
+    // A stopped run shows its latest iteration too; while it runs that one changes every time.
+    const bool tail = !run_.Running;
+    const bool rebuild = whole || lastN || tail || drawnTail_ || recorder_.Generation() != drawnGeneration_ ||
+                         drawnCount_ > recorder_.GridCount();
+    const std::size_t end = tail ? recorder_.Count() : recorder_.GridCount();
+    std::size_t begin = rebuild ? 0 : drawnCount_;
+    if (lastN) begin = end - std::min(end, static_cast<std::size_t>(windowLength_->value()));
+
+    QVector<QCPGraphData> points(static_cast<qsizetype>(end - begin));
+    for (TSeries& series : series_) {
+        const int valueColumn = ColumnOf(series.readout);
+        for (std::size_t k = begin; k < end; ++k) {
+            const MolvexAnalysis::TRecordedSample& sample = recorder_[k];
+            points[static_cast<qsizetype>(k - begin)] = QCPGraphData(ColumnValue(sample, column), ColumnValue(sample, valueColumn));
+        }
+        if (rebuild)
+            series.graph->data()->set(points);
+        else
+            series.graph->data()->add(points);
+    }
+    drawnGeneration_ = recorder_.Generation();
+    drawnCount_ = std::min(end, recorder_.GridCount());
+    drawnTail_ = tail && end > recorder_.GridCount();
+    rebuild_ = false;
+
+    bool found = false;
+    const QCPRange keys = series_[0].graph->data()->keyRange(found);
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (found) rects_[k]->axis(QCPAxis::atBottom)->setRange(keys.lower, keys.upper);
+        QCPAxis* values = rects_[k]->axis(QCPAxis::atLeft);
+        values->rescale(true);
+        values->scaleRange(1.1, values->range().center());
+    }
+}
+
+void TPlotTab::UpdateHistogram()
+{
+    const auto selection = static_cast<TPhaseSelection>(phase_->currentIndex());
+    const MolvexAnalysis::TSpeedDistribution d = histogram_.Distribution(selection, averaging_->currentIndex() == 1);
+    QVector<double> centres;
+    QVector<double> densities;
+    double highest = 0;
+    for (std::size_t bin = 0; bin < d.Counts.size(); ++bin) {
+        centres << d.BinCentre(bin);
+        densities << d.HistogramDensity(bin);
+        highest = std::max(highest, densities.back());
+    }
+    bars_->setWidth(d.BinWidth);
+    bars_->setData(centres, densities, true);
+    const double top = d.BinWidth * static_cast<double>(d.Counts.size());
+    constexpr int LawPoints = 120;
+    QVector<double> speeds(LawPoints + 1);
+    QVector<double> law(LawPoints + 1);
+    for (int k = 0; k <= LawPoints; ++k) {
+        speeds[k] = top * k / LawPoints;
+        law[k] = d.Density(speeds[k]);
+        highest = std::max(highest, law[k]);
+    }
+    law_->setData(speeds, law, true);
+    bars_->setName(QStringLiteral("Молекул: %1").arg(d.Molecules, 0, 'g', 4));
+    law_->setName(QStringLiteral("Максвелл — Больцман, T = %1").arg(d.Temperature, 0, 'g', 6));
+    QCPAxisRect* rect = rects_[3];
+    rect->axis(QCPAxis::atBottom)->setRange(0, top > 0 ? top : 1);
+    rect->axis(QCPAxis::atLeft)->setRange(0, highest > 0 ? highest * 1.1 : 1);
+}
+
+void TPlotTab::Clear()
+{
+    recorder_.Clear();
+    histogram_.Clear();
+    rebuild_ = true;
+    Redraw();
+}
+
+QString TPlotTab::AskPath(const QString& suffix, const QStringList& filters, QString& filter)
+{
+    // A documents folder that does not exist would leave the dialog in the working folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    const QString name =
+        QStringLiteral("molvex-%1.%2").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")), suffix);
+    const QString suggested = QDir(folder).filePath(name);
+    filter = filters.front();
+    return SaveDialogHook ? SaveDialogHook(suggested, filters, filter)
+                          : QFileDialog::getSaveFileName(this, QString(), suggested, filters.join(QStringLiteral(";;")), &filter);
+}
+
+void TPlotTab::Tell(const QString& message)
+{
+    if (MessageHook) {
+        MessageHook(message);
+        return;
+    }
+    QMessageBox::warning(this, window()->windowTitle(), message);
+}
+
+void TPlotTab::SaveCsv()
+{
+    const QStringList filters{QStringLiteral("Excel (русский) (*.csv)"), QStringLiteral("CSV, RFC 4180 (*.csv)")};
+    QString filter;
+    QString path = AskPath(QStringLiteral("csv"), filters, filter);
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
+    const auto dialect =
+        filter == filters[1] ? MolvexAnalysis::TCsvDialect::Standard : MolvexAnalysis::TCsvDialect::ExcelRussian;
+    std::ostringstream table;
+    MolvexAnalysis::WriteRecordingCsv(table, MolvexAnalysis::TCsvFormat(dialect, run_.DecimalSeparator()), recorder_);
+    const std::string text = table.str();
+    // Written whole or not at all: an existing file stays as it was when anything fails.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
+        !file.commit())
+        Tell(QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+void TPlotTab::SaveImage()
+{
+    const QStringList filters{QStringLiteral("PNG (*.png)"), QStringLiteral("PDF (*.pdf)")};
+    QString filter;
+    QString path = AskPath(QStringLiteral("png"), filters, filter);
+    if (path.isEmpty()) return;
+    QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QStringLiteral("png") && suffix != QStringLiteral("pdf")) {
+        suffix = filter == filters[1] ? QStringLiteral("pdf") : QStringLiteral("png");
+        path += QLatin1Char('.') + suffix;
+    }
+    Redraw();
+    const bool saved = suffix == QStringLiteral("pdf") ? chart_->savePdf(path) : chart_->savePng(path);
+    if (!saved) Tell(QStringLiteral("Не удалось сохранить изображение «%1»").arg(QDir::toNativeSeparators(path)));
+}
+
+} // namespace MolvexMain

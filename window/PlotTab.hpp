@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Recorder.hpp"
+#include "RunObserver.hpp"
+#include "SpeedHistogram.hpp"
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QCPAxisRect;
+class QCPBars;
+class QCPGraph;
+class QCPLegend;
+class QCustomPlot;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace MolvexMain {
+
+class RunControl;
+class TImage;
+
+// The plotting tab: a small copy of the scene, the run's readouts against a chosen column, and
+// the speed distribution, over the recorder and the histogram of analysis/. It records every
+// run while any tab is shown, and redraws only while it is shown itself, at most 25 times a
+// second (the scene copy 30).
+class TPlotTab final : public QWidget, public TRunObserver {
+    Q_OBJECT
+
+public:
+    // Built into `panel`, which it fills; follows the runs of `run`, copying `scene` as shown.
+    TPlotTab(QWidget& panel, TImage& scene, RunControl& run);
+
+    // Replace the file dialog and the message box, so that tests can save without blocking.
+    // The dialog hook gets the suggested path and the filters and returns the chosen path
+    // (empty to cancel), setting the chosen filter.
+    std::function<QString(const QString& suggested, const QStringList& filters, QString& filter)> SaveDialogHook;
+    std::function<void(const QString&)> MessageHook;
+
+    const MolvexAnalysis::TRecorder& Recorder() const { return recorder_; }
+    QCustomPlot& Chart() const { return *chart_; }
+    // Replots so far: they happen only while the tab is shown.
+    int Redraws() const { return redraws_; }
+
+    void RunStarted(const MolvexCore::Model& model) override;
+    void IterationDone(const MolvexCore::Model& model, const TReadoutValues& readouts) override;
+    void RunStopped(const MolvexCore::Model& model) override;
+
+    // The plots from the recording as it is now, the latest iteration included.
+    void Redraw();
+    void Clear();
+    void SaveCsv();
+    void SaveImage();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // One curve of the first three plots: a readout of the recording.
+    struct TSeries {
+        TReadout readout;
+        int plot;
+        QCheckBox* box = nullptr;
+        QCPGraph* graph = nullptr;
+    };
+
+    void BuildControls();
+    void BuildChart();
+    void CopyScene();
+    void UpdateCurves(bool whole);
+    void UpdateHistogram();
+    void UpdateLegends();
+    void ApplyCurveStyle();
+    QString AskPath(const QString& suffix, const QStringList& filters, QString& filter);
+    void Tell(const QString& message);
+
+    TImage& scene_;
+    RunControl& run_;
+    MolvexAnalysis::TRecorder recorder_;
+    MolvexAnalysis::TSpeedHistogram histogram_;
+
+    QLabel* sceneCopy_ = nullptr;
+    QComboBox* xColumn_ = nullptr;
+    QComboBox* windowKind_ = nullptr;
+    QSpinBox* windowLength_ = nullptr;
+    QSpinBox* every_ = nullptr;
+    QComboBox* phase_ = nullptr;
+    QComboBox* averaging_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* clear_ = nullptr;
+    QPushButton* saveCsv_ = nullptr;
+    QPushButton* saveImage_ = nullptr;
+    QCustomPlot* chart_ = nullptr;
+    std::array<QCPAxisRect*, 4> rects_{};
+    std::array<QCPLegend*, 4> legends_{};
+    std::array<TSeries, 9> series_;
+    QCPBars* bars_ = nullptr;
+    QCPGraph* law_ = nullptr;
+
+    QElapsedTimer sinceRedraw_;
+    QElapsedTimer sinceCopy_;
+    std::uint64_t drawnGeneration_ = 0;
+    std::size_t drawnCount_ = 0; // grid samples already in the curves
+    bool rebuild_ = true;        // the curves must be built anew from the recording
+    bool drawnTail_ = false;     // the curves end with the latest, off-grid sample
+    int redraws_ = 0;
+};
+
+} // namespace MolvexMain
