@@ -72,6 +72,7 @@ void RunControl::ViewStartButtonClick()
     const LoopScope loop(loopDepth_);
     const StopNotice notice(*this);
     while (Running) RunIteration();
+    port_.FlushScreen();
 }
 
 void RunControl::ContinueRun()
@@ -131,6 +132,7 @@ void RunControl::Dispatch(void (RunControl::*handler)())
     try {
         (this->*handler)();
     } catch (const std::exception& error) {
+        port_.FlushScreen();
         port_.ReportError(ErrorReportText(error.what()));
     }
     if (closeRequested_ && loopDepth_ == 0) port_.EndProgram();
@@ -258,6 +260,7 @@ void RunControl::RunIteration()
     port_.DrawScene(model_, Display);
     PublishReadouts();
     port_.ProcessMessages();
+    if (Paused) port_.FlushScreen();
     while (Paused) port_.WaitForMessages();
     CountIteration();
 }

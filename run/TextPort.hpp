@@ -29,6 +29,7 @@ public:
     void DrawScene(const MolvexCore::Model&, const TDisplaySettings&) override {}
     void ProcessMessages() override {}
     void WaitForMessages() override {}
+    void FlushScreen() override {}
     MolvexCore::Real Now() override;
     std::uint32_t ClockSeed() override;
     void ReportError(const std::string&) override {}

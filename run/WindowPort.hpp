@@ -50,6 +50,9 @@ public:
     // The pause wait: sleeps until a message arrives, then processes the pending ones, so that
     // a paused run costs no processor time.
     virtual void WaitForMessages() = 0;
+    // Shows the latest frame and readout texts on the screen at once. Between flushes a window
+    // may show them at the display's pace rather than at every iteration.
+    virtual void FlushScreen() = 0;
 
     // The local date and time as a day count whose fraction is the time of day, to the ms.
     virtual MolvexCore::Real Now() = 0;

@@ -1,7 +1,12 @@
-// Iterations per second of the real window (offscreen: drawing, readouts and message pumping
-// included) against the headless runner, measured in one run so that the ratio means something.
+// Iterations per second of the real window (drawing, readouts, message pumping and the screen
+// included) against the headless runner, measured in one run so that the ratios mean something:
+// the window on the offscreen platform and, when a display is present, on X.
 //   molvex-window-bench [--iterations N]    (default 3000)
-// Prints the medians of three alternated rounds of each and their ratio; the window should keep at least half the headless rate.
+// Prints the medians of five alternated rounds, each platform's ratio to molvex-sim and the
+// text the readout "Производительность" showed at the end of a window's run. The ratio of the
+// wall-clock rates is what the user sees; the ratio of the rates per processor second is the
+// window's own cost, steadier on a shared machine. A platform is chosen once per process, so
+// each window round runs in a child: this program with --window (and --plots).
 // Also, in the same rounds: the window with the plotting tab shown against the demonstration tab
 // (should keep 0.8), and the headless iteration with and without what the plotting tab records
 // (the recorder and the speed histogram; should cost at most 3 %).
@@ -15,24 +20,59 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTimer>
+#include <QWindow>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <ctime>
 #include <memory>
-#include <utility>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
 
-double WindowRate(int iterations, bool plotsShown = false)
+constexpr std::string_view WindowOption = "--window";
+constexpr std::string_view PlotsOption = "--plots";
+
+struct TRound {
+    double rate = 0;    // iterations per second
+    double cpuRate = 0; // iterations per processor second
+    QByteArray power;   // the window's readout at the end
+};
+
+double ProcessSeconds()
 {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Processor time of the children waited for so far.
+double ChildrenSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The child's part: one run of the window on the platform the parent chose.
+int MeasureWindow(int argc, char* argv[], int iterations, bool plotsShown)
+{
+    QApplication application(argc, argv);
     MolvexMain::TMainForm form;
     form.ErrorReportHook = [](const QString& text) { std::fprintf(stderr, "error: %s\n", qPrintable(text)); };
     form.show();
     if (plotsShown) form.PageControl->setCurrentWidget(form.PlotSheet);
+    // On a real display the run should start on a window the server has mapped.
+    QElapsedTimer exposure;
+    exposure.start();
+    while (!(form.windowHandle() && form.windowHandle()->isExposed()) && exposure.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QCoreApplication::processEvents();
 
     // Checked from inside the run's own pumping; the run is stopped as a click would stop it.
@@ -44,22 +84,65 @@ double WindowRate(int iterations, bool plotsShown = false)
     watch.start();
     QElapsedTimer clock;
     clock.start();
+    const double processorStart = ProcessSeconds();
     form.ViewStartButton->click();
     const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
-    return (form.Model().Iteration - 1) / seconds;
+    const double processor = ProcessSeconds() - processorStart;
+    std::printf("window_iterations_per_second\t%.1f\n", (form.Model().Iteration - 1) / seconds);
+    std::printf("window_iterations_per_cpu_second\t%.1f\n", (form.Model().Iteration - 1) / processor);
+    std::printf("power_readout\t%s\n", qPrintable(form.ViewCurrentPowerLabel->text()));
+    return 0;
 }
 
-std::optional<double> HeadlessRate(int iterations)
+// The headless runner's processor time includes its start, a few milliseconds.
+std::optional<TRound> HeadlessRate(int iterations)
 {
     QProcess sim;
-    sim.start(QCoreApplication::applicationDirPath() + "/molvex-sim",
-              {"--iterations", QString::number(iterations)});
-    if (!sim.waitForFinished(-1) || sim.exitCode() != 0) return std::nullopt;
+    const double processorStart = ChildrenSeconds();
+    sim.start(QCoreApplication::applicationDirPath() + "/molvex-sim", {"--iterations", QString::number(iterations)});
+    if (!sim.waitForFinished(-1) || sim.exitStatus() != QProcess::NormalExit || sim.exitCode() != 0) return std::nullopt;
+    const double processor = ChildrenSeconds() - processorStart;
     for (const QByteArray& line : sim.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.split('\t');
-        if (fields.size() == 2 && fields[0] == "iterations_per_second") return fields[1].trimmed().toDouble();
+        if (fields.size() == 2 && fields[0] == "iterations_per_second" && processor > 0)
+            return TRound{fields[1].trimmed().toDouble(), iterations / processor, {}};
     }
     return std::nullopt;
+}
+
+std::optional<TRound> WindowRate(const QString& platform, int iterations, bool plotsShown)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", platform);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList arguments{QString::fromLatin1(WindowOption), "--iterations", QString::number(iterations)};
+    if (plotsShown) arguments << QString::fromLatin1(PlotsOption);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return std::nullopt;
+    TRound round;
+    bool rated = false;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() != 2) continue;
+        if (fields[0] == "window_iterations_per_second") {
+            round.rate = fields[1].trimmed().toDouble(&rated);
+        } else if (fields[0] == "window_iterations_per_cpu_second") {
+            round.cpuRate = fields[1].trimmed().toDouble();
+        } else if (fields[0] == "power_readout") {
+            round.power = fields[1].trimmed();
+        }
+    }
+    if (!rated) return std::nullopt;
+    return round;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // What the plotting tab does after every iteration, shown or not.
@@ -100,39 +183,83 @@ std::pair<double, double> HeadlessAndRecordingSeconds(int iterations)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
     int iterations = 3000;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--iterations") == 0) iterations = std::atoi(argv[i + 1]);
+    bool window = false;
+    bool plotsShown = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == WindowOption) {
+            window = true;
+        } else if (argument == PlotsOption) {
+            plotsShown = true;
+        } else if (argument == "--iterations" && i + 1 < argc) {
+            bool ok = false;
+            iterations = QByteArray(argv[++i]).toInt(&ok);
+            if (!ok || iterations < 1) {
+                std::fprintf(stderr, "error: --iterations takes a whole number of at least 1, not '%s'\n", argv[i]);
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "error: unknown argument '%s'\nusage: molvex-window-bench [--iterations N]\n",
+                         argv[i]);
+            return 2;
+        }
+    }
+    if (window) return MeasureWindow(argc, argv, iterations, plotsShown);
+
+    QCoreApplication application(argc, argv);
+    QStringList platforms{"offscreen"};
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        platforms << "xcb";
+    else
+        std::fprintf(stderr, "no DISPLAY: the X window is not measured (run under xvfb-run for it)\n");
 
     // Alternated rounds, medians: a busy machine slows one round, not the comparison.
-    constexpr int Rounds = 3;
+    constexpr int Rounds = 5;
+    const auto count = static_cast<std::size_t>(platforms.size());
     std::vector<double> headless;
-    std::vector<double> window;
-    std::vector<double> plots;
+    std::vector<double> headlessCpu;
+    std::vector<std::vector<double>> rates(count);
+    std::vector<std::vector<double>> cpuRates(count);
+    std::vector<std::vector<double>> plots(count);
+    std::vector<QByteArray> power(count);
     std::vector<double> recordingCost;
     for (int round = 0; round < Rounds; ++round) {
-        const std::optional<double> rate = HeadlessRate(iterations);
-        if (!rate) {
+        const std::optional<TRound> sim = HeadlessRate(iterations);
+        if (!sim) {
             std::fprintf(stderr, "error: molvex-sim did not report its rate\n");
             return 1;
         }
-        headless.push_back(*rate);
-        window.push_back(WindowRate(iterations));
-        plots.push_back(WindowRate(iterations, true));
+        headless.push_back(sim->rate);
+        headlessCpu.push_back(sim->cpuRate);
+        for (std::size_t p = 0; p < count; ++p) {
+            const QString& platform = platforms[static_cast<qsizetype>(p)];
+            const std::optional<TRound> measured = WindowRate(platform, iterations, false);
+            const std::optional<TRound> withPlots = WindowRate(platform, iterations, true);
+            if (!measured || !withPlots) {
+                std::fprintf(stderr, "error: the window on %s did not report its rate\n", qPrintable(platform));
+                return 1;
+            }
+            rates[p].push_back(measured->rate);
+            cpuRates[p].push_back(measured->cpuRate);
+            power[p] = measured->power;
+            plots[p].push_back(withPlots->rate);
+        }
         const auto [headlessSeconds, recordingSeconds] = HeadlessAndRecordingSeconds(iterations);
         recordingCost.push_back(recordingSeconds / headlessSeconds);
     }
-    const auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
-    std::printf("window_iterations_per_second\t%.1f\n", median(window));
-    std::printf("headless_iterations_per_second\t%.1f\n", median(headless));
-    std::printf("ratio\t%.3f\n", median(window) / median(headless));
-    std::printf("plots_tab_iterations_per_second\t%.1f\n", median(plots));
-    std::printf("plots_tab_ratio\t%.3f\n", median(plots) / median(window));
-    std::printf("recording_cost\t%.4f\n", median(recordingCost));
+    const double base = Median(headless);
+    const double cpuBase = Median(headlessCpu);
+    std::printf("headless_iterations_per_second\t%.1f\n", base);
+    for (std::size_t p = 0; p < count; ++p) {
+        const QByteArray name = platforms[static_cast<qsizetype>(p)].toLatin1();
+        std::printf("%s_iterations_per_second\t%.1f\n", name.constData(), Median(rates[p]));
+        std::printf("%s_ratio\t%.3f\n", name.constData(), Median(rates[p]) / base);
+        std::printf("%s_cpu_ratio\t%.3f\n", name.constData(), Median(cpuRates[p]) / cpuBase);
+        std::printf("%s_power_readout\t%s\n", name.constData(), power[p].constData());
+        std::printf("%s_plots_tab_iterations_per_second\t%.1f\n", name.constData(), Median(plots[p]));
+        std::printf("%s_plots_tab_ratio\t%.3f\n", name.constData(), Median(plots[p]) / Median(rates[p]));
+    }
+    std::printf("recording_cost\t%.4f\n", Median(recordingCost));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace MolvexMain {
@@ -23,12 +24,15 @@ void TReadoutLabel::changeEvent(QEvent* event)
     QLabel::changeEvent(event);
 }
 
-const QImage& TReadoutLabel::CellOf(char16_t character)
+const QImage& TReadoutLabel::CellOf(char16_t character, qreal ratio)
 {
     QImage& kept = cells_[character];
     if (!kept.isNull()) return kept;
     const QString glyph(QChar{character});
-    QImage cell(std::max(1, fontMetrics().horizontalAdvance(glyph)), height(), QImage::Format_RGB32);
+    const int advance = std::max(1, fontMetrics().horizontalAdvance(glyph));
+    QImage cell(static_cast<int>(std::lround(advance * ratio)), static_cast<int>(std::lround(height() * ratio)),
+                QImage::Format_RGB32);
+    cell.setDevicePixelRatio(ratio);
     cell.fill(palette().color(backgroundRole()));
     QPainter painter(&cell);
     painter.setFont(font());
@@ -53,23 +57,30 @@ void TReadoutLabel::paintEvent(QPaintEvent* event)
         QLabel::paintEvent(event);
         return;
     }
-    if (canvas_.size() != size()) canvas_ = QImage(size(), QImage::Format_RGB32);
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != cellRatio_) {
+        cells_.fill(QImage());
+        cellRatio_ = ratio;
+    }
+    const QSize device(static_cast<int>(std::lround(width() * ratio)), static_cast<int>(std::lround(height() * ratio)));
+    if (canvas_.size() != device) {
+        canvas_ = QImage(device, QImage::Format_RGB32);
+        canvas_.setDevicePixelRatio(ratio);
+    }
     canvas_.fill(palette().color(backgroundRole()));
     uchar* const canvas = canvas_.bits();
     const qsizetype canvasStride = canvas_.bytesPerLine();
-    const int width = canvas_.width();
-    const int height = canvas_.height();
+    const int canvasWidth = canvas_.width();
     int x = 0;
     for (const QChar character : value) {
-        if (x >= width) break;
-        const QImage& cell = CellOf(character.unicode());
+        if (x >= canvasWidth) break;
+        const QImage& cell = CellOf(character.unicode(), ratio);
         const uchar* const source = cell.constBits();
         const qsizetype cellStride = cell.bytesPerLine();
-        const int cellWidth = cell.width();
-        const auto bytes = static_cast<std::size_t>(std::min(cellWidth, width - x)) * 4;
-        for (int y = 0; y < height; ++y)
-            std::memcpy(canvas + y * canvasStride + x * 4, source + y * cellStride, bytes);
-        x += cellWidth;
+        const auto bytes = static_cast<std::size_t>(std::min(cell.width(), canvasWidth - x)) * 4;
+        const int rows = std::min(cell.height(), canvas_.height());
+        for (int y = 0; y < rows; ++y) std::memcpy(canvas + y * canvasStride + x * 4, source + y * cellStride, bytes);
+        x += cell.width();
     }
     QPainter painter(this);
     painter.drawImage(0, 0, canvas_);

@@ -7,11 +7,10 @@
 
 namespace MolvexMain {
 
-// A readout's value label. Its text changes in every iteration, and the toolkit's text layout
-// and glyph blending for 22 of them would cost more than the model's own iteration; so a text
-// of ASCII characters is drawn from cells kept per character, each rendered once by the toolkit
-// in the label's font and colours, and copied side by side. Other texts are drawn as a plain
-// label draws them.
+// A readout's value label. A text of ASCII characters is drawn from cells kept per character,
+// each rendered once by the toolkit in the label's font and colours at the device's own
+// resolution, and copied side by side: cheaper than laying the text out at every repaint, and
+// as sharp. Other texts are drawn as a plain label draws them.
 class TReadoutLabel : public QLabel {
     Q_OBJECT
 
@@ -23,10 +22,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    const QImage& CellOf(char16_t character);
+    const QImage& CellOf(char16_t character, qreal ratio);
 
     // Indexed by the character; an empty image is a cell not rendered yet. Only ASCII is kept.
     std::array<QImage, 128> cells_;
+    // The device pixel ratio the cells were rendered at.
+    qreal cellRatio_ = 0;
     QImage canvas_;
 };
 

@@ -3,7 +3,9 @@
 #include "FloatFault.hpp"
 #include "Image.hpp"
 
+#include <QEvent>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace MolvexMain {
 
@@ -34,30 +37,90 @@ void PaintEllipse(QPainter& painter, Real left, Real top, std::int32_t radius, Q
     painter.drawEllipse(QRectF(static_cast<double>(left), static_cast<double>(top), side, side));
 }
 
-} // namespace
+// Paints the visible image's frame at the device's resolution where that is finer than the
+// image's; elsewhere the image is painted as it is.
+class TSharpPaint : public QObject {
+public:
+    TSharpPaint(QWidget& widget, const TScene& scene) : widget_(widget), scene_(scene) { widget.installEventFilter(this); }
 
-// The scene's own conversion: the caller clears the fault flags, once per frame rather than
-// twice per molecule, which would cost more than stamping the discs. The flags are tested once,
-// after the arithmetic: whichever operation raised one, the fault is the same.
-std::int32_t ToScreenUnchecked(Real v, Real vesselSize)
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &widget_ || event->type() != QEvent::Paint || widget_.devicePixelRatioF() == 1.0) return false;
+        QPainter painter(&widget_);
+        return scene_.PaintShown(painter, static_cast<QPaintEvent*>(event)->region());
+    }
+
+private:
+    QWidget& widget_;
+    const TScene& scene_;
+};
+
+// One conversion whose flags the caller tests: the scaled value is the same as ToScreen's,
+// and a NaN, which raises no flag until it is rounded, is reported through `nan`.
+std::int32_t ScaleToScreen(Real v, Real vesselSize, bool& nan)
+{
+    Real scaled = (v / vesselSize) * static_cast<Real>(ScreenSize);
+    nan |= std::isnan(scaled);
+    if (scaled > ScreenClamp)
+        scaled = ScreenClamp;
+    else if (scaled < -ScreenClamp)
+        scaled = -ScreenClamp;
+    // The library's llrintl is this one instruction behind a call, and the pass makes 200 of
+    // them an iteration: it rounds in the current mode, ties to even by default.
+    long long rounded;
+    asm("fistpll %0" : "=m"(rounded) : "t"(scaled) : "st");
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned long long>(rounded)));
+}
+
+// The conversion checked at once, for the replay of a faulted pass: the caller clears the
+// flags before the first molecule. Whichever operation of the product raised a flag, the fault
+// is the same.
+std::int32_t ToScreenChecked(Real v, Real vesselSize)
 {
     Real scaled = (v / vesselSize) * static_cast<Real>(ScreenSize);
     asm volatile("" : "+t"(scaled)); // the product is formed before the flags are read
     MolvexCore::CheckFloatFaults();
     // A NaN coordinate raises no flag by itself; rounding it is the invalid operation.
     if (std::isnan(scaled)) throw MolvexCore::FloatFault(MolvexCore::TFloatFaultKind::InvalidOperation);
-    if (scaled > ScreenClamp)
-        scaled = ScreenClamp;
-    else if (scaled < -ScreenClamp)
-        scaled = -ScreenClamp;
-    const long long rounded = std::llrintl(scaled); // ties to even in the default rounding mode
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned long long>(rounded)));
+    bool nan = false;
+    return ScaleToScreen(v, vesselSize, nan);
 }
+
+} // namespace
 
 std::int32_t ToScreen(Real v, Real vesselSize)
 {
     MolvexCore::ClearFloatFaults();
-    return ToScreenUnchecked(v, vesselSize);
+    return ToScreenChecked(v, vesselSize);
+}
+
+void PlaceMolecules(const MolvexCore::Model& model, TFramePlaces& places)
+{
+    const Real vessel = model.VesselSize;
+    bool nan = false;
+    MolvexCore::ClearFloatFaults();
+    for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
+        const MolvexCore::TMolecule& molecule = model.Molecules[i];
+        const auto k = static_cast<std::size_t>(i - 1);
+        places.x[k] = ScaleToScreen(molecule.Cur.X, vessel, nan);
+        places.y[k] = ScaleToScreen(molecule.Cur.Y, vessel, nan);
+        places.liquid[k] = molecule.Liquid;
+    }
+    places.count = MolvexCore::MoleculeCount;
+    if (!nan && !std::fetestexcept(MolvexCore::FaultFlags)) return;
+
+    // Rounding and clamping raise nothing the product has not: the first molecule whose
+    // product faults, or whose value is NaN, is where the replay stops.
+    places.count = 0;
+    MolvexCore::ClearFloatFaults();
+    for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
+        const MolvexCore::TMolecule& molecule = model.Molecules[i];
+        const auto k = static_cast<std::size_t>(i - 1);
+        places.x[k] = ToScreenChecked(molecule.Cur.X, vessel);
+        places.y[k] = ToScreenChecked(molecule.Cur.Y, vessel);
+        places.count = i;
+    }
 }
 
 QRgb ResolveColor(std::uint32_t value, const QPalette& palette)
@@ -126,6 +189,13 @@ void DrawDiscDirect(QImage& image, std::int32_t px, std::int32_t py, std::int32_
     QPainter painter(&image);
     PaintEllipse(painter, static_cast<Real>(px) - radius, static_cast<Real>(py) - radius, radius, color);
 }
+
+TScene::TScene(TImage& back, TImage& visible)
+    : back_(back), visible_(visible), sharp_(std::make_unique<TSharpPaint>(visible, *this))
+{
+}
+
+TScene::~TScene() = default;
 
 void TScene::TDirtyCells::Mark(const QRect& box)
 {
@@ -204,6 +274,72 @@ void TScene::Clear(const TDisplaySettings& display, const QPalette& palette)
 
 void TScene::Draw(const MolvexCore::Model& model, const TDisplaySettings& display, const QPalette& palette)
 {
+    try {
+        PlaceMolecules(model, places_);
+    } catch (const MolvexCore::FloatFault&) {
+        // The discs before the faulting molecule, as drawing molecule by molecule leaves them.
+        Rasterise(places_, display, palette);
+        throw;
+    }
+    Rasterise(places_, display, palette);
+    CopyToVisible();
+    Shown(places_, display, palette);
+}
+
+void TScene::Draw(const TFramePlaces& places, const TDisplaySettings& display, const QPalette& palette)
+{
+    Rasterise(places, display, palette);
+    CopyToVisible();
+    Shown(places, display, palette);
+}
+
+void TScene::Shown(const TFramePlaces& places, const TDisplaySettings& display, const QPalette& palette)
+{
+    shown_.valid = true;
+    shown_.places = places;
+    shown_.radius = display.DotRadius;
+    shown_.fill = backState_.fill;
+    shown_.liquid = ResolveColor(display.LiquidColor, palette);
+    shown_.gas = ResolveColor(display.GasColor, palette);
+}
+
+bool TScene::PaintShown(QPainter& painter, const QRegion& region) const
+{
+    if (!shown_.valid) return false;
+    painter.setClipRegion(region);
+    const QRect bounds = region.boundingRect();
+    painter.fillRect(bounds, QColor(shown_.fill));
+    const Real reach = std::abs(static_cast<Real>(shown_.radius)) + 2;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(shown_.places.count); ++k) {
+        const Real px = shown_.places.x[k];
+        const Real py = shown_.places.y[k];
+        if (px + reach < bounds.left() || px - reach > bounds.right() + 1 || py + reach < bounds.top() ||
+            py - reach > bounds.bottom() + 1)
+            continue;
+        PaintEllipse(painter, px - shown_.radius, py - shown_.radius, shown_.radius,
+                     shown_.places.liquid[k] ? shown_.liquid : shown_.gas);
+    }
+    return true;
+}
+
+void TScene::Place(const MolvexCore::Model& model, const TDisplaySettings& display)
+{
+    PlaceMolecules(model, places_);
+    std::swap(places_, pending_);
+    pendingDisplay_ = display;
+    framePending_ = true;
+}
+
+void TScene::Present(const QPalette& palette)
+{
+    if (!framePending_) return;
+    framePending_ = false;
+    Clear(pendingDisplay_, palette);
+    Draw(pending_, pendingDisplay_, palette);
+}
+
+void TScene::Rasterise(const TFramePlaces& places, const TDisplaySettings& display, const QPalette& palette)
+{
     QImage& back = back_.Canvas();
     const QRgb liquid = ResolveColor(display.LiquidColor, palette);
     const QRgb gas = ResolveColor(display.GasColor, palette);
@@ -212,16 +348,11 @@ void TScene::Draw(const MolvexCore::Model& model, const TDisplaySettings& displa
     if (!backState_.Holds(back) || display.DotRadius != radius_) backState_.known = false;
     radius_ = display.DotRadius;
     const QRect whole = back.rect();
-    // The finest grid whose rows fit in 64 bits: fewer pixels repainted outweigh more rectangles.
-    dirty_.side = std::max(1, (std::max(whole.width(), whole.height()) + 63) / 64);
     const qint64 areaLimit = static_cast<qint64>(whole.width()) * whole.height() / 4;
-    // A fault part way leaves the back image's key unrecorded, so the next frame starts whole.
-    MolvexCore::ClearFloatFaults();
-    for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
-        const MolvexCore::TMolecule& molecule = model.Molecules[i];
-        const QRgb color = molecule.Liquid ? liquid : gas;
-        const std::int32_t px = ToScreenUnchecked(molecule.Cur.X, model.VesselSize);
-        const std::int32_t py = ToScreenUnchecked(molecule.Cur.Y, model.VesselSize);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(places.count); ++k) {
+        const QRgb color = places.liquid[k] ? liquid : gas;
+        const std::int32_t px = places.x[k];
+        const std::int32_t py = places.y[k];
         if (disc_.Kept()) {
             if (backState_.known) backState_.Add(disc_.Bounds().translated(px, py) & whole, color, areaLimit);
             disc_.Stamp(back, px, py, color);
@@ -231,7 +362,15 @@ void TScene::Draw(const MolvexCore::Model& model, const TDisplaySettings& displa
             DrawDiscDirect(back, px, py, display.DotRadius, color);
         }
     }
+    // After a fault the back image's key stays unrecorded, so the next frame starts whole.
+}
 
+void TScene::CopyToVisible()
+{
+    QImage& back = back_.Canvas();
+    const QRect whole = back.rect();
+    // The finest grid whose rows fit in 64 bits: fewer pixels repainted outweigh more rectangles.
+    dirty_.side = std::max(1, (std::max(whole.width(), whole.height()) + 63) / 64);
     // The visible image differs from the new frame only inside the old and new boxes of the
     // discs that moved or changed colour: wherever no such disc lies in either frame, the same
     // discs cover a pixel in the same order and colours, or none does. Molecules move a small
@@ -242,13 +381,15 @@ void TScene::Draw(const MolvexCore::Model& model, const TDisplaySettings& displa
         uchar* to = visible.bits();
         const uchar* from = back.constBits();
         const qsizetype stride = back.bytesPerLine();
+        // Drawn at a finer device resolution, a disc reaches up to a device pixel past its box.
+        const int reach = visible_.devicePixelRatioF() == 1.0 ? 0 : 1;
         const auto copy = [&](const QRect& box) {
             if (box.isEmpty()) return;
             const qsizetype offset = box.left() * static_cast<qsizetype>(sizeof(QRgb));
             const std::size_t bytes = static_cast<std::size_t>(box.width()) * sizeof(QRgb);
             for (int y = box.top(); y <= box.bottom(); ++y)
                 std::memcpy(to + y * stride + offset, from + y * stride + offset, bytes);
-            dirty_.Mark(box);
+            dirty_.Mark(box.adjusted(-reach, -reach, reach, reach) & whole);
         };
         for (std::size_t k = 0; k < visibleState_.marks.size(); ++k) {
             const TDiscMark& shown = visibleState_.marks[k];

@@ -9,9 +9,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QImage;
+class QObject;
+class QPainter;
+class QRegion;
 class QWidget;
 
 namespace MolvexMain {
@@ -26,6 +30,21 @@ inline constexpr int ScreenSize = 700;
 // +-2e9 first, so that a molecule far outside the vessel lies off the scene instead of wrapping
 // or faulting. A zero vessel raises "Floating point division by zero".
 std::int32_t ToScreen(MolvexCore::Real v, MolvexCore::Real vesselSize);
+
+// Where the discs of one frame go: ToScreen of every molecule's Cur, in index order.
+struct TFramePlaces {
+    // Molecules placed: all of them, or those before the one whose conversion faulted.
+    int count = 0;
+    std::array<std::int32_t, MolvexCore::MoleculeCount> x{};
+    std::array<std::int32_t, MolvexCore::MoleculeCount> y{};
+    std::array<bool, MolvexCore::MoleculeCount> liquid{};
+};
+
+// Places every molecule, X before Y, testing the fault flags once for the whole pass; after a
+// fault the pass is replayed with each conversion checked, so the fault raised is the one that
+// converting molecule by molecule raises, at the same molecule, and `places` then holds the
+// molecules before it.
+void PlaceMolecules(const MolvexCore::Model& model, TFramePlaces& places);
 
 // A colour value (0x00BBGGRR, or the system button-face code) as a pixel, resolved against the
 // palette at painting time.
@@ -69,12 +88,34 @@ void DrawDiscDirect(QImage& image, std::int32_t px, std::int32_t py, std::int32_
 // too large to be worth it, an image changed by anyone else) takes the whole-image path.
 class TScene {
 public:
-    TScene(TImage& back, TImage& visible) : back_(back), visible_(visible) {}
+    TScene(TImage& back, TImage& visible);
+    ~TScene();
+    TScene(const TScene&) = delete;
+    TScene& operator=(const TScene&) = delete;
 
     void Clear(const TDisplaySettings& display, const QPalette& palette);
     void Draw(const MolvexCore::Model& model, const TDisplaySettings& display, const QPalette& palette);
+    // The same for a frame placed beforehand: rasterises its discs and copies the frame.
+    void Draw(const TFramePlaces& places, const TDisplaySettings& display, const QPalette& palette);
+
+    // A frame to be shown later: Place converts every molecule now, so that a fault arises at
+    // the same molecule and iteration as Draw's, and keeps the frame as the one pending; after
+    // a fault the pending frame stays the last one placed whole. Present clears, rasterises and
+    // copies the pending frame, if there is one.
+    void Place(const MolvexCore::Model& model, const TDisplaySettings& display);
+    void Present(const QPalette& palette);
+    bool FramePending() const { return framePending_; }
+
+    // Paints the frame last copied to the visible image over `region` of it, at the painter's
+    // resolution: where a device pixel is smaller than a scene pixel, the discs are drawn as
+    // the toolkit's ellipses at that resolution instead of the image being scaled up. False
+    // while no frame has been drawn.
+    bool PaintShown(QPainter& painter, const QRegion& region) const;
 
 private:
+    void Rasterise(const TFramePlaces& places, const TDisplaySettings& display, const QPalette& palette);
+    void CopyToVisible();
+
     // One molecule's disc as drawn: its box on the image (empty when off it) and its colour.
     struct TDiscMark {
         QRect box;
@@ -115,6 +156,23 @@ private:
     std::int32_t radius_ = 0;
     TKnownImage backState_;
     TKnownImage visibleState_;
+    // The frame as the visible image holds it, and its colours.
+    struct TShownFrame {
+        bool valid = false;
+        TFramePlaces places;
+        std::int32_t radius = 0;
+        QRgb fill = 0;
+        QRgb liquid = 0;
+        QRgb gas = 0;
+    };
+    void Shown(const TFramePlaces& places, const TDisplaySettings& display, const QPalette& palette);
+
+    TFramePlaces places_;
+    TShownFrame shown_;
+    std::unique_ptr<QObject> sharp_;
+    TFramePlaces pending_;
+    TDisplaySettings pendingDisplay_;
+    bool framePending_ = false;
 };
 
 } // namespace MolvexMain

@@ -2,6 +2,7 @@
 
 #include "Clock.hpp"
 #include "Defaults.hpp"
+#include "FramePace.hpp"
 #include "HelpTab.hpp"
 #include "IntegratorTestTab.hpp"
 #include "OptionsTab.hpp"
@@ -78,6 +79,8 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     PrepareControls();
     WriteInitialState();
     scene_ = std::make_unique<TScene>(*ViewBackScreen, *ViewMainScreen);
+    pace_ = std::make_unique<TFramePace>(*this);
+    for (QLabel* label : readoutLabels_) pace_->AddQuiet(*label);
     new TPlotTab(*PlotStartPanel, *ViewMainScreen, runControl_); // owned by its panel
     new TSweepTab(*this, CountStartPanel);
     new TIntegratorTestTab(*this, TestStartPanel);
@@ -123,6 +126,9 @@ void TMainForm::PrepareControls()
         auto* label = findChild<QLabel*>(FromUtf8(NameOf(readout)));
         Q_ASSERT(label);
         label->setFixedSize(125, 13);
+        // Named after its caption: a label without a name announces every new text as a new
+        // name to the accessibility layer, thousands of times a second.
+        label->setAccessibleName(FromUtf8(CaptionOf(readout)));
         readoutLabels_[static_cast<std::size_t>(k)] = label;
     }
 
@@ -240,17 +246,39 @@ void TMainForm::SetReadoutText(TReadout readout, const std::string& text)
 
 void TMainForm::RepaintScene() { ViewMainScreen->repaint(); }
 
-void TMainForm::ClearScene(const TDisplaySettings& display) { scene_->Clear(display, palette()); }
+// Inside a run loop a frame is placed at once and rasterised only when it is shown; outside
+// one there is no pace to keep.
+void TMainForm::ClearScene(const TDisplaySettings& display)
+{
+    if (runControl_.LoopDepth() == 0) scene_->Clear(display, palette());
+}
 
 void TMainForm::DrawScene(const MolvexCore::Model& model, const TDisplaySettings& display)
 {
-    scene_->Draw(model, display, palette());
+    if (runControl_.LoopDepth() == 0)
+        scene_->Draw(model, display, palette());
+    else
+        scene_->Place(model, display);
 }
 
+// Input is handled at every pump, as it arrives; what it and the iteration changed reaches the
+// screen once a refresh interval has passed. A speed limit waits before the pump.
 void TMainForm::ProcessMessages()
 {
     Pacer.Pace();
+    pace_->Hold();
     QCoreApplication::processEvents();
+    pace_->Release();
+    if (pace_->Due()) {
+        scene_->Present(palette());
+        pace_->Refresh();
+    }
+}
+
+void TMainForm::FlushScreen()
+{
+    scene_->Present(palette());
+    pace_->Show();
 }
 
 void TMainForm::WaitForMessages() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }

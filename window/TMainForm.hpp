@@ -15,6 +15,7 @@
 
 namespace MolvexMain {
 
+class TFramePace;
 class TScene;
 class THelpTab;
 class TOptionsTab;
@@ -60,6 +61,7 @@ public:
     void DrawScene(const MolvexCore::Model& model, const TDisplaySettings& display) override;
     void ProcessMessages() override;
     void WaitForMessages() override;
+    void FlushScreen() override;
     MolvexCore::Real Now() override;
     std::uint32_t ClockSeed() override;
     void ReportError(const std::string& text) override;
@@ -88,6 +90,7 @@ private:
     RunControl runControl_;
     std::unique_ptr<TWindowStyle> style_;
     std::unique_ptr<TScene> scene_;
+    std::unique_ptr<TFramePace> pace_;
     std::array<QLabel*, ReadoutCount> readoutLabels_{};
     bool ending_ = false;
 };

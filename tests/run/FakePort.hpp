@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -123,6 +124,14 @@ public:
         now.swap(pending);
         for (auto& event : now) event();
     }
+    // What the screen showed at each flush: the frames drawn so far, the readout texts, and the
+    // errors reported before it.
+    struct Flush {
+        int draws;
+        std::array<std::string, MolvexMain::ReadoutCount> readouts;
+        std::size_t errors;
+    };
+    void FlushScreen() override { flushes.push_back({draws, readouts, errors.size()}); }
     // Counted as a pump: the pause wait of a real window blocks here instead of spinning.
     void WaitForMessages() override
     {
@@ -153,6 +162,7 @@ public:
     std::vector<std::string> log;
     mutable std::vector<std::string> reads;
     std::vector<std::string> errors;
+    std::vector<Flush> flushes;
     std::deque<std::function<void()>> pending;
     // Called at every pump with its number (1 for the first), before the posted events.
     std::function<void(int)> onPump;

@@ -5,8 +5,15 @@
 #include "BitBtn.hpp"
 #include "ColorBox.hpp"
 #include "Defaults.hpp"
+#include "Image.hpp"
+#include "Readouts.hpp"
+#include "RunObserver.hpp"
+#include "Scene.hpp"
 
 #include <QLabel>
+#include <QScreen>
+
+#include <cmath>
 
 using namespace MolvexMain;
 using namespace MolvexTest;
@@ -53,6 +60,68 @@ void PressKey(TMainForm& form, Qt::Key key)
 {
     QWidget* target = QApplication::focusWidget();
     QTest::keyClick(target ? target : &form, key);
+}
+
+
+// Keeps what the last iteration showed: its molecules and its readout values.
+class TLastIteration : public TRunObserver {
+public:
+    void IterationDone(const MolvexCore::Model& model, const TReadoutValues& readouts) override
+    {
+        molecules = model.Molecules;
+        vessel = model.VesselSize;
+        values = readouts;
+        iteration = model.Iteration;
+    }
+
+    decltype(MolvexCore::Model::Molecules) molecules{};
+    MolvexCore::Real vessel = 0;
+    TReadoutValues values;
+    std::int32_t iteration = 0;
+};
+
+// The scene redrawn whole from those molecules, as the window draws a frame.
+QImage FullRedraw(const TLastIteration& last, const TDisplaySettings& display, const QPalette& palette)
+{
+    QImage image(ScreenSize, ScreenSize, QImage::Format_RGB32);
+    image.fill(ResolveColor(display.BackColor, palette));
+    TDiscShape disc;
+    disc.Prepare(display.DotRadius);
+    for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
+        const auto& molecule = last.molecules[static_cast<std::size_t>(i)];
+        const QRgb color = ResolveColor(molecule.Liquid ? display.LiquidColor : display.GasColor, palette);
+        const std::int32_t px = ToScreen(molecule.Cur.X, last.vessel);
+        const std::int32_t py = ToScreen(molecule.Cur.Y, last.vessel);
+        if (disc.Kept())
+            disc.Stamp(image, px, py, color);
+        else
+            DrawDiscDirect(image, px, py, display.DotRadius, color);
+    }
+    return image;
+}
+
+QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
+
+// What differs between the last iteration and the window: its visible image, its readout
+// texts and, when `onScreen`, what the platform holds as flushed to the screen for both.
+// Empty when nothing does.
+QString Mismatch(TMainForm& form, const TLastIteration& last, bool onScreen)
+{
+    const QImage frame = FullRedraw(last, form.Run().Display, form.palette());
+    if (Rgb(form.ViewMainScreen->Canvas()) != frame) return "visible image";
+    const QImage screen = onScreen ? Rgb(form.screen()->grabWindow(form.winId()).toImage()) : QImage();
+    if (onScreen && screen.copy(QRect(form.ViewMainScreen->mapTo(&form, QPoint()), frame.size())) != frame)
+        return "scene on the screen";
+    for (int k = 0; k < ReadoutCount; ++k) {
+        const auto readout = static_cast<TReadout>(k);
+        auto* label = form.findChild<QLabel*>(QString::fromUtf8(NameOf(readout)));
+        const QString text = QString::fromStdString(ReadoutText(readout, last.values[readout], form.Run().DecimalSeparator()));
+        if (label->text() != text) return QString("text of %1: %2, not %3").arg(label->objectName(), label->text(), text);
+        if (onScreen &&
+            screen.copy(QRect(label->mapTo(&form, QPoint()), label->size())) != Rgb(label->grab().toImage()))
+            return QString("%1 on the screen").arg(label->objectName());
+    }
+    return {};
 }
 
 } // namespace
@@ -221,6 +290,57 @@ private slots:
         TShownForm form;
         QVERIFY(form->close());
         QVERIFY(!form->isVisible());
+    }
+
+    // However the run halts, the window shows the last iteration's frame and texts: while
+    // paused and when an error is reported on the screen too, after a stop (which hides the
+    // scene) in the visible image and the labels.
+    void haltShowsTheLastIteration_data()
+    {
+        QTest::addColumn<QString>("halt");
+        QTest::newRow("pause") << "pause";
+        QTest::newRow("stop") << "stop";
+        QTest::newRow("error") << "error";
+    }
+
+    void haltShowsTheLastIteration()
+    {
+        QFETCH(QString, halt);
+        TLastIteration last;
+        TShownForm form;
+        form->Run().AddObserver(last);
+        QString mismatch = "not checked";
+        QStringList errors;
+        form->ErrorReportHook = [&](const QString& text) {
+            errors << text;
+            mismatch = Mismatch(*form, last, true);
+        };
+        DuringRun(*form, [&] { Click(form->ViewStartButton); },
+                  {
+                      [&] {
+                          if (Cycles(*form) < 20) return false;
+                          if (halt == "pause") Click(form->ViewPauseButton);
+                          if (halt == "stop") Click(form->ViewStartButton);
+                          // Far too fast for the next step's positions: the force pass overflows.
+                          if (halt == "error") form->Model().Molecules[40].Cur.Vx = 1e4900L;
+                          return true;
+                      },
+                      [&] {
+                          if (halt == "pause") {
+                              CHECK(form->Run().Paused);
+                              CHECK(form->Model().Iteration == last.iteration);
+                              mismatch = Mismatch(*form, last, true);
+                              Click(form->ViewPauseButton);
+                          }
+                          return true;
+                      },
+                  });
+        if (halt == "stop") {
+            QCOMPARE(form->Model().Iteration, last.iteration + 1);
+            mismatch = Mismatch(*form, last, false);
+        }
+        QCOMPARE(errors, halt == "error" ? QStringList{"Floating point overflow."} : QStringList{});
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 };
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <utility>
 
 using namespace MolvexMain;
 using namespace MolvexTest;
@@ -133,6 +134,44 @@ private:
     QRegion painted_;
     QImage screen_;
 };
+
+// A scene on two images of its own, as the window has them: the back one hidden.
+struct TSceneImages {
+    QWidget window;
+    TImage back{&window};
+    TImage visible{&window};
+    TScene scene{back, visible};
+
+    TSceneImages()
+    {
+        window.resize(ScreenSize, ScreenSize);
+        for (TImage* image : {&back, &visible}) image->setGeometry(0, 0, ScreenSize, ScreenSize);
+        back.hide();
+    }
+};
+
+// Molecules spread over a vessel of `vessel`, a few liquid.
+void Scatter(MolvexCore::Model& model, Real vessel, unsigned seed)
+{
+    model.VesselSize = vessel;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<Real> place(0, vessel);
+    for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) Place(model, i, place(random), place(random), i % 9 == 0);
+}
+
+// Where converting molecule by molecule stops: the molecule and the message, or 0 and "".
+std::pair<int, QString> FirstFault(const MolvexCore::Model& model)
+{
+    for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
+        try {
+            ToScreen(model.Molecules[i].Cur.X, model.VesselSize);
+            ToScreen(model.Molecules[i].Cur.Y, model.VesselSize);
+        } catch (const MolvexCore::FloatFault& fault) {
+            return {i, fault.what()};
+        }
+    }
+    return {0, {}};
+}
 
 } // namespace
 
@@ -361,6 +400,141 @@ private slots:
                 QVERIFY2(stamped == drawn, qPrintable(QString("radius %1 at %2, %3").arg(radius).arg(centre.x()).arg(centre.y())));
             }
         }
+    }
+
+    // A fault in the conversions arises where converting one molecule after another raises it:
+    // the same molecule and message, the discs before it drawn on the back image, the visible
+    // image and the frame waiting to be shown left as they were.
+    void conversionFaultAtItsMolecule_data()
+    {
+        QTest::addColumn<Real>("vessel");
+        QTest::addColumn<int>("molecule");
+        QTest::addColumn<bool>("onY");
+        QTest::addColumn<Real>("value");
+        QTest::addColumn<int>("laterMolecule"); // a second bad value further on, or 0
+        QTest::addColumn<Real>("laterValue");
+        QTest::addColumn<int>("faultAt");
+        QTest::addColumn<QString>("message");
+        const Real nan = std::nanl("");
+        const Real inf = HUGE_VALL;
+        const QString invalid = "Invalid floating point operation";
+        const QString overflow = "Floating point overflow";
+        QTest::newRow("NaN x of the first molecule") << Real(1e-6L) << 1 << false << nan << 0 << Real(0) << 1 << invalid;
+        QTest::newRow("NaN y of the last molecule") << Real(1e-6L) << 100 << true << nan << 0 << Real(0) << 100 << invalid;
+        QTest::newRow("overflowing y in the middle") << Real(1e-6L) << 37 << true << Real(1e4930L) << 0 << Real(0) << 37 << overflow;
+        QTest::newRow("earlier overflow before a later NaN")
+            << Real(1e-6L) << 5 << true << Real(-1e4930L) << 6 << nan << 5 << overflow;
+        QTest::newRow("an infinity is clamped, the NaN after it faults")
+            << Real(1e-6L) << 10 << false << inf << 20 << nan << 20 << invalid;
+        QTest::newRow("zero vessel faults at the first molecule")
+            << Real(0) << 0 << false << Real(0) << 0 << Real(0) << 1 << "Floating point division by zero";
+    }
+
+    void conversionFaultAtItsMolecule()
+    {
+        QFETCH(Real, vessel);
+        QFETCH(int, molecule);
+        QFETCH(bool, onY);
+        QFETCH(Real, value);
+        QFETCH(int, laterMolecule);
+        QFETCH(Real, laterValue);
+        QFETCH(int, faultAt);
+        QFETCH(QString, message);
+        auto model = std::make_unique<MolvexCore::Model>();
+        Scatter(*model, 1e-6L, 11);
+        const TDisplaySettings display = Defaults();
+        TSceneImages images;
+        const QPalette palette = images.window.palette();
+        // A whole frame first, shown and then one placed, so that each image and the pending
+        // frame hold something a fault must leave alone.
+        images.scene.Clear(display, palette);
+        images.scene.Draw(*model, display, palette);
+        const QImage shown = images.visible.Canvas().copy();
+        for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) model->Molecules[i].Cur.X += 1e-8L;
+        images.scene.Place(*model, display);
+        TReferenceScene pending;
+        pending.Clear(display, palette);
+        pending.Draw(*model, display, palette);
+
+        model->VesselSize = vessel;
+        if (molecule != 0) (onY ? model->Molecules[molecule].Cur.Y : model->Molecules[molecule].Cur.X) = value;
+        if (laterMolecule != 0) model->Molecules[laterMolecule].Cur.Y = laterValue;
+        QCOMPARE(FirstFault(*model), std::make_pair(faultAt, message));
+
+        TFramePlaces places;
+        try {
+            PlaceMolecules(*model, places);
+            QFAIL("no fault from the placing");
+        } catch (const MolvexCore::FloatFault& fault) {
+            QCOMPARE(QString(fault.what()), message);
+        }
+        QCOMPARE(places.count, faultAt - 1);
+        for (int i = 1; i < faultAt; ++i) {
+            QCOMPARE(places.x[static_cast<std::size_t>(i - 1)], ToScreen(model->Molecules[i].Cur.X, vessel));
+            QCOMPARE(places.y[static_cast<std::size_t>(i - 1)], ToScreen(model->Molecules[i].Cur.Y, vessel));
+        }
+
+        try {
+            images.scene.Place(*model, display);
+            QFAIL("no fault from Place");
+        } catch (const MolvexCore::FloatFault& fault) {
+            QCOMPARE(QString(fault.what()), message);
+        }
+        QVERIFY(SameBits(images.visible.Canvas(), shown));
+
+        images.scene.Clear(display, palette);
+        TReferenceScene partial;
+        partial.Clear(display, palette);
+        try {
+            images.scene.Draw(*model, display, palette);
+            QFAIL("no fault from Draw");
+        } catch (const MolvexCore::FloatFault& fault) {
+            QCOMPARE(QString(fault.what()), message);
+        }
+        try {
+            partial.Draw(*model, display, palette);
+        } catch (const MolvexCore::FloatFault&) {
+        }
+        QVERIFY(SameBits(images.back.Canvas(), partial.back));
+        QVERIFY(SameBits(images.visible.Canvas(), shown));
+
+        // The frame placed whole before the fault is still the one to show.
+        QVERIFY(images.scene.FramePending());
+        images.scene.Present(palette);
+        QVERIFY(!images.scene.FramePending());
+        QVERIFY(SameBits(images.visible.Canvas(), pending.visible));
+    }
+
+    // A placed frame touches neither image until it is presented, and then only the latest
+    // one placed is drawn, as a whole redraw of it would be.
+    void placedFramesWaitForPresent()
+    {
+        auto model = std::make_unique<MolvexCore::Model>();
+        Scatter(*model, 700, 5);
+        const TDisplaySettings display = Defaults();
+        TSceneImages images;
+        const QPalette palette = images.window.palette();
+        images.scene.Clear(display, palette);
+        images.scene.Draw(*model, display, palette);
+        const QImage back = images.back.Canvas().copy();
+        const QImage visible = images.visible.Canvas().copy();
+        for (int frame = 0; frame < 3; ++frame) {
+            for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
+                model->Molecules[i].Cur.X += 2;
+                model->Molecules[i].Liquid = (i + frame) % 4 == 0;
+            }
+            images.scene.Place(*model, display);
+        }
+        QVERIFY(SameBits(images.back.Canvas(), back));
+        QVERIFY(SameBits(images.visible.Canvas(), visible));
+        images.scene.Present(palette);
+        TReferenceScene reference;
+        reference.Clear(display, palette);
+        reference.Draw(*model, display, palette);
+        QVERIFY(SameBits(images.visible.Canvas(), reference.visible));
+        // Nothing pending: presenting again changes nothing.
+        images.scene.Present(palette);
+        QVERIFY(SameBits(images.visible.Canvas(), reference.visible));
     }
 };
 

@@ -1,0 +1,66 @@
+// Where a run halts, the window is told to bring its screen up to date: before the pause wait,
+// when the loop ends and before an error's report, each time with the last iteration's frame and
+// texts already handed over.
+
+#include "FakePort.hpp"
+#include "RunControl.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace MolvexMain;
+
+namespace {
+
+class ScreenFlushTest : public ::testing::Test {
+protected:
+    void Click(void (RunControl::*handler)()) { control.Dispatch(handler); }
+
+    // The last flush saw every frame drawn and the texts as they stand.
+    void ExpectLastFlushCurrent()
+    {
+        ASSERT_FALSE(port.flushes.empty());
+        EXPECT_EQ(port.flushes.back().draws, port.draws);
+        EXPECT_EQ(port.flushes.back().readouts, port.readouts);
+    }
+
+    MolvexCore::Model model;
+    FakePort port{','};
+    RunControl control{model, port, ','};
+};
+
+TEST_F(ScreenFlushTest, BeforeThePauseWaitAndAtTheStop)
+{
+    port.onPump = [&](int pump) {
+        if (pump == 2) Click(&RunControl::ViewPauseButtonClick);
+        if (pump == 3) {
+            // Inside the wait: flushed once, after the second iteration.
+            EXPECT_EQ(port.flushes.size(), 1u);
+            EXPECT_EQ(port.draws, 2);
+            ExpectLastFlushCurrent();
+            Click(&RunControl::ViewPauseButtonClick);
+        }
+        // Pausing again and stopping inside that wait.
+        if (pump == 5) Click(&RunControl::ViewPauseButtonClick);
+        if (pump == 6) Click(&RunControl::ViewStartButtonClick);
+    };
+    Click(&RunControl::ViewStartButtonClick);
+    ASSERT_EQ(port.flushes.size(), 3u);
+    ExpectLastFlushCurrent();
+    EXPECT_EQ(port.flushes[1].draws, 4);
+}
+
+TEST_F(ScreenFlushTest, BeforeAnErrorsReport)
+{
+    port.onPump = [&](int pump) {
+        // Far too fast for the next step's positions: the force pass overflows.
+        if (pump == 3) model.Molecules[40].Cur.Vx = 1e4900L;
+    };
+    Click(&RunControl::ViewStartButtonClick);
+    ASSERT_EQ(port.errors, std::vector<std::string>{"Floating point overflow."});
+    ASSERT_EQ(port.flushes.size(), 1u);
+    EXPECT_EQ(port.flushes[0].errors, 0u);
+    EXPECT_EQ(port.draws, 3);
+    ExpectLastFlushCurrent();
+}
+
+} // namespace
