@@ -41,10 +41,7 @@ public:
 
     // The samples on the even grid, then the latest iteration where it is not on the grid.
     std::size_t Count() const { return grid_.size() + (latestOffGrid_ ? 1 : 0); }
-    const TRecordedSample& operator[](std::size_t index) const
-    {
-        return index < grid_.size() ? grid_[index] : latest_;
-    }
+    const TRecordedSample& operator[](std::size_t index) const { return index < grid_.size() ? grid_[index] : latest_; }
     // The samples on the grid: they change only by Clear and thinning, which change Generation.
     std::size_t GridCount() const { return grid_.size(); }
     std::uint64_t Generation() const { return generation_; }

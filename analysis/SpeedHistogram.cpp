@@ -103,7 +103,8 @@ TSpeedDistribution TSpeedHistogram::Distribution(TPhaseSelection selection, bool
     d.BinWidth = fineWidth_ > 0 ? fineWidth_ * group : 1;
     const double iterations = averaged ? static_cast<double>(iterations_) : 1;
     d.Counts.assign(static_cast<std::size_t>(shown), 0);
-    for (int k = 0; k < occupied; ++k) d.Counts[static_cast<std::size_t>(k / group)] += static_cast<double>(counts.bins[k]);
+    for (int k = 0; k < occupied; ++k)
+        d.Counts[static_cast<std::size_t>(k / group)] += static_cast<double>(counts.bins[k]);
     for (double& c : d.Counts) c /= iterations;
     d.Molecules = static_cast<double>(counts.molecules) / iterations;
     d.Temperature = boltzmann_ > 0 ? static_cast<double>(counts.energy / counts.molecules / boltzmann_) : 0;

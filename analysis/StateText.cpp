@@ -26,8 +26,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 TMoleculeStart ParseLine(std::string_view line, int number)
 {
     if (line.size() > MaxStateLineLength)
-        throw StateTextError(LineNumber(number) + "longer than " + std::to_string(MaxStateLineLength) +
-                             " characters");
+        throw StateTextError(LineNumber(number) + "longer than " + std::to_string(MaxStateLineLength) + " characters");
     std::string_view fields[4];
     int count = 0;
     std::size_t i = 0;
@@ -46,8 +45,8 @@ TMoleculeStart ParseLine(std::string_view line, int number)
     for (int k = 0; k < 4; ++k) {
         const std::optional<MolvexCore::Real> value = ParseRealText(fields[k]);
         if (!value)
-            throw StateTextError(LineNumber(number) + FieldNames[k] + " is not a finite real: " +
-                                 QuotedForMessage(fields[k]));
+            throw StateTextError(LineNumber(number) + FieldNames[k] +
+                                 " is not a finite real: " + QuotedForMessage(fields[k]));
         values[k] = *value;
     }
     return {values[0], values[1], values[2], values[3]};

@@ -11,8 +11,8 @@ namespace MolvexCore {
 
 // Kinematic state of one molecule at one instant.
 struct TMoleculeState {
-    Real X = 0;  // x coordinate, to the right
-    Real Y = 0;  // y coordinate, downward on the scene; the field pulls towards +Y
+    Real X = 0; // x coordinate, to the right
+    Real Y = 0; // y coordinate, downward on the scene; the field pulls towards +Y
     Real Vx = 0;
     Real Vy = 0;
     Real Fx = 0; // total force: pair forces plus field
@@ -43,7 +43,7 @@ struct TRunAccumulators {
     Real MinDistance = 0;    // smallest pair distance of the last tracked force pass
     Real SuppliedEnergy = 0; // energy added through the walls since the start
     Real TotalEk = 0;
-    Real TotalEp = 0;        // every pair counted once
+    Real TotalEp = 0; // every pair counted once
     Real LiquidEk = 0;
     Real GasEk = 0;
     std::int32_t LiquidCount = 0;
@@ -100,17 +100,17 @@ public:
     std::array<TMolecule, MoleculeCount + 1> Molecules{};
 
     // Parameters, set from the start panel at every Start.
-    Real VesselSize = 0;   // side of the square vessel
-    Real R0 = 0;           // distance at which the pair potential is zero
-    Real U0 = 0;           // energy parameter of the potential (4 epsilon)
-    Real Mass = 0;         // mass of one molecule
-    Real Boltzmann = 0;    // turns energies into temperatures
-    Real Gravity = 0;      // acceleration of the uniform field along +Y, 0 when switched off
-    Real StepParam = 0;    // parameter of the heuristic time-step rule
-    Real BaseTimeStep = 0; // time step entered by the user
-    Real StartEk = 0;      // start kinetic energy per molecule, in units of U0
-    Real DeltaEk = 0;      // relative kinetic energy gain per wall hit; 0 once the cap is reached
-    Real MaxEl = 0;        // cap on the supplied energy, per molecule, in units of U0
+    Real VesselSize = 0;       // side of the square vessel
+    Real R0 = 0;               // distance at which the pair potential is zero
+    Real U0 = 0;               // energy parameter of the potential (4 epsilon)
+    Real Mass = 0;             // mass of one molecule
+    Real Boltzmann = 0;        // turns energies into temperatures
+    Real Gravity = 0;          // acceleration of the uniform field along +Y, 0 when switched off
+    Real StepParam = 0;        // parameter of the heuristic time-step rule
+    Real BaseTimeStep = 0;     // time step entered by the user
+    Real StartEk = 0;          // start kinetic energy per molecule, in units of U0
+    Real DeltaEk = 0;          // relative kinetic energy gain per wall hit; 0 once the cap is reached
+    Real MaxEl = 0;            // cap on the supplied energy, per molecule, in units of U0
     std::int32_t FormKind = 0; // 0 square grid, 1 hexagonal packing
     std::int32_t StepKind = 0; // 0 base, 1 adaptive, 2 heuristic
 
@@ -168,8 +168,8 @@ private:
     // extended load or store is microcoded and costs more than the division it feeds.
     template <class T>
     using TRow = std::array<T, MoleculeCount + 1>;
-    TRow<double> xHi_{}, xLo_{}, yHi_{}, yLo_{};         // the positions of the pass
-    TRow<double> rHi_{}, rLo_{}, pairHi_{}, pairLo_{};   // one row's distances and pair forces
+    TRow<double> xHi_{}, xLo_{}, yHi_{}, yLo_{};             // the positions of the pass
+    TRow<double> rHi_{}, rLo_{}, pairHi_{}, pairLo_{};       // one row's distances and pair forces
     TRow<double> sumXHi_{}, sumXLo_{}, sumYHi_{}, sumYLo_{}; // force sums over the lower partners
 
     // The exact bits of a real, for keys.

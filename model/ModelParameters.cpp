@@ -34,13 +34,17 @@ struct TModelLink {
     T TModelParameters::*Parameter;
     T Model::*Member;
 };
-constexpr TModelLink<Real> RealLinks[] = {
-    {&P::VesselSize, &Model::VesselSize}, {&P::R0, &Model::R0},
-    {&P::U0, &Model::U0},                 {&P::Mass, &Model::Mass},
-    {&P::Boltzmann, &Model::Boltzmann},   {&P::Gravity, &Model::Gravity},
-    {&P::StepParam, &Model::StepParam},   {&P::BaseTimeStep, &Model::BaseTimeStep},
-    {&P::StartEk, &Model::StartEk},       {&P::DeltaEk, &Model::DeltaEk},
-    {&P::MaxEl, &Model::MaxEl}};
+constexpr TModelLink<Real> RealLinks[] = {{&P::VesselSize, &Model::VesselSize},
+                                          {&P::R0, &Model::R0},
+                                          {&P::U0, &Model::U0},
+                                          {&P::Mass, &Model::Mass},
+                                          {&P::Boltzmann, &Model::Boltzmann},
+                                          {&P::Gravity, &Model::Gravity},
+                                          {&P::StepParam, &Model::StepParam},
+                                          {&P::BaseTimeStep, &Model::BaseTimeStep},
+                                          {&P::StartEk, &Model::StartEk},
+                                          {&P::DeltaEk, &Model::DeltaEk},
+                                          {&P::MaxEl, &Model::MaxEl}};
 constexpr TModelLink<std::int32_t> CountLinks[] = {{&P::FormKind, &Model::FormKind}, {&P::StepKind, &Model::StepKind}};
 
 } // namespace

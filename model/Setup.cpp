@@ -15,8 +15,7 @@ constexpr Real HexagonalOffset = 2.8e-7L;
 
 bool FitsInt32(std::int64_t value)
 {
-    return value >= std::numeric_limits<std::int32_t>::min() &&
-           value <= std::numeric_limits<std::int32_t>::max();
+    return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
 }
 
 } // namespace

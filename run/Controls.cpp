@@ -13,14 +13,14 @@ std::string_view Lookup(const std::array<std::string_view, N>& names, Enum value
 constexpr std::array<std::string_view, 2> PanelNames{"ViewMainPanel", "ViewStartPanel"};
 constexpr std::array<std::string_view, 2> ButtonNames{"ViewStartButton", "ViewPauseButton"};
 constexpr std::array<std::string_view, 13> EditNames{
-    "ViewConstLEdit",       "ViewConstR0Edit",      "ViewConstMEdit",       "ViewConstU0Edit",
-    "ViewConstKEdit",       "ViewConstNEdit",       "ViewConstGEdit",       "ViewStartFullEkEdit",
-    "ViewStartDeltaEkEdit", "ViewStartMaxElEdit",   "ViewStartDeltaTimeEdit", "ViewStartStepKindEdit",
+    "ViewConstLEdit",       "ViewConstR0Edit",    "ViewConstMEdit",         "ViewConstU0Edit",
+    "ViewConstKEdit",       "ViewConstNEdit",     "ViewConstGEdit",         "ViewStartFullEkEdit",
+    "ViewStartDeltaEkEdit", "ViewStartMaxElEdit", "ViewStartDeltaTimeEdit", "ViewStartStepKindEdit",
     "ViewSystemRdEdit"};
 constexpr std::array<std::string_view, 2> CheckBoxNames{"ViewConstGravityCheckBox", "StartDeltaTimeCheckBox"};
-constexpr std::array<std::string_view, 6> ChoiceNames{
-    "ViewStartStepKindGroup",  "ViewStartFormKindGroup",    "ViewStartMethodKindGroup",
-    "ViewSystemBackColorEdit", "ViewSystemPhase1ColorEdit", "ViewSystemPhase2ColorEdit"};
+constexpr std::array<std::string_view, 6> ChoiceNames{"ViewStartStepKindGroup",    "ViewStartFormKindGroup",
+                                                      "ViewStartMethodKindGroup",  "ViewSystemBackColorEdit",
+                                                      "ViewSystemPhase1ColorEdit", "ViewSystemPhase2ColorEdit"};
 
 struct ReadoutName {
     std::string_view label;

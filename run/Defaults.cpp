@@ -11,17 +11,17 @@ std::string Localized(std::string_view text, char separator)
 }
 
 const std::array<std::string_view, ColorItemCount> ColorItemCaptions{
-    "По умолчанию", "Черный",      "Темно-красный", "Зеленый",        "Оливковый", "Темно-синий",
-    "Фиолетовый",   "Темно-зеленый", "Темно-серый", "Светло-серый",   "Красный",   "Лимонный",
-    "Желтый",       "Синий",       "Розовый",       "Голубой",        "Белый",     "Светло-зеленый",
-    "Небесный",     "Кремовый",    "Серый",         "Фоновый"};
+    "По умолчанию", "Черный",        "Темно-красный", "Зеленый",      "Оливковый", "Темно-синий",
+    "Фиолетовый",   "Темно-зеленый", "Темно-серый",   "Светло-серый", "Красный",   "Лимонный",
+    "Желтый",       "Синий",         "Розовый",       "Голубой",      "Белый",     "Светло-зеленый",
+    "Небесный",     "Кремовый",      "Серый",         "Фоновый"};
 
 namespace {
 
 // Items 1 to 21: the twenty standard named colours, then the button face. 0x00BBGGRR.
 constexpr std::array<std::uint32_t, ColorItemCount> SharedColors{
-    0,        0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
-    0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00,
+    0,        0x000000, 0x000080, 0x008000, 0x008080, 0x800000,        0x800080, 0x808000,
+    0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000,        0xFF00FF, 0xFFFF00,
     0xFFFFFF, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0, SystemButtonFace};
 
 std::uint32_t DefaultColorOf(TChoice field)

@@ -15,9 +15,7 @@ void ChooseTimeStep(MolvexCore::Model& model)
     const Ext b{model.BaseTimeStep};
     const Ext d{StepRefDistance};
     switch (model.StepKind) {
-    case 0:
-        model.TimeStep = b.v;
-        break;
+    case 0: model.TimeStep = b.v; break;
     case 1: {
         const Ext numerator = m * m * b;
         model.TimeStep = (numerator / (d * d)).v;
@@ -31,8 +29,7 @@ void ChooseTimeStep(MolvexCore::Model& model)
         model.TimeStep = std::isgreater(model.StepParam, model.StartEk) ? step.v : (step / Ext{model.StartEk}).v;
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

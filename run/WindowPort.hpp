@@ -10,8 +10,8 @@ namespace MolvexMain {
 
 // What the scene needs besides the molecule table; read from the window at every Start.
 struct TDisplaySettings {
-    std::int32_t DotRadius = 0;   // disc radius, pixels
-    std::uint32_t BackColor = 0;  // 0x00BBGGRR, or 0xFF000000 + a system colour index
+    std::int32_t DotRadius = 0;  // disc radius, pixels
+    std::uint32_t BackColor = 0; // 0x00BBGGRR, or 0xFF000000 + a system colour index
     std::uint32_t LiquidColor = 0;
     std::uint32_t GasColor = 0;
 };

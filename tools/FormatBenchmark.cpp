@@ -13,12 +13,28 @@ using MolvexCore::Real;
 
 // Readouts of a run with the default CGS parameters: times, speeds, energies, temperatures,
 // counts held as reals, a distance; some have all 15 digits, some few.
-constexpr std::array<Real, 22> ReadoutValues{
-    1.234567890123456e-11L, 1e-15L,        3.81234567890123e4L, 1.52345678901234e9L,  2.3456789012e7L,
-    2.7613e-14L,            -1.98765432e-14L, 7.8765432109876e-15L, 4.2e-16L,           2.98765432109876e2L,
-    3.01234567890123e2L,    2.5e2L,        1.234567890123e-3L,  37.0L,               63.0L,
-    1234.0L,                1.02345678901234e14L, 3.9876543210987e-8L, 45678.0L,          12.345678901234L,
-    370.123456789012L,      0.0L};
+constexpr std::array<Real, 22> ReadoutValues{1.234567890123456e-11L,
+                                             1e-15L,
+                                             3.81234567890123e4L,
+                                             1.52345678901234e9L,
+                                             2.3456789012e7L,
+                                             2.7613e-14L,
+                                             -1.98765432e-14L,
+                                             7.8765432109876e-15L,
+                                             4.2e-16L,
+                                             2.98765432109876e2L,
+                                             3.01234567890123e2L,
+                                             2.5e2L,
+                                             1.234567890123e-3L,
+                                             37.0L,
+                                             63.0L,
+                                             1234.0L,
+                                             1.02345678901234e14L,
+                                             3.9876543210987e-8L,
+                                             45678.0L,
+                                             12.345678901234L,
+                                             370.123456789012L,
+                                             0.0L};
 
 void BM_FormatGeneral(benchmark::State& state)
 {

@@ -7,9 +7,9 @@ namespace {
 // A new option is a row here and its branch in molvex-sim's ParseOptions.
 const TSimOption Options[] = {
     {"--set", "NAME=VALUE", "set a parameter of the run (see Parameters); may be repeated", nullptr},
-    {"--iterations", "N", "run N iterations, 0 to 2147483647",
-     [] { return std::to_string(DefaultIterations); }},
-    {"--seed", "S", "seed of the set-up's random numbers, 0 to 4294967295", [] { return std::string("from the clock"); }},
+    {"--iterations", "N", "run N iterations, 0 to 2147483647", [] { return std::to_string(DefaultIterations); }},
+    {"--seed", "S", "seed of the set-up's random numbers, 0 to 4294967295",
+     [] { return std::string("from the clock"); }},
     {"--state", "FILE",
      "start from the molecules in FILE instead of the set-up: 100 lines \"X Y Vx Vy\", one per molecule", nullptr},
     {"--dump", "", "after the readouts, print every molecule and the accumulators in %La", nullptr},

@@ -56,7 +56,9 @@ double ChildrenSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -100,7 +102,8 @@ std::optional<TRound> HeadlessRate(int iterations)
     QProcess sim;
     const double processorStart = ChildrenSeconds();
     sim.start(QCoreApplication::applicationDirPath() + "/molvex-sim", {"--iterations", QString::number(iterations)});
-    if (!sim.waitForFinished(-1) || sim.exitStatus() != QProcess::NormalExit || sim.exitCode() != 0) return std::nullopt;
+    if (!sim.waitForFinished(-1) || sim.exitStatus() != QProcess::NormalExit || sim.exitCode() != 0)
+        return std::nullopt;
     const double processor = ChildrenSeconds() - processorStart;
     for (const QByteArray& line : sim.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.split('\t');

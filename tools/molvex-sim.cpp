@@ -20,12 +20,12 @@
 #include "TextPort.hpp"
 #include "VesselEscapes.hpp"
 
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cerrno>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -96,7 +96,8 @@ void SetParameter(const std::string& assignment, MolvexMain::TModelParameters& p
         return;
     }
     try {
-        parameters.*field->IntegerMember = static_cast<std::int32_t>(ParseInteger(name, value, field->Low, field->High));
+        parameters.*field->IntegerMember =
+            static_cast<std::int32_t>(ParseInteger(name, value, field->Low, field->High));
     } catch (const UsageError&) {
         throw UsageError(BadValue(name, value) + " (allowed: " + std::to_string(field->Low) + " to " +
                          std::to_string(field->High) + ")");
@@ -215,7 +216,7 @@ void PrintDump(const Model& model, MolvexSim::TCheckedOutput& out)
     for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
         const MolvexCore::TMolecule& m = model.Molecules[i];
         out.Print("molecule %d %La %La %La %La %La %La %d\n", i, m.Cur.X, m.Cur.Y, m.Cur.Vx, m.Cur.Vy, m.Cur.Fx,
-                    m.Cur.Fy, m.Liquid ? 1 : 0);
+                  m.Cur.Fy, m.Liquid ? 1 : 0);
     }
     for (const auto& field : MolvexCore::RealAccumulators)
         if (field.Kind != MolvexCore::TAccumulatorKind::Clock) out.Print("%s %La\n", field.Name, model.*field.Member);
@@ -288,11 +289,11 @@ int main(int argc, char** argv)
         return Finish(out, status);
     }
     if (options.resumeFile) {
-        const char* conflict = options.stateFile || options.seed ? "--resume takes the state and the seed from its file"
-                               : MolvexAnalysis::TextsOf(options.parameters) !=
-                                         MolvexAnalysis::TextsOf(MolvexMain::DefaultParameters())
-                                   ? "--resume takes the parameters from its file: no --set or --preset with it"
-                                   : nullptr;
+        const char* conflict =
+            options.stateFile || options.seed ? "--resume takes the state and the seed from its file"
+            : MolvexAnalysis::TextsOf(options.parameters) != MolvexAnalysis::TextsOf(MolvexMain::DefaultParameters())
+                ? "--resume takes the parameters from its file: no --set or --preset with it"
+                : nullptr;
         if (conflict != nullptr) {
             std::fprintf(stderr, "error: %s\n%s\n", conflict, MolvexSim::HelpHint);
             return MolvexSim::ExitBadInput;
@@ -356,8 +357,9 @@ int main(int argc, char** argv)
     // A faulted run is left half-way through an iteration: not a state to continue.
     if (options.saveFile && status == MolvexSim::ExitDone) {
         try {
-            MolvexAnalysis::WriteSavedRun(*options.saveFile, MolvexAnalysis::CaptureRun(*model, options.parameters.Method,
-                                                                                        options.parameters.LimitStep));
+            MolvexAnalysis::WriteSavedRun(
+                *options.saveFile,
+                MolvexAnalysis::CaptureRun(*model, options.parameters.Method, options.parameters.LimitStep));
         } catch (const MolvexAnalysis::SavedRunError& error) {
             std::fprintf(stderr, "error: %s\n", error.what());
             status = MolvexSim::ExitWriteFailed;

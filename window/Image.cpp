@@ -33,8 +33,7 @@ void TImage::paintEvent(QPaintEvent* event)
     if (!canvas_.isNull()) {
         // Rectangle by rectangle: the bounding rectangle of a frame's scattered discs is most of it.
         for (const QRect& rect : event->region()) painter.drawImage(rect, canvas_, rect);
-    }
-    else if (!picture_.isNull())
+    } else if (!picture_.isNull())
         painter.drawPixmap(0, 0, picture_);
 }
 

@@ -25,9 +25,9 @@ struct TDot {
     bool liquid;
 };
 constexpr std::array<TDot, 19> VesselDots{{
-    {34, 24, false}, {88, 18, false}, {60, 52, false}, {22, 70, false}, {95, 60, false},
-    {45, 92, true},  {56, 92, true},  {67, 92, true},  {78, 92, true},  {40, 102, true},
-    {51, 102, true}, {62, 102, true}, {73, 102, true}, {84, 102, true}, {46, 112, true},
+    {34, 24, false}, {88, 18, false}, {60, 52, false}, {22, 70, false},  {95, 60, false},
+    {45, 92, true},  {56, 92, true},  {67, 92, true},  {78, 92, true},   {40, 102, true},
+    {51, 102, true}, {62, 102, true}, {73, 102, true}, {84, 102, true},  {46, 112, true},
     {57, 112, true}, {68, 112, true}, {79, 112, true}, {100, 30, false},
 }};
 
@@ -132,8 +132,15 @@ QImage ProgramIcon()
     p.setBrush(QColor(192, 192, 192));
     p.drawRect(2, 2, 27, 27);
     constexpr std::array<TDot, 9> dots{{
-        {8, 8, false}, {20, 7, false}, {14, 13, false}, {10, 20, true}, {16, 20, true},
-        {22, 20, true}, {13, 25, true}, {19, 25, true}, {24, 12, false},
+        {8, 8, false},
+        {20, 7, false},
+        {14, 13, false},
+        {10, 20, true},
+        {16, 20, true},
+        {22, 20, true},
+        {13, 25, true},
+        {19, 25, true},
+        {24, 12, false},
     }};
     for (const TDot& dot : dots) {
         p.setPen(dot.liquid ? Liquid : Gas);

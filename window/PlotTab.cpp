@@ -45,8 +45,10 @@ int ColumnOf(TReadout readout) { return 1 + static_cast<int>(readout); }
 bool GrowsDuringRun(int column)
 {
     return column == 0 || column == ColumnOf(TReadout::ViewCurrentTimeLabel) ||
-           column == ColumnOf(TReadout::ViewCurrentCyclesLabel) || column == ColumnOf(TReadout::ViewCurrentFullElLabel) ||
-           column == ColumnOf(TReadout::ViewCurrentCollisionLabel) || column == ColumnOf(TReadout::ViewCurrentSysTimeLabel);
+           column == ColumnOf(TReadout::ViewCurrentCyclesLabel) ||
+           column == ColumnOf(TReadout::ViewCurrentFullElLabel) ||
+           column == ColumnOf(TReadout::ViewCurrentCollisionLabel) ||
+           column == ColumnOf(TReadout::ViewCurrentSysTimeLabel);
 }
 
 struct TSeriesLook {
@@ -124,7 +126,8 @@ void TPlotTab::BuildControls()
         series.box->setObjectName(QStringLiteral("PlotSeries%1CheckBox").arg(k));
         series.box->setChecked(true);
         // A column per plot, its series down it.
-        const auto row = std::count_if(SeriesLooks, SeriesLooks + k, [&](const TSeriesLook& other) { return other.plot == look.plot; });
+        const auto row = std::count_if(SeriesLooks, SeriesLooks + k,
+                                       [&](const TSeriesLook& other) { return other.plot == look.plot; });
         constexpr int Left[3] = {8, 124, 214};
         constexpr int Width[3] = {112, 86, 80};
         series.box->setGeometry(Left[look.plot], 56 + 20 * static_cast<int>(row), Width[look.plot], 17);
@@ -315,9 +318,8 @@ void TPlotTab::Redraw()
     sinceRedraw_.restart();
     UpdateCurves(rebuild_);
     UpdateHistogram();
-    status_->setText(QStringLiteral("Точек: %1, записывается каждая %2-я итерация")
-                         .arg(recorder_.Count())
-                         .arg(recorder_.Stride()));
+    status_->setText(
+        QStringLiteral("Точек: %1, записывается каждая %2-я итерация").arg(recorder_.Count()).arg(recorder_.Stride()));
     chart_->replot(QCustomPlot::rpQueuedRefresh);
     ++redraws_;
 }
@@ -339,7 +341,8 @@ void TPlotTab::UpdateCurves(bool whole)
         const int valueColumn = ColumnOf(series.readout);
         for (std::size_t k = begin; k < end; ++k) {
             const MolvexAnalysis::TRecordedSample& sample = recorder_[k];
-            points[static_cast<qsizetype>(k - begin)] = QCPGraphData(ColumnValue(sample, column), ColumnValue(sample, valueColumn));
+            points[static_cast<qsizetype>(k - begin)] =
+                QCPGraphData(ColumnValue(sample, column), ColumnValue(sample, valueColumn));
         }
         if (rebuild)
             series.graph->data()->set(points);
@@ -405,12 +408,13 @@ QString TPlotTab::AskPath(const QString& suffix, const QStringList& filters, QSt
     // A documents folder that does not exist would leave the dialog in the working folder.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
-    const QString name =
-        QStringLiteral("molvex-%1.%2").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")), suffix);
+    const QString name = QStringLiteral("molvex-%1.%2")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")), suffix);
     const QString suggested = QDir(folder).filePath(name);
     filter = filters.front();
-    return SaveDialogHook ? SaveDialogHook(suggested, filters, filter)
-                          : QFileDialog::getSaveFileName(this, QString(), suggested, filters.join(QStringLiteral(";;")), &filter);
+    return SaveDialogHook
+               ? SaveDialogHook(suggested, filters, filter)
+               : QFileDialog::getSaveFileName(this, QString(), suggested, filters.join(QStringLiteral(";;")), &filter);
 }
 
 void TPlotTab::Tell(const QString& message)
@@ -438,7 +442,8 @@ void TPlotTab::SaveCsv()
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
         !file.commit())
-        Tell(QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        Tell(QStringLiteral("Не удалось сохранить файл «%1»: %2")
+                 .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 void TPlotTab::SaveImage()

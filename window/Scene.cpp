@@ -41,7 +41,10 @@ void PaintEllipse(QPainter& painter, Real left, Real top, std::int32_t radius, Q
 // image's; elsewhere the image is painted as it is.
 class TSharpPaint : public QObject {
 public:
-    TSharpPaint(QWidget& widget, const TScene& scene) : widget_(widget), scene_(scene) { widget.installEventFilter(this); }
+    TSharpPaint(QWidget& widget, const TScene& scene) : widget_(widget), scene_(scene)
+    {
+        widget.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override

@@ -43,7 +43,9 @@ void DrawArrows(QPainter& p)
     p.setPen(Qt::NoPen);
     p.setBrush(Green);
     // Arrowheads at the arcs' ends (240 and 60 degrees), pointing on round the circle.
-    const auto head = [&p](QPointF tip, QPointF back1, QPointF back2) { p.drawPolygon(QPolygonF({tip, back1, back2})); };
+    const auto head = [&p](QPointF tip, QPointF back1, QPointF back2) {
+        p.drawPolygon(QPolygonF({tip, back1, back2}));
+    };
     head(QPointF(8.0, 16.4), QPointF(4.0, 12.6), QPointF(9.6, 11.6));
     head(QPointF(10.0, 1.6), QPointF(14.0, 5.4), QPointF(8.4, 6.4));
 }

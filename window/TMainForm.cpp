@@ -45,8 +45,8 @@ QFont WindowFont()
 QFont MemoFont()
 {
     QFont font;
-    for (const QString& family : {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
-                                 QStringLiteral("DejaVu Sans Mono")}) {
+    for (const QString& family :
+         {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")}) {
         if (QFontDatabase::hasFamily(family)) {
             font.setFamily(family);
             break;
@@ -112,7 +112,8 @@ void TMainForm::PrepareControls()
 {
     for (QWidget* control : findChildren<QWidget*>()) control->setStyle(style_.get());
 
-    for (TRadioGroup* group : {ViewStartStepKindGroup, ViewStartFormKindGroup, ViewStartMethodKindGroup}) group->Prepare();
+    for (TRadioGroup* group : {ViewStartStepKindGroup, ViewStartFormKindGroup, ViewStartMethodKindGroup})
+        group->Prepare();
 
     for (QComboBox* field : {ViewSystemBackColorEdit, ViewSystemPhase1ColorEdit, ViewSystemPhase2ColorEdit})
         for (const std::string_view caption : ColorItemCaptions) field->addItem(FromUtf8(caption));
@@ -149,9 +150,9 @@ void TMainForm::PrepareControls()
 void TMainForm::WriteInitialState()
 {
     const char separator = runControl_.DecimalSeparator();
-    for (const auto& table : {std::span<const TDefaultText>(ConstDefaultTexts),
-                              std::span<const TDefaultText>(StartDefaultTexts),
-                              std::span<const TDefaultText>(SystemDefaultTexts)})
+    for (const auto& table :
+         {std::span<const TDefaultText>(ConstDefaultTexts), std::span<const TDefaultText>(StartDefaultTexts),
+          std::span<const TDefaultText>(SystemDefaultTexts)})
         for (const TDefaultText& entry : table) SetEditText(entry.field, Localized(entry.text, separator));
     SetEditText(TEditField::ViewStartStepKindEdit, std::string(StepParamInitialText));
     for (const TDefaultSelection& entry : StartDefaultSelections) SetSelectedIndex(entry.choice, entry.index);

@@ -33,9 +33,12 @@ TTable ParseCsv(std::string text, char separator)
     for (std::size_t k = 0; k < text.size(); ++k) {
         const char c = text[k];
         if (quoted) {
-            if (c != '"') field += c;
-            else if (k + 1 < text.size() && text[k + 1] == '"') field += text[++k];
-            else quoted = false;
+            if (c != '"')
+                field += c;
+            else if (k + 1 < text.size() && text[k + 1] == '"')
+                field += text[++k];
+            else
+                quoted = false;
         } else if (c == '"') {
             if (!field.empty() || wasQuoted) throw std::runtime_error("quote inside a field");
             quoted = wasQuoted = true;

@@ -1,5 +1,5 @@
-#include "CommaLocale.hpp"
 #include "RealText.hpp"
+#include "CommaLocale.hpp"
 
 #include "TestRows.hpp"
 
@@ -39,8 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(AcceptedCase{"Decimal", "2.1587e-22", 2.1587e-22L}, AcceptedCase{"LonePoint", ".", 0.0L},
                     AcceptedCase{"NegativeZero", "-0", -0.0L}, AcceptedCase{"HexLower", "0x1.8p-3", 0.1875L},
                     AcceptedCase{"HexUpper", "-0X1P3", -8.0L}, AcceptedCase{"HexWithoutExponent", "0x10", 16.0L},
-                    AcceptedCase{"HexFractionOnly", "0x.8", 0.5L},
-                    AcceptedCase{"HexNegativeZero", "-0x0p+0", -0.0L},
+                    AcceptedCase{"HexFractionOnly", "0x.8", 0.5L}, AcceptedCase{"HexNegativeZero", "-0x0p+0", -0.0L},
                     AcceptedCase{"HexLargest", "0xf.fffffffffffffffp+16380", LDBL_MAX},
                     // Past the 64 bits of the significand the tie goes to even, a further bit breaks it.
                     AcceptedCase{"HexTieToEven", "0x1.0000000000000001p0", 1.0L},
@@ -70,7 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"HexExponentWithoutDigits", "0x1p+"}, RefusedCase{"HexTwoPoints", "0x1.2.3"},
                     RefusedCase{"HexBadDigit", "0x1g"}, RefusedCase{"HexDecimalExponent", "0x1e5p"},
                     RefusedCase{"HexDoubleSign", "+-0x1p0"}, RefusedCase{"TrailingGarbage", "1e5x"},
-                    RefusedCase{"EmbeddedNul", std::string("1\0" "5", 3)}),
+                    RefusedCase{"EmbeddedNul", std::string("1\0"
+                                                           "5",
+                                                           3)}),
     TestRows::RowName);
 
 // The model tests the sticky flags after its passes: reading a value must leave none behind.

@@ -67,16 +67,15 @@ TEST_P(RecorderThinning, KeepsFirstLatestAndEvenSpacing)
     ExpectEvenSpan(recorder, row.iterations);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, RecorderThinning,
-    ::testing::Values(TThinningRow{"fits_without_thinning", 1, 8, 8, 1},
-                      TThinningRow{"one_past_the_bound_thins_once", 1, 8, 9, 2},
-                      TThinningRow{"latest_off_the_grid", 1, 8, 10, 2},
-                      TThinningRow{"many_thinnings", 1, 8, 1000, 128},
-                      TThinningRow{"every_third_thinned", 3, 8, 100, 24},
-                      TThinningRow{"odd_capacity", 1, 7, 50, 8},
-                      TThinningRow{"single_iteration", 5, 8, 1, 5}),
-    TestRows::RowName);
+INSTANTIATE_TEST_SUITE_P(Rows, RecorderThinning,
+                         ::testing::Values(TThinningRow{"fits_without_thinning", 1, 8, 8, 1},
+                                           TThinningRow{"one_past_the_bound_thins_once", 1, 8, 9, 2},
+                                           TThinningRow{"latest_off_the_grid", 1, 8, 10, 2},
+                                           TThinningRow{"many_thinnings", 1, 8, 1000, 128},
+                                           TThinningRow{"every_third_thinned", 3, 8, 100, 24},
+                                           TThinningRow{"odd_capacity", 1, 7, 50, 8},
+                                           TThinningRow{"single_iteration", 5, 8, 1, 5}),
+                         TestRows::RowName);
 
 TEST_F(RecorderFeed, DefaultBoundHoldsAt64MegabytesWhileThinning)
 {

@@ -28,12 +28,14 @@ const Real Infinity = std::numeric_limits<Real>::infinity();
 
 const FaultCase FaultCases[] = {
     {"OneOverZero", [] { return Ext{1} / Ext{0}; }, TFloatFaultKind::DivisionByZero, "Floating point division by zero"},
-    {"ZeroOverZero", [] { return Ext{0} / Ext{0}; }, TFloatFaultKind::InvalidOperation, "Invalid floating point operation"},
+    {"ZeroOverZero", [] { return Ext{0} / Ext{0}; }, TFloatFaultKind::InvalidOperation,
+     "Invalid floating point operation"},
     {"InfinityMinusInfinity", [] { return Ext{Infinity} - Ext{Infinity}; }, TFloatFaultKind::InvalidOperation,
      "Invalid floating point operation"},
     {"RootOfNegative", [] { return MolvexCore::Sqrt(Ext{-1}); }, TFloatFaultKind::InvalidOperation,
      "Invalid floating point operation"},
-    {"ProductBeyondTheRange", [] { return Ext{LDBL_MAX} * Ext{2}; }, TFloatFaultKind::Overflow, "Floating point overflow"},
+    {"ProductBeyondTheRange", [] { return Ext{LDBL_MAX} * Ext{2}; }, TFloatFaultKind::Overflow,
+     "Floating point overflow"},
     {"SumBeyondTheRange", [] { return Ext{LDBL_MAX} + Ext{LDBL_MAX}; }, TFloatFaultKind::Overflow,
      "Floating point overflow"},
 };

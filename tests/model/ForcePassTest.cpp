@@ -194,10 +194,10 @@ TEST_P(LawFaults, StopAtTheFirstPair)
 }
 
 // R0^12 beyond the range overflows; an infinite R0 makes the two terms of the force inf - inf.
-INSTANTIATE_TEST_SUITE_P(
-    Parameters, LawFaults,
-    testing::Values(LawFaultCase{"R0PowerOverflows", 1e420L, "Floating point overflow"},
-                    LawFaultCase{"InfiniteR0", std::numeric_limits<Real>::infinity(), "Invalid floating point operation"}),
-    TestRows::RowName);
+INSTANTIATE_TEST_SUITE_P(Parameters, LawFaults,
+                         testing::Values(LawFaultCase{"R0PowerOverflows", 1e420L, "Floating point overflow"},
+                                         LawFaultCase{"InfiniteR0", std::numeric_limits<Real>::infinity(),
+                                                      "Invalid floating point operation"}),
+                         TestRows::RowName);
 
 } // namespace

@@ -17,7 +17,6 @@ namespace Literal = LiteralReference;
 
 constexpr Real Untouched = 42;
 
-
 class Integrators : public testing::TestWithParam<Method> {
 protected:
     void SetUp() override

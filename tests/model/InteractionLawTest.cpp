@@ -1,7 +1,7 @@
 // The 12-6 law: its zero, its minimum, the sign of the force on either side, F = -dU/dr, and the
 // integer powers everything is built from.
-#include "FloatFault.hpp"
 #include "InteractionLaw.hpp"
+#include "FloatFault.hpp"
 #include "ModelTesting.hpp"
 #include "RaisesWithMessage.hpp"
 #include "TestRows.hpp"

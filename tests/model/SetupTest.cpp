@@ -243,8 +243,8 @@ TEST_F(Setup, MoleculesOnOneSpotFailInTheStartForces)
     for (int i = 1; i <= MoleculeCount; ++i) model->Molecules[i].Cur.Fx = 42;
     model->Seed(1);
     ASSERT_RAISES(model->SetupMolecules(), FloatFault, "Invalid floating point operation");
-    EXPECT_REAL_NEAR(std::hypot(model->Molecules[100].Cur.Vx, model->Molecules[100].Cur.Vy),
-                     SpeedFor(*model, 1), SpeedFor(*model, 1) * 1e-18L)
+    EXPECT_REAL_NEAR(std::hypot(model->Molecules[100].Cur.Vx, model->Molecules[100].Cur.Vy), SpeedFor(*model, 1),
+                     SpeedFor(*model, 1) * 1e-18L)
         << "the velocities come before the start forces";
     EXPECT_EQ(model->Molecules[1].Cur.Fx, 0);
     EXPECT_EQ(model->Molecules[2].Cur.Fx, 42) << "molecule 2 was not reached";

@@ -1,5 +1,5 @@
-#include "CommaLocale.hpp"
 #include "Conversions.hpp"
+#include "CommaLocale.hpp"
 
 #include "FloatFault.hpp"
 #include "RaisesWithMessage.hpp"
@@ -30,8 +30,8 @@ using TestRows::PrintTo;
 testing::AssertionResult SameReal(Real expected, Real actual)
 {
     if (expected == actual && std::signbit(expected) == std::signbit(actual)) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << std::hexfloat << "expected " << static_cast<long double>(expected)
-                                       << ", got " << static_cast<long double>(actual);
+    return testing::AssertionFailure() << std::hexfloat << "expected " << static_cast<long double>(expected) << ", got "
+                                       << static_cast<long double>(actual);
 }
 
 std::string FloatMessage(const std::string& text) { return "'" + text + "' is not a valid floating point value"; }
@@ -212,9 +212,11 @@ TEST(StrToFloat, AgreesWithStrtoldOnGeneratedTexts)
             const int magnitude = pick(4) ? static_cast<int>(pick(40)) : static_cast<int>(4900 + pick(80));
             exponent += (pick(8) ? "" : "00") + std::to_string(magnitude);
         }
-        const std::string typed = std::string(pick(3), ' ') + sign + whole + (hasSeparator ? std::string(1, separator) : "") +
-                                  fraction + exponent + std::string(pick(3), ' ');
-        const std::string mantissa = whole.empty() && fraction.empty() ? "0" : whole + (hasSeparator ? "." : "") + fraction;
+        const std::string typed = std::string(pick(3), ' ') + sign + whole +
+                                  (hasSeparator ? std::string(1, separator) : "") + fraction + exponent +
+                                  std::string(pick(3), ' ');
+        const std::string mantissa =
+            whole.empty() && fraction.empty() ? "0" : whole + (hasSeparator ? "." : "") + fraction;
         const Real expected = strtold_l((sign + mantissa + exponent).c_str(), nullptr, CLocale());
         if (std::isinf(expected)) {
             EXPECT_THROW((void)StrToFloat(typed, separator), ConversionError) << typed;
@@ -260,10 +262,7 @@ const AcceptedInteger AcceptedIntegers[] = {
 
 class StrToIntAccepts : public testing::TestWithParam<AcceptedInteger> {};
 
-TEST_P(StrToIntAccepts, Value)
-{
-    EXPECT_EQ(StrToInt(GetParam().text), GetParam().value);
-}
+TEST_P(StrToIntAccepts, Value) { EXPECT_EQ(StrToInt(GetParam().text), GetParam().value); }
 
 INSTANTIATE_TEST_SUITE_P(Texts, StrToIntAccepts, testing::ValuesIn(AcceptedIntegers), TestRows::RowName);
 

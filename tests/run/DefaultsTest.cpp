@@ -18,12 +18,18 @@ TEST(ColorTable, ItemsAndTheirDefaults)
         std::int32_t index;
         std::optional<std::uint32_t> color;
     } cases[] = {
-        {TChoice::ViewSystemBackColorEdit, 0, 0xFF00000Fu},  {TChoice::ViewSystemPhase1ColorEdit, 0, 0xFF0000u},
-        {TChoice::ViewSystemPhase2ColorEdit, 0, 0x0000FFu},  {TChoice::ViewSystemBackColorEdit, 21, 0xFF00000Fu},
-        {TChoice::ViewSystemPhase1ColorEdit, 13, 0xFF0000u}, {TChoice::ViewSystemPhase2ColorEdit, 10, 0x0000FFu},
-        {TChoice::ViewSystemPhase1ColorEdit, 1, 0x000000u},  {TChoice::ViewSystemPhase1ColorEdit, 7, 0x808000u},
-        {TChoice::ViewSystemPhase2ColorEdit, 18, 0xF0CAA6u}, {TChoice::ViewSystemBackColorEdit, 20, 0xA4A0A0u},
-        {TChoice::ViewSystemBackColorEdit, -1, std::nullopt}, {TChoice::ViewSystemBackColorEdit, 22, std::nullopt},
+        {TChoice::ViewSystemBackColorEdit, 0, 0xFF00000Fu},
+        {TChoice::ViewSystemPhase1ColorEdit, 0, 0xFF0000u},
+        {TChoice::ViewSystemPhase2ColorEdit, 0, 0x0000FFu},
+        {TChoice::ViewSystemBackColorEdit, 21, 0xFF00000Fu},
+        {TChoice::ViewSystemPhase1ColorEdit, 13, 0xFF0000u},
+        {TChoice::ViewSystemPhase2ColorEdit, 10, 0x0000FFu},
+        {TChoice::ViewSystemPhase1ColorEdit, 1, 0x000000u},
+        {TChoice::ViewSystemPhase1ColorEdit, 7, 0x808000u},
+        {TChoice::ViewSystemPhase2ColorEdit, 18, 0xF0CAA6u},
+        {TChoice::ViewSystemBackColorEdit, 20, 0xA4A0A0u},
+        {TChoice::ViewSystemBackColorEdit, -1, std::nullopt},
+        {TChoice::ViewSystemBackColorEdit, 22, std::nullopt},
         {TChoice::ViewSystemPhase1ColorEdit, INT32_MIN, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ColorOfItem(c.field, c.index), c.color) << NameOf(c.field) << " " << c.index;
@@ -81,9 +87,9 @@ TEST_F(DefaultsButtonsTest, ConstantsInOrderWithTheLocaleSeparator)
 {
     Change();
     control.Dispatch(&RunControl::ViewConstDefaultButtonClick);
-    const std::vector<std::string> order{"text ViewConstLEdit", "text ViewConstR0Edit", "text ViewConstMEdit",
-                                         "text ViewConstU0Edit", "text ViewConstKEdit", "text ViewConstGEdit",
-                                         "text ViewConstNEdit", "check ViewConstGravityCheckBox"};
+    const std::vector<std::string> order{"text ViewConstLEdit",  "text ViewConstR0Edit",          "text ViewConstMEdit",
+                                         "text ViewConstU0Edit", "text ViewConstKEdit",           "text ViewConstGEdit",
+                                         "text ViewConstNEdit",  "check ViewConstGravityCheckBox"};
     EXPECT_EQ(port.log, order);
     EXPECT_EQ(port.edits[TEditField::ViewConstMEdit], "2.1587e-22");
     EXPECT_EQ(port.edits[TEditField::ViewConstGEdit], "9.80665e2");
@@ -96,10 +102,10 @@ TEST_F(DefaultsButtonsTest, StartConditionsLeaveTheHeuristicParameter)
 {
     Change();
     control.Dispatch(&RunControl::ViewStartDefaultButtonClick);
-    const std::vector<std::string> order{
-        "text ViewStartFullEkEdit",     "text ViewStartDeltaEkEdit",      "text ViewStartMaxElEdit",
-        "text ViewStartDeltaTimeEdit",  "select ViewStartFormKindGroup",  "select ViewStartStepKindGroup",
-        "select ViewStartMethodKindGroup", "check StartDeltaTimeCheckBox"};
+    const std::vector<std::string> order{"text ViewStartFullEkEdit",        "text ViewStartDeltaEkEdit",
+                                         "text ViewStartMaxElEdit",         "text ViewStartDeltaTimeEdit",
+                                         "select ViewStartFormKindGroup",   "select ViewStartStepKindGroup",
+                                         "select ViewStartMethodKindGroup", "check StartDeltaTimeCheckBox"};
     EXPECT_EQ(port.log, order);
     EXPECT_EQ(port.edits[TEditField::ViewStartStepKindEdit], "changed");
     EXPECT_EQ(port.edits[TEditField::ViewStartDeltaTimeEdit], "1e-15");

@@ -1,5 +1,5 @@
-#include "CommaLocale.hpp"
 #include "NumberFormat.hpp"
+#include "CommaLocale.hpp"
 
 #include "FloatFault.hpp"
 #include "TestRows.hpp"
@@ -148,15 +148,12 @@ TEST(FormatGeneral, AgreesWithTheLibraryOnRandomValues)
             break;
         }
         case 1: // the readouts' decades and a little past the integer path's limits
-            v = std::ldexp(static_cast<Real>(rng() | std::uint64_t{1} << 63),
-                           static_cast<int>(rng() % 320) - 160 - 63);
+            v = std::ldexp(static_cast<Real>(rng() | std::uint64_t{1} << 63), static_cast<int>(rng() % 320) - 160 - 63);
             break;
         default: { // a 15-digit decimal and a half, give or take a unit of the last bit
             char buf[64];
-            std::snprintf(buf, sizeof buf, "%llu.%014llu5e%d",
-                          static_cast<unsigned long long>(rng() % 9 + 1),
-                          static_cast<unsigned long long>(rng() % 100000000000000),
-                          static_cast<int>(rng() % 120) - 60);
+            std::snprintf(buf, sizeof buf, "%llu.%014llu5e%d", static_cast<unsigned long long>(rng() % 9 + 1),
+                          static_cast<unsigned long long>(rng() % 100000000000000), static_cast<int>(rng() % 120) - 60);
             v = strtold_l(buf, nullptr, CLocale());
             const int step = static_cast<int>(rng() % 3) - 1;
             if (step != 0) v = std::nextafter(v, step * std::numeric_limits<Real>::infinity());

@@ -1,6 +1,6 @@
+#include "Readouts.hpp"
 #include "FakePort.hpp"
 #include "FloatFault.hpp"
-#include "Readouts.hpp"
 #include "TestRows.hpp"
 
 #include <gtest/gtest.h>
@@ -16,13 +16,13 @@ using R = TReadout;
 
 // The order in which the readouts are set, which decides what a fault leaves behind.
 const std::vector<TReadout> UpdateOrder{
-    R::ViewCurrentTimeLabel,      R::ViewCurrentDeltaTimeLabel, R::ViewCurrentFullVAvrLabel,
-    R::ViewCurrentFullVSqrLabel,  R::ViewCurrentMinRLabel,      R::ViewCurrentFullElLabel,
-    R::ViewCurrentFullEkLabel,    R::ViewCurrentFullEpLabel,    R::ViewCurrentFullELabel,
-    R::ViewCurrentPhase1TLabel,   R::ViewCurrentPhase2TLabel,   R::ViewCurrentPhase1Label,
-    R::ViewCurrentPhase2Label,    R::ViewCurrentCyclesLabel,    R::ViewCurrentCollisionLabel,
-    R::ViewCurrentErrorLabel,     R::ViewCurrentFrequencyLabel, R::ViewCurrentFullTLabel,
-    R::ViewCurrentDispersLabel,   R::ViewCurrentPressureLabel,  R::ViewCurrentSysTimeLabel,
+    R::ViewCurrentTimeLabel,     R::ViewCurrentDeltaTimeLabel, R::ViewCurrentFullVAvrLabel,
+    R::ViewCurrentFullVSqrLabel, R::ViewCurrentMinRLabel,      R::ViewCurrentFullElLabel,
+    R::ViewCurrentFullEkLabel,   R::ViewCurrentFullEpLabel,    R::ViewCurrentFullELabel,
+    R::ViewCurrentPhase1TLabel,  R::ViewCurrentPhase2TLabel,   R::ViewCurrentPhase1Label,
+    R::ViewCurrentPhase2Label,   R::ViewCurrentCyclesLabel,    R::ViewCurrentCollisionLabel,
+    R::ViewCurrentErrorLabel,    R::ViewCurrentFrequencyLabel, R::ViewCurrentFullTLabel,
+    R::ViewCurrentDispersLabel,  R::ViewCurrentPressureLabel,  R::ViewCurrentSysTimeLabel,
     R::ViewCurrentPowerLabel};
 
 class ReadoutsTest : public ::testing::Test {
@@ -76,16 +76,16 @@ TEST_F(ReadoutsTest, ValuesInTheirFormulasAndUpdateOrder)
         {R::ViewCurrentDeltaTimeLabel, "1E-15"},
         {R::ViewCurrentFullVAvrLabel, "2,5"},
         {R::ViewCurrentFullVSqrLabel, "9"},
-        {R::ViewCurrentDispersLabel, "2,75"},    // 9 - 2.5^2
-        {R::ViewCurrentFullEkLabel, "2"},        // 400 / (2 x 100)
+        {R::ViewCurrentDispersLabel, "2,75"}, // 9 - 2.5^2
+        {R::ViewCurrentFullEkLabel, "2"},     // 400 / (2 x 100)
         {R::ViewCurrentFullEpLabel, "-0,5"},
         {R::ViewCurrentFullELabel, "1,5"},
         {R::ViewCurrentFullElLabel, "0,25"},
-        {R::ViewCurrentFullTLabel, "8"},         // 400 / (0.5 x 100)
+        {R::ViewCurrentFullTLabel, "8"},                  // 400 / (0.5 x 100)
         {R::ViewCurrentPressureLabel, "600000000000000"}, // 2 x 3 x 250 x 6 / (1.5e-13 x 4 x 0.25 x 100)
         {R::ViewCurrentPhase1Label, "30"},
         {R::ViewCurrentPhase2Label, "70"},
-        {R::ViewCurrentPhase1TLabel, "10"},      // 150 / (30 x 0.5)
+        {R::ViewCurrentPhase1TLabel, "10"}, // 150 / (30 x 0.5)
         {R::ViewCurrentPhase2TLabel, "7,14285714285714"},
         {R::ViewCurrentFrequencyLabel, "40000000000000"},
         {R::ViewCurrentCollisionLabel, "6"},
@@ -143,20 +143,31 @@ TEST_P(ReadoutFaultTest, EarlierReadoutsNewLaterOnesOld)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, ReadoutFaultTest,
-    ::testing::Values(
-        FaultCase{"ZeroTimeNoHits", [](auto& m) { m.ModelTime = 0; m.WallHits = 0; }, R::ViewCurrentFrequencyLabel,
-                  "Invalid floating point operation"},
-        FaultCase{"ZeroTimeWithHits", [](auto& m) { m.ModelTime = 0; }, R::ViewCurrentFrequencyLabel,
-                  "Floating point division by zero"},
-        FaultCase{"ZeroU0", [](auto& m) { m.U0 = 0; }, R::ViewCurrentFullElLabel, "Floating point division by zero"},
-        FaultCase{"ZeroU0NothingSupplied", [](auto& m) { m.U0 = 0; m.SuppliedEnergy = 0; }, R::ViewCurrentFullElLabel,
-                  "Invalid floating point operation"},
-        FaultCase{"ZeroBoltzmann", [](auto& m) { m.Boltzmann = 0; }, R::ViewCurrentPhase1TLabel,
-                  "Floating point division by zero"},
-        FaultCase{"Overflow", [](auto& m) { m.SumSpeed = 1e4000L; m.SumSpeedSqr = 1e4000L; },
-                  R::ViewCurrentDispersLabel, "Floating point overflow"}),
-    TestRows::RowName);
+INSTANTIATE_TEST_SUITE_P(Faults, ReadoutFaultTest,
+                         ::testing::Values(FaultCase{"ZeroTimeNoHits",
+                                                     [](auto& m) {
+                                                         m.ModelTime = 0;
+                                                         m.WallHits = 0;
+                                                     },
+                                                     R::ViewCurrentFrequencyLabel, "Invalid floating point operation"},
+                                           FaultCase{"ZeroTimeWithHits", [](auto& m) { m.ModelTime = 0; },
+                                                     R::ViewCurrentFrequencyLabel, "Floating point division by zero"},
+                                           FaultCase{"ZeroU0", [](auto& m) { m.U0 = 0; }, R::ViewCurrentFullElLabel,
+                                                     "Floating point division by zero"},
+                                           FaultCase{"ZeroU0NothingSupplied",
+                                                     [](auto& m) {
+                                                         m.U0 = 0;
+                                                         m.SuppliedEnergy = 0;
+                                                     },
+                                                     R::ViewCurrentFullElLabel, "Invalid floating point operation"},
+                                           FaultCase{"ZeroBoltzmann", [](auto& m) { m.Boltzmann = 0; },
+                                                     R::ViewCurrentPhase1TLabel, "Floating point division by zero"},
+                                           FaultCase{"Overflow",
+                                                     [](auto& m) {
+                                                         m.SumSpeed = 1e4000L;
+                                                         m.SumSpeedSqr = 1e4000L;
+                                                     },
+                                                     R::ViewCurrentDispersLabel, "Floating point overflow"}),
+                         TestRows::RowName);
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "FakePort.hpp"
 #include "RunControl.hpp"
+#include "FakePort.hpp"
 #include "TestRows.hpp"
 
 #include <gtest/gtest.h>
@@ -125,14 +125,14 @@ TEST_F(RunControlTest, StartStepsRunInOrder)
     StopAfter(1);
     ClickStart();
     const std::vector<std::string> expected{
-        "show ViewMainPanel", "hide ViewStartPanel", "ViewStartButton Стоп", "ViewPauseButton Пауза", "repaint",
+        "show ViewMainPanel", "hide ViewStartPanel", "ViewStartButton Стоп",  "ViewPauseButton Пауза", "repaint",
         "hide ViewMainPanel", "show ViewStartPanel", "ViewStartButton Старт", "ViewPauseButton Пауза"};
     EXPECT_EQ(port.log, expected);
     // The seventeen reads, in their order; the gravity field is not read while its box is clear.
-    const std::vector<std::string> reads{"ViewConstLEdit",        "ViewConstR0Edit",      "ViewConstU0Edit",
-                                         "ViewConstMEdit",        "ViewConstKEdit",       "ViewStartStepKindEdit",
+    const std::vector<std::string> reads{"ViewConstLEdit",         "ViewConstR0Edit",     "ViewConstU0Edit",
+                                         "ViewConstMEdit",         "ViewConstKEdit",      "ViewStartStepKindEdit",
                                          "ViewStartDeltaTimeEdit", "ViewStartFullEkEdit", "ViewStartDeltaEkEdit",
-                                         "ViewStartMaxElEdit",    "ViewSystemRdEdit"};
+                                         "ViewStartMaxElEdit",     "ViewSystemRdEdit"};
     EXPECT_EQ(port.reads, reads);
     EXPECT_EQ(model.Gravity, 0);
     EXPECT_EQ(model.StepKind, 1);
@@ -187,11 +187,16 @@ TEST_P(BadFieldTest, StallsWithTheMessageAndLeavesTheLaterParameters)
     EXPECT_EQ(control.LoopDepth(), 0);
     // The fields before the bad one took effect, the later ones did not.
     const std::vector<std::pair<TEditField, MolvexCore::Real*>> order{
-        {TEditField::ViewConstLEdit, &model.VesselSize},       {TEditField::ViewConstR0Edit, &model.R0},
-        {TEditField::ViewConstU0Edit, &model.U0},              {TEditField::ViewConstMEdit, &model.Mass},
-        {TEditField::ViewConstKEdit, &model.Boltzmann},        {TEditField::ViewStartStepKindEdit, &model.StepParam},
-        {TEditField::ViewStartDeltaTimeEdit, &model.BaseTimeStep}, {TEditField::ViewStartFullEkEdit, &model.StartEk},
-        {TEditField::ViewStartDeltaEkEdit, &model.DeltaEk},    {TEditField::ViewStartMaxElEdit, &model.MaxEl}};
+        {TEditField::ViewConstLEdit, &model.VesselSize},
+        {TEditField::ViewConstR0Edit, &model.R0},
+        {TEditField::ViewConstU0Edit, &model.U0},
+        {TEditField::ViewConstMEdit, &model.Mass},
+        {TEditField::ViewConstKEdit, &model.Boltzmann},
+        {TEditField::ViewStartStepKindEdit, &model.StepParam},
+        {TEditField::ViewStartDeltaTimeEdit, &model.BaseTimeStep},
+        {TEditField::ViewStartFullEkEdit, &model.StartEk},
+        {TEditField::ViewStartDeltaEkEdit, &model.DeltaEk},
+        {TEditField::ViewStartMaxElEdit, &model.MaxEl}};
     bool before = true;
     for (const auto& [field, variable] : order) {
         if (field == bad.field) before = false;
@@ -209,12 +214,11 @@ TEST_P(BadFieldTest, StallsWithTheMessageAndLeavesTheLaterParameters)
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, BadFieldTest,
-    ::testing::Values(
-        BadField{"R0", TEditField::ViewConstR0Edit, "abc", "'abc' is not a valid floating point value."},
-        BadField{"MaxEl", TEditField::ViewStartMaxElEdit, "", "'' is not a valid floating point value."},
-        BadField{"PointUnderComma", TEditField::ViewConstMEdit, "2.1587e-22",
-                 "'2.1587e-22' is not a valid floating point value."},
-        BadField{"Radius", TEditField::ViewSystemRdEdit, "5 ", "'5 ' is not a valid integer value."}),
+    ::testing::Values(BadField{"R0", TEditField::ViewConstR0Edit, "abc", "'abc' is not a valid floating point value."},
+                      BadField{"MaxEl", TEditField::ViewStartMaxElEdit, "", "'' is not a valid floating point value."},
+                      BadField{"PointUnderComma", TEditField::ViewConstMEdit, "2.1587e-22",
+                               "'2.1587e-22' is not a valid floating point value."},
+                      BadField{"Radius", TEditField::ViewSystemRdEdit, "5 ", "'5 ' is not a valid integer value."}),
     TestRows::RowName);
 
 TEST_F(RunControlTest, GravityFieldIsReadOnlyWhenChecked)

@@ -1,7 +1,7 @@
+#include "TimeStep.hpp"
 #include "FloatFault.hpp"
 #include "RaisesWithMessage.hpp"
 #include "TestRows.hpp"
-#include "TimeStep.hpp"
 
 #include <gtest/gtest.h>
 
@@ -46,20 +46,19 @@ TEST_P(ChooseTimeStepTest, RuleAndLimit)
     EXPECT_NEAR(static_cast<double>(model.TimeStep / Base), static_cast<double>(c.expected), 1e-15);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, ChooseTimeStepTest,
-    ::testing::Values(StepCase{"BaseRule", 0, 5e-8L, 1, 1, false, 1},
-                      StepCase{"AdaptiveAtReference", 1, 3e-8L, 1, 1, false, 1},
-                      StepCase{"AdaptiveAtTwiceReference", 1, 6e-8L, 1, 1, false, 4},
-                      StepCase{"AdaptiveCapped", 1, 6e-8L, 1, 1, true, 1},
-                      StepCase{"AdaptiveBelowCapUntouched", 1, 1.5e-8L, 1, 1, true, 0.25},
-                      StepCase{"HeuristicEqualDivides", 2, 3e-8L, 1, 1, false, 1},
-                      StepCase{"HeuristicParamAboveNotDivided", 2, 3e-8L, 1, 0.5L, false, 1},
-                      StepCase{"HeuristicParamBelowHalves", 2, 3e-8L, 1, 2, false, 0.5},
-                      StepCase{"HeuristicUnorderedDivides", 2, 3e-8L, NaN, 2, false, 0.5},
-                      StepCase{"UnknownRuleKeepsStep", 3, 3e-8L, 1, 1, false, 7},
-                      StepCase{"UnknownRuleStillCapped", -1, 3e-8L, 1, 1, true, 1}),
-    TestRows::RowName);
+INSTANTIATE_TEST_SUITE_P(Rules, ChooseTimeStepTest,
+                         ::testing::Values(StepCase{"BaseRule", 0, 5e-8L, 1, 1, false, 1},
+                                           StepCase{"AdaptiveAtReference", 1, 3e-8L, 1, 1, false, 1},
+                                           StepCase{"AdaptiveAtTwiceReference", 1, 6e-8L, 1, 1, false, 4},
+                                           StepCase{"AdaptiveCapped", 1, 6e-8L, 1, 1, true, 1},
+                                           StepCase{"AdaptiveBelowCapUntouched", 1, 1.5e-8L, 1, 1, true, 0.25},
+                                           StepCase{"HeuristicEqualDivides", 2, 3e-8L, 1, 1, false, 1},
+                                           StepCase{"HeuristicParamAboveNotDivided", 2, 3e-8L, 1, 0.5L, false, 1},
+                                           StepCase{"HeuristicParamBelowHalves", 2, 3e-8L, 1, 2, false, 0.5},
+                                           StepCase{"HeuristicUnorderedDivides", 2, 3e-8L, NaN, 2, false, 0.5},
+                                           StepCase{"UnknownRuleKeepsStep", 3, 3e-8L, 1, 1, false, 7},
+                                           StepCase{"UnknownRuleStillCapped", -1, 3e-8L, 1, 1, true, 1}),
+                         TestRows::RowName);
 
 TEST(StepLimit, UnorderedComparisonCaps)
 {

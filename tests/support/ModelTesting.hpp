@@ -86,8 +86,7 @@ inline bool SameBits(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
 inline testing::AssertionResult BitEqual(const char* aText, const char* bText, Real a, Real b)
 {
     if (SameBits(a, b)) return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << aText << " = " << Hex(a) << " differs from " << bText << " = " << Hex(b);
+    return testing::AssertionFailure() << aText << " = " << Hex(a) << " differs from " << bText << " = " << Hex(b);
 }
 
 #define EXPECT_BITEQ(a, b) EXPECT_PRED_FORMAT2(::ModelTesting::BitEqual, a, b)

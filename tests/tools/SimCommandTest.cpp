@@ -14,8 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -179,8 +179,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"StateTooLong", {}, LongState.c_str(), 2, "line 101"},
         CommandCase{"StateExtraField", {}, ExtraField.c_str(), 2, "line 100"},
         CommandCase{"StateNotANumber", {}, NotANumber.c_str(), 2, "line 51"},
-        CommandCase{"FaultDuringTheRun", {"--set", "StepKind=0", "--set", "BaseTimeStep=0", "--iterations", "1"},
-                    nullptr, 1, "error: Invalid floating point operation"},
+        CommandCase{"FaultDuringTheRun",
+                    {"--set", "StepKind=0", "--set", "BaseTimeStep=0", "--iterations", "1"},
+                    nullptr,
+                    1,
+                    "error: Invalid floating point operation"},
         CommandCase{"StateRuns", {"--iterations", "2", "--seed", "1"}, FullState.c_str(), 0, ""},
         // Reals: the window's grammar with ".", and hexadecimal floats.
         CommandCase{"RealNaN", {"--set", "Boltzmann=nan"}, nullptr, 2, "bad value for Boltzmann: 'nan'"},
@@ -195,47 +198,83 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"HexWithoutExponentDigits", {"--set", "R0=0x1p"}, nullptr, 2, "bad value for R0: '0x1p'"},
         CommandCase{"HexWithoutDigits", {"--set", "R0=0x.p1"}, nullptr, 2, "bad value for R0: '0x.p1'"},
         CommandCase{"HexRuns", {"--set", "R0=0xa.bcdef0123456789p-28", "--iterations", "1"}, nullptr, 0, ""},
-        CommandCase{"LongValueIsCut", {"--set", LongArgument}, nullptr, 2,
+        CommandCase{"LongValueIsCut",
+                    {"--set", LongArgument},
+                    nullptr,
+                    2,
                     "bad value for R0: '7777777777777777777777777777777777777777'..."},
         CommandCase{"IntegerLeadingBlank", {"--seed", " 5"}, nullptr, 2, "bad value for --seed: ' 5'"},
         // The command line itself.
         CommandCase{"UsageErrorPointsToHelp", {"--fast"}, nullptr, 2, UsageHint.c_str()},
-        CommandCase{"OptionWithEquals", {"--iterations=1", "--set", "Method=1"}, nullptr, 0, "", TStdout::File,
+        CommandCase{"OptionWithEquals",
+                    {"--iterations=1", "--set", "Method=1"},
+                    nullptr,
+                    0,
+                    "",
+                    TStdout::File,
                     "Количество итераций\t1\n"},
         CommandCase{"SetWithoutValue", {"--set", "R0"}, nullptr, 2, "expected NAME=VALUE after --set, not 'R0'"},
         CommandCase{"SwitchWithValue", {"--dump=yes"}, nullptr, 2, "option --dump takes no value"},
-        CommandCase{"Help", {"--iterations", "5", "--help"}, nullptr, 0, "", TStdout::File,
-                    "Usage: molvex-sim [OPTION]..."},
+        CommandCase{
+            "Help", {"--iterations", "5", "--help"}, nullptr, 0, "", TStdout::File, "Usage: molvex-sim [OPTION]..."},
         CommandCase{"Version", {"--version"}, nullptr, 0, "", TStdout::File, VersionLine.c_str()},
         // Output that is lost is an error of its own.
-        CommandCase{"FullDevice", {"--iterations", "1"}, nullptr, 3,
-                    "error: cannot write standard output: No space left on device", TStdout::FullDevice},
-        CommandCase{"ClosedStdout", {"--iterations", "1"}, nullptr, 3,
-                    "error: cannot write standard output: Bad file descriptor", TStdout::Closed},
+        CommandCase{"FullDevice",
+                    {"--iterations", "1"},
+                    nullptr,
+                    3,
+                    "error: cannot write standard output: No space left on device",
+                    TStdout::FullDevice},
+        CommandCase{"ClosedStdout",
+                    {"--iterations", "1"},
+                    nullptr,
+                    3,
+                    "error: cannot write standard output: Bad file descriptor",
+                    TStdout::Closed},
         CommandCase{"HelpToFullDevice", {"--help"}, nullptr, 3, "No space left on device", TStdout::FullDevice},
-        CommandCase{"CsvToAFullDevice", {"--iterations", "2", "--seed", "1", "--csv", "/dev/full"}, nullptr, 3,
+        CommandCase{"CsvToAFullDevice",
+                    {"--iterations", "2", "--seed", "1", "--csv", "/dev/full"},
+                    nullptr,
+                    3,
                     "error: cannot write CSV file '/dev/full': No space left on device"},
-        CommandCase{"FaultToFullDevice", {"--set", "StepKind=0", "--set", "BaseTimeStep=0", "--iterations", "1"},
-                    nullptr, 3, "error: Invalid floating point operation", TStdout::FullDevice},
-        CommandCase{"ClosedStdoutWithState", {"--iterations", "1"}, FullState.c_str(), 3, "Bad file descriptor",
+        CommandCase{"FaultToFullDevice",
+                    {"--set", "StepKind=0", "--set", "BaseTimeStep=0", "--iterations", "1"},
+                    nullptr,
+                    3,
+                    "error: Invalid floating point operation",
+                    TStdout::FullDevice},
+        CommandCase{"ClosedStdoutWithState",
+                    {"--iterations", "1"},
+                    FullState.c_str(),
+                    3,
+                    "Bad file descriptor",
                     TStdout::Closed},
         // State files: exactly 100 lines of four reals, read with bounds.
         CommandCase{"StateDirectory", {"--state", "/"}, nullptr, 2, "state file '/' is a directory"},
-        CommandCase{"StateDevice", {"--state", "/dev/zero"}, nullptr, 2, "state file '/dev/zero' is not a regular file"},
+        CommandCase{
+            "StateDevice", {"--state", "/dev/zero"}, nullptr, 2, "state file '/dev/zero' is not a regular file"},
         CommandCase{"StateEndlessLine", {}, EndlessLine.c_str(), 2, "line 1: longer than 256 characters"},
         CommandCase{"StateEmpty", {}, "", 2, "fewer than 100 lines (0 found)"},
         CommandCase{"StateBlankLineAtEnd", {}, BlankLineAtEnd.c_str(), 2, "line 101: more than 100 lines"},
         CommandCase{"StateFieldMissing", {}, MissingField.c_str(), 2, "line 3: 3 fields, expected 4 (X Y Vx Vy)"},
         CommandCase{"StateNaN", {}, NaNVelocity.c_str(), 2, "line 3: Vx is not a finite real: 'nan'"},
         CommandCase{"StateCrLf", {}, CrLfLines.c_str(), 2, "line 1: Vy is not a finite real: '0\\x0d'"},
-        CommandCase{"StateRawBytesEscaped", {}, RawBytes.c_str(), 2, "line 1: Y is not a finite real: '\\x01\\xff\\x1b[2J'"},
-        CommandCase{"StateLongValueIsCut", {}, LongBadValue.c_str(), 2,
+        CommandCase{
+            "StateRawBytesEscaped", {}, RawBytes.c_str(), 2, "line 1: Y is not a finite real: '\\x01\\xff\\x1b[2J'"},
+        CommandCase{"StateLongValueIsCut",
+                    {},
+                    LongBadValue.c_str(),
+                    2,
                     "line 1: Y is not a finite real: 'zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz'..."},
         CommandCase{"StateNoFinalNewline", {"--iterations", "1"}, NoFinalNewline.c_str(), 0, ""},
         CommandCase{"StateTabsAndHexFloats", {"--iterations", "1"}, TabsAndHexFloats.c_str(), 0, ""},
         // Molecules that left: status and output as they were, one warning.
-        CommandCase{"MoleculeLeaves", {"--iterations", "3", "--seed", "1"}, OneLeaves.c_str(), 0,
-                    "warning: 1 molecule left the vessel, the first in iteration 2\n", TStdout::File,
+        CommandCase{"MoleculeLeaves",
+                    {"--iterations", "3", "--seed", "1"},
+                    OneLeaves.c_str(),
+                    0,
+                    "warning: 1 molecule left the vessel, the first in iteration 2\n",
+                    TStdout::File,
                     "Состояние работы\t1\n"}),
     TestRows::RowName);
 
@@ -379,8 +418,7 @@ TEST_P(SimDocument, ListsEveryExitStatus)
         EXPECT_NE(words.find(std::string(entry.Meaning)), std::string::npos) << entry.Meaning;
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, SimDocument,
-                         testing::Values("Help", "ManPage", "README"),
+INSTANTIATE_TEST_SUITE_P(Documents, SimDocument, testing::Values("Help", "ManPage", "README"),
                          [](const auto& info) { return std::string(info.param); });
 
 } // namespace

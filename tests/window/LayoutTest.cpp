@@ -214,12 +214,28 @@ QString CaptionOf(const QWidget* widget)
 // The keyboard order with the start panel shown: groups count as one stop.
 const QStringList TabOrder = {
     "PageControl",
-    "ViewStartFullEkEdit", "ViewStartDeltaEkEdit", "ViewStartMaxElEdit", "ViewStartDeltaTimeEdit",
-    "ViewStartFormKindGroup", "ViewStartStepKindGroup", "StartDeltaTimeCheckBox", "ViewStartMethodKindGroup",
-    "ViewStartDefaultButton", "ViewStartStepKindEdit",
-    "ViewConstLEdit", "ViewConstMEdit", "ViewConstU0Edit", "ViewConstR0Edit", "ViewConstKEdit",
-    "ViewConstDefaultButton", "ViewConstGravityCheckBox", "ViewConstGEdit",
-    "ViewSystemRdEdit", "ViewSystemBackColorEdit", "ViewSystemPhase1ColorEdit", "ViewSystemPhase2ColorEdit",
+    "ViewStartFullEkEdit",
+    "ViewStartDeltaEkEdit",
+    "ViewStartMaxElEdit",
+    "ViewStartDeltaTimeEdit",
+    "ViewStartFormKindGroup",
+    "ViewStartStepKindGroup",
+    "StartDeltaTimeCheckBox",
+    "ViewStartMethodKindGroup",
+    "ViewStartDefaultButton",
+    "ViewStartStepKindEdit",
+    "ViewConstLEdit",
+    "ViewConstMEdit",
+    "ViewConstU0Edit",
+    "ViewConstR0Edit",
+    "ViewConstKEdit",
+    "ViewConstDefaultButton",
+    "ViewConstGravityCheckBox",
+    "ViewConstGEdit",
+    "ViewSystemRdEdit",
+    "ViewSystemBackColorEdit",
+    "ViewSystemPhase1ColorEdit",
+    "ViewSystemPhase2ColorEdit",
     "ViewSystemDefaultButton",
     "ViewStartButton",
 };
@@ -348,7 +364,8 @@ private slots:
         QVERIFY(!form->ViewBackScreen->isVisibleTo(form->ViewMainPanel));
         QCOMPARE(form->ViewStartButton->Kind(), TBitBtnKind::bkYes);
         QCOMPARE(form->ViewPauseButton->Kind(), TBitBtnKind::bkNo);
-        for (TBitBtn* button : {form->ViewStartDefaultButton, form->ViewConstDefaultButton, form->ViewSystemDefaultButton})
+        for (TBitBtn* button :
+             {form->ViewStartDefaultButton, form->ViewConstDefaultButton, form->ViewSystemDefaultButton})
             QCOMPARE(button->Kind(), TBitBtnKind::bkRetry);
         for (TBitBtn* button : form->findChildren<TBitBtn*>()) {
             QVERIFY(!button->icon().isNull());
@@ -361,8 +378,8 @@ private slots:
         TShownForm form;
         const QStringList version = form->VersionMemo->toPlainText().split('\n');
         QCOMPARE(version.size(), 8);
-        QCOMPARE(version.mid(0, 5), QStringList({"Текущая версия:", "", " - Molvex 0.650.0 beta",
-                                                 " - special edition 14.03.2006", ""}));
+        QCOMPARE(version.mid(0, 5),
+                 QStringList({"Текущая версия:", "", " - Molvex 0.650.0 beta", " - special edition 14.03.2006", ""}));
         QCOMPARE(version[6], "");
         const QStringList about = form->AboutMemo->toPlainText().split('\n');
         QCOMPARE(about.size(), 23);
@@ -416,8 +433,7 @@ private slots:
     {
         QFETCH(char, separator);
         TShownForm form(separator);
-        for (const auto& [field, text] : ExpectedDefaultTexts(separator))
-            QCOMPARE(form->EditText(field), text);
+        for (const auto& [field, text] : ExpectedDefaultTexts(separator)) QCOMPARE(form->EditText(field), text);
         QCOMPARE(form->EditText(TEditField::ViewStartStepKindEdit), std::string(StepParamInitialText));
         CheckDefaultChoices(*form);
     }

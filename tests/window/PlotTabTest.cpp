@@ -19,10 +19,9 @@ using namespace MolvexTest;
 
 namespace {
 
-#define CHECK(condition)                                                                            \
-    do {                                                                                            \
-        if (!QTest::qVerify(static_cast<bool>(condition), #condition, "", __FILE__, __LINE__))     \
-            return true;                                                                            \
+#define CHECK(condition)                                                                                               \
+    do {                                                                                                               \
+        if (!QTest::qVerify(static_cast<bool>(condition), #condition, "", __FILE__, __LINE__)) return true;            \
     } while (false)
 
 // The tab with its dialogs replaced: saves go to `path` in the chosen filter, messages are kept.
@@ -87,23 +86,24 @@ private slots:
         QStringList labels;
         QElapsedTimer deadline;
         deadline.start();
-        DuringRun(*f.form, [&] { Click(f.form->ViewStartButton); },
-                  {[&] {
-                       f.form->PageControl->setCurrentWidget(f.form->PlotSheet);
-                       return true;
-                   },
-                   [&] { return f.Points() >= 20 || Overdue(deadline); },
-                   [&] {
-                       // Saved from inside the run's pumping, as a click would: the readouts
-                       // on screen are those of the recording's latest row.
-                       for (int k = 0; k < ReadoutCount; ++k)
-                           labels << f.form->findChild<QLabel*>(QString::fromUtf8(NameOf(static_cast<TReadout>(k))))->text();
-                       Click(f.form->findChild<QPushButton*>("PlotSaveCsvButton"));
-                       table = ReadTable(f.path, ';');
-                       CHECK(!table.isEmpty());
-                       CHECK(static_cast<std::size_t>(table.size()) == 1 + f.tab->Recorder().Count());
-                       return true;
-                   }});
+        DuringRun(
+            *f.form, [&] { Click(f.form->ViewStartButton); },
+            {[&] {
+                 f.form->PageControl->setCurrentWidget(f.form->PlotSheet);
+                 return true;
+             },
+             [&] { return f.Points() >= 20 || Overdue(deadline); },
+             [&] {
+                 // Saved from inside the run's pumping, as a click would: the readouts
+                 // on screen are those of the recording's latest row.
+                 for (int k = 0; k < ReadoutCount; ++k)
+                     labels << f.form->findChild<QLabel*>(QString::fromUtf8(NameOf(static_cast<TReadout>(k))))->text();
+                 Click(f.form->findChild<QPushButton*>("PlotSaveCsvButton"));
+                 table = ReadTable(f.path, ';');
+                 CHECK(!table.isEmpty());
+                 CHECK(static_cast<std::size_t>(table.size()) == 1 + f.tab->Recorder().Count());
+                 return true;
+             }});
         QVERIFY(f.messages.isEmpty());
         QVERIFY(QRegularExpression(R"(/molvex-\d{4}-\d\d-\d\d-\d{6}\.csv$)").match(f.suggested).hasMatch());
         QVERIFY(QFileInfo(f.suggested).dir().exists());
@@ -153,12 +153,11 @@ private slots:
         QVERIFY(f.Points() >= static_cast<int>(hiddenCount));
         // A new start begins the plots afresh.
         const std::size_t before = f.tab->Recorder().Count();
-        DuringRun(*f.form, [&] { Click(f.form->ViewStartButton); },
-                  {[&] {
-                       CHECK(f.tab->Recorder().Count() < before);
-                       CHECK(f.tab->Recorder()[0].Iteration == 1);
-                       return true;
-                   }});
+        DuringRun(*f.form, [&] { Click(f.form->ViewStartButton); }, {[&] {
+            CHECK(f.tab->Recorder().Count() < before);
+            CHECK(f.tab->Recorder()[0].Iteration == 1);
+            return true;
+        }});
         Click(f.form->findChild<QPushButton*>("PlotClearButton"));
         QCOMPARE(f.tab->Recorder().Count(), 0u);
         QCOMPARE(f.Points(), 0);

@@ -21,10 +21,9 @@ using namespace MolvexTest;
 namespace {
 
 // For the steps of a run: a failed check is recorded and ends the step.
-#define CHECK(condition)                                                                            \
-    do {                                                                                            \
-        if (!QTest::qVerify(static_cast<bool>(condition), #condition, "", __FILE__, __LINE__))     \
-            return true;                                                                            \
+#define CHECK(condition)                                                                                               \
+    do {                                                                                                               \
+        if (!QTest::qVerify(static_cast<bool>(condition), #condition, "", __FILE__, __LINE__)) return true;            \
     } while (false)
 
 QStringList ReadoutTexts(TMainForm& form)
@@ -61,7 +60,6 @@ void PressKey(TMainForm& form, Qt::Key key)
     QWidget* target = QApplication::focusWidget();
     QTest::keyClick(target ? target : &form, key);
 }
-
 
 // Keeps what the last iteration showed: its molecules and its readout values.
 class TLastIteration : public TRunObserver {
@@ -115,8 +113,10 @@ QString Mismatch(TMainForm& form, const TLastIteration& last, bool onScreen)
     for (int k = 0; k < ReadoutCount; ++k) {
         const auto readout = static_cast<TReadout>(k);
         auto* label = form.findChild<QLabel*>(QString::fromUtf8(NameOf(readout)));
-        const QString text = QString::fromStdString(ReadoutText(readout, last.values[readout], form.Run().DecimalSeparator()));
-        if (label->text() != text) return QString("text of %1: %2, not %3").arg(label->objectName(), label->text(), text);
+        const QString text =
+            QString::fromStdString(ReadoutText(readout, last.values[readout], form.Run().DecimalSeparator()));
+        if (label->text() != text)
+            return QString("text of %1: %2, not %3").arg(label->objectName(), label->text(), text);
         if (onScreen &&
             screen.copy(QRect(label->mapTo(&form, QPoint()), label->size())) != Rgb(label->grab().toImage()))
             return QString("%1 on the screen").arg(label->objectName());
@@ -197,9 +197,15 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("real") << "ViewConstR0Edit" << "4e-8x" << "'4e-8x' is not a valid floating point value.";
-        QTest::newRow("empty real") << "ViewStartMaxElEdit" << "" << "'' is not a valid floating point value.";
-        QTest::newRow("radius with a blank") << "ViewSystemRdEdit" << "5 " << "'5 ' is not a valid integer value.";
+        QTest::newRow("real") << "ViewConstR0Edit"
+                              << "4e-8x"
+                              << "'4e-8x' is not a valid floating point value.";
+        QTest::newRow("empty real") << "ViewStartMaxElEdit"
+                                    << ""
+                                    << "'' is not a valid floating point value.";
+        QTest::newRow("radius with a blank") << "ViewSystemRdEdit"
+                                             << "5 "
+                                             << "'5 ' is not a valid integer value.";
     }
 
     void badFieldStalls()

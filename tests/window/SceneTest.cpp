@@ -286,8 +286,8 @@ private slots:
             std::int32_t radius;
             std::uint32_t back;
             bool otherPalette;
-            bool scribble; // someone else paints on both images before the run
-            int faultFrame; // the frame whose molecule 50 is NaN, or -1
+            bool scribble;      // someone else paints on both images before the run
+            int faultFrame;     // the frame whose molecule 50 is NaN, or -1
             bool still = false; // most discs keep their place and colour from frame to frame
         };
         const TRun runs[] = {
@@ -321,8 +321,11 @@ private slots:
         auto model = std::make_unique<MolvexCore::Model>();
         ClearTable(*model);
         std::mt19937 random(4);
-        const auto uniform = [&](Real low, Real high) { return std::uniform_real_distribution<Real>(low, high)(random); };
-        for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) Place(*model, i, uniform(-15, 715), uniform(-15, 715), false);
+        const auto uniform = [&](Real low, Real high) {
+            return std::uniform_real_distribution<Real>(low, high)(random);
+        };
+        for (int i = 1; i <= MolvexCore::MoleculeCount; ++i)
+            Place(*model, i, uniform(-15, 715), uniform(-15, 715), false);
         QPalette otherPalette = window.palette();
         otherPalette.setColor(QPalette::Button, QColor(10, 200, 30));
 
@@ -397,7 +400,8 @@ private slots:
                 QImage drawn = stamped.copy();
                 shape.Stamp(stamped, centre.x(), centre.y(), Red);
                 DrawDiscDirect(drawn, centre.x(), centre.y(), radius, Red);
-                QVERIFY2(stamped == drawn, qPrintable(QString("radius %1 at %2, %3").arg(radius).arg(centre.x()).arg(centre.y())));
+                QVERIFY2(stamped == drawn,
+                         qPrintable(QString("radius %1 at %2, %3").arg(radius).arg(centre.x()).arg(centre.y())));
             }
         }
     }
@@ -419,9 +423,12 @@ private slots:
         const Real inf = HUGE_VALL;
         const QString invalid = "Invalid floating point operation";
         const QString overflow = "Floating point overflow";
-        QTest::newRow("NaN x of the first molecule") << Real(1e-6L) << 1 << false << nan << 0 << Real(0) << 1 << invalid;
-        QTest::newRow("NaN y of the last molecule") << Real(1e-6L) << 100 << true << nan << 0 << Real(0) << 100 << invalid;
-        QTest::newRow("overflowing y in the middle") << Real(1e-6L) << 37 << true << Real(1e4930L) << 0 << Real(0) << 37 << overflow;
+        QTest::newRow("NaN x of the first molecule")
+            << Real(1e-6L) << 1 << false << nan << 0 << Real(0) << 1 << invalid;
+        QTest::newRow("NaN y of the last molecule")
+            << Real(1e-6L) << 100 << true << nan << 0 << Real(0) << 100 << invalid;
+        QTest::newRow("overflowing y in the middle")
+            << Real(1e-6L) << 37 << true << Real(1e4930L) << 0 << Real(0) << 37 << overflow;
         QTest::newRow("earlier overflow before a later NaN")
             << Real(1e-6L) << 5 << true << Real(-1e4930L) << 6 << nan << 5 << overflow;
         QTest::newRow("an infinity is clamped, the NaN after it faults")

@@ -50,8 +50,8 @@ inline void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); 
 // begins (a run loop does not return until it is stopped, so the steps are how a test looks at a
 // run and stops it). A step returns false to be tried again at the next tick. If the steps are
 // spent while the run still goes on, the run is stopped, so that a failed step cannot hang.
-inline void DuringRun(TMainForm& form, const std::function<void()>& start,
-                      std::vector<std::function<bool()>> steps, int everyMs = 20)
+inline void DuringRun(TMainForm& form, const std::function<void()>& start, std::vector<std::function<bool()>> steps,
+                      int everyMs = 20)
 {
     std::size_t next = 0;
     QTimer ticker;
