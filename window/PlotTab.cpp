@@ -233,6 +233,9 @@ void TPlotTab::BuildChart()
         series.graph = chart_->addGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
         series.graph->setName(FromUtf8(CaptionOf(series.readout)));
         series.graph->setPen(QPen(SeriesLooks[k].color, 1));
+        // Thousands of points a curve, 25 times a second: unsmoothed one-pixel lines cost a
+        // fraction of smoothed ones and match the window's crisp drawing.
+        series.graph->setAntialiased(false);
     }
     ApplyCurveStyle();
 
