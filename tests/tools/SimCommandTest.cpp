@@ -5,14 +5,10 @@
 #include "ProgramInfo.hpp"
 #include "SimExitStatus.hpp"
 #include "SimOptions.hpp"
+#include "SimProcess.hpp"
 #include "TestRows.hpp"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdint>
@@ -24,74 +20,11 @@
 #include <string_view>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "molvex-sim-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-// Where the child's standard output goes.
-enum class TStdout { File, FullDevice, Closed };
-
-Result RunSim(const std::vector<std::string>& arguments, const TempDir& dir, TStdout to = TStdout::File)
-{
-    const auto outPath = dir.Path() / "stdout";
-    const auto errPath = dir.Path() / "stderr";
-    std::vector<std::string> all{MOLVEX_SIM};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : all) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (to == TStdout::File)
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    else if (to == TStdout::FullDevice)
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
-    else
-        posix_spawn_file_actions_addclose(&actions, 1);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    Result result;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = ReadAll(outPath);
-    result.err = ReadAll(errPath);
-    return result;
-}
+using MolvexTest::TSimFolder;
+using MolvexTest::TSimResult;
+using TStdout = MolvexTest::TSimStdout;
 
 // A state file of `lines` lines, each a molecule at rest inside the vessel, with `extra` after.
 std::string StateText(int lines, const std::string& extra = "")
@@ -122,14 +55,14 @@ class SimCommand : public testing::TestWithParam<CommandCase> {};
 TEST_P(SimCommand, ExitsWithItsStatusAndNamesTheProblem)
 {
     const CommandCase& row = GetParam();
-    TempDir dir;
+    TSimFolder dir;
     std::vector<std::string> arguments = row.arguments;
     if (row.stateFile != nullptr) {
-        std::ofstream(dir.Path() / "state") << row.stateFile;
+        std::ofstream(dir.File("state")) << row.stateFile;
         arguments.push_back("--state");
-        arguments.push_back((dir.Path() / "state").string());
+        arguments.push_back(dir.File("state"));
     }
-    const Result result = RunSim(arguments, dir, row.to);
+    const TSimResult result = dir.Run(arguments, row.to);
     EXPECT_EQ(result.status, row.status) << result.err;
     EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
     EXPECT_NE(result.out.find(row.output), std::string::npos) << result.out;
@@ -282,11 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
 // readouts and the dump as this seed gave them before the run control was split into its steps.
 TEST(SimRun, FixedSeedGivesItsKnownOutput)
 {
-    TempDir dir;
-    const Result result = RunSim({"--seed", "7", "--iterations", "300", "--set", "StepKind=0", "--set",
-                                  "BaseTimeStep=5e-14", "--set", "StartEk=5", "--set", "DeltaEk=0.01", "--set",
-                                  "MaxEl=0.5", "--set", "Method=1", "--set", "FormKind=1", "--dump"},
-                                 dir);
+    TSimFolder dir;
+    const TSimResult result = dir.Run({"--seed", "7", "--iterations", "300", "--set", "StepKind=0", "--set",
+                                       "BaseTimeStep=5e-14", "--set", "StartEk=5", "--set", "DeltaEk=0.01", "--set",
+                                       "MaxEl=0.5", "--set", "Method=1", "--set", "FormKind=1", "--dump"});
     ASSERT_EQ(result.status, 0) << result.err;
     std::istringstream lines(result.out);
     std::string line;
@@ -387,10 +319,10 @@ class SimDocument : public testing::TestWithParam<const char*> {
 protected:
     std::string Text() const
     {
-        if (std::string(GetParam()) == "README") return ReadAll(MOLVEX_README);
-        if (std::string(GetParam()) == "ManPage") return ReadAll(MOLVEX_SIM_MAN_PAGE);
-        TempDir dir;
-        const Result result = RunSim({"--help"}, dir);
+        if (std::string(GetParam()) == "README") return MolvexTest::ReadWholeFile(MOLVEX_README);
+        if (std::string(GetParam()) == "ManPage") return MolvexTest::ReadWholeFile(MOLVEX_SIM_MAN_PAGE);
+        TSimFolder dir;
+        const TSimResult result = dir.Run({"--help"});
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.err, "");
         return result.out;

@@ -1,13 +1,9 @@
 // molvex-sim --csv: the table of a headless run, each row equal to the readouts that a single run
 // of that many iterations prints, and bad options refused before anything is written.
+#include "SimProcess.hpp"
 #include "TestRows.hpp"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,68 +13,15 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using TestRows::PrintTo;
 
 namespace fs = std::filesystem;
 
-class Folder {
-public:
-    Folder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "molvex-csv-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~Folder() { fs::remove_all(path_); }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-std::string Slurp(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-struct Output {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Output Sim(std::vector<std::string> arguments, const Folder& folder)
-{
-    arguments.insert(arguments.begin(), MOLVEX_SIM);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const fs::path out = folder.Path() / "stdout";
-    const fs::path err = folder.Path() / "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    Output result;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = Slurp(out);
-    result.err = Slurp(err);
-    return result;
-}
+using MolvexTest::ReadWholeFile;
+using MolvexTest::TSimFolder;
+using MolvexTest::TSimResult;
 
 // Lines split at `separator`; the numbers here hold no quotes or separators, the header's quotes
 // are dropped.
@@ -105,13 +48,13 @@ const std::vector<std::string> HeatedRun = {"--seed", "11", "--set", "DeltaEk=0.
 
 TEST(SimCsv, RowsEqualTheReadoutsOfSingleRunsOfTheSameLength)
 {
-    Folder folder;
-    const fs::path csv = folder.Path() / "run.csv";
+    TSimFolder folder;
+    const std::string csv = folder.File("run.csv");
     std::vector<std::string> arguments = HeatedRun;
-    arguments.insert(arguments.end(), {"--iterations", "12", "--csv", csv.string(), "--every", "5"});
-    const Output whole = Sim(arguments, folder);
+    arguments.insert(arguments.end(), {"--iterations", "12", "--csv", csv, "--every", "5"});
+    const TSimResult whole = folder.Run(arguments);
     ASSERT_EQ(whole.status, 0) << whole.err;
-    const auto table = Split(Slurp(csv), ',', "\r\n");
+    const auto table = Split(ReadWholeFile(csv), ',', "\r\n");
     ASSERT_EQ(table.size(), 5u); // the header; iterations 1, 6, 11 and the last, 12
     EXPECT_EQ(table[0].front(), "Итерация");
     ASSERT_EQ(table[0].size(), 23u);
@@ -121,7 +64,7 @@ TEST(SimCsv, RowsEqualTheReadoutsOfSingleRunsOfTheSameLength)
         EXPECT_EQ(iterations, std::vector<std::string>({"1", "6", "11", "12"})[row - 1]);
         std::vector<std::string> single = HeatedRun;
         single.insert(single.end(), {"--iterations", iterations});
-        const Output one = Sim(single, folder);
+        const TSimResult one = folder.Run(single);
         ASSERT_EQ(one.status, 0) << one.err;
         std::map<std::string, std::string> printed;
         for (const auto& line : Split(one.out, '\t', "\n"))
@@ -150,15 +93,15 @@ class SimCsvRefuses : public testing::TestWithParam<TBadRow> {};
 
 TEST_P(SimCsvRefuses, WithStatus2AndNoFile)
 {
-    Folder folder;
+    TSimFolder folder;
     std::vector<std::string> arguments = GetParam().arguments;
     for (std::string& argument : arguments)
-        if (argument == "FILE") argument = (folder.Path() / "out.csv").string();
-    const Output result = Sim(arguments, folder);
+        if (argument == "FILE") argument = folder.File("out.csv");
+    const TSimResult result = folder.Run(arguments);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err.rfind("error: ", 0), 0u) << result.err;
     EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
-    EXPECT_FALSE(fs::exists(folder.Path() / "out.csv"));
+    EXPECT_FALSE(fs::exists(folder.File("out.csv")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

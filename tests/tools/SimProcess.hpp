@@ -18,6 +18,9 @@ extern char** environ;
 
 namespace MolvexTest {
 
+// Where the child's standard output goes.
+enum class TSimStdout { File, FullDevice, Closed };
+
 struct TSimResult {
     int status = -1;
     std::string out;
@@ -44,7 +47,7 @@ public:
     TSimFolder& operator=(const TSimFolder&) = delete;
     std::string File(const std::string& name) const { return (path_ / name).string(); }
 
-    TSimResult Run(const std::vector<std::string>& arguments) const
+    TSimResult Run(const std::vector<std::string>& arguments, TSimStdout to = TSimStdout::File) const
     {
         const std::string outPath = File("stdout");
         const std::string errPath = File("stderr");
@@ -56,7 +59,12 @@ public:
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (to == TSimStdout::File)
+            posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        else if (to == TSimStdout::FullDevice)
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+        else
+            posix_spawn_file_actions_addclose(&actions, 1);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         pid_t pid = 0;
         TSimResult result;
