@@ -4,6 +4,7 @@
 #include "Image.hpp"
 #include "RecordingCsv.hpp"
 #include "RunControl.hpp"
+#include "TabTools.hpp"
 
 #include <qcustomplot.h>
 
@@ -408,12 +409,7 @@ void TPlotTab::Clear()
 
 QString TPlotTab::AskPath(const QString& suffix, const QStringList& filters, QString& filter)
 {
-    // A documents folder that does not exist would leave the dialog in the working folder.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
-    const QString name = QStringLiteral("molvex-%1.%2")
-                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")), suffix);
-    const QString suggested = QDir(folder).filePath(name);
+    const QString suggested = SuggestedSavePath(QString()) + QStringLiteral(".") + suffix;
     filter = filters.front();
     return SaveDialogHook
                ? SaveDialogHook(suggested, filters, filter)

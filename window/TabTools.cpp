@@ -40,19 +40,25 @@ void ApplyFormStyle(const TMainForm& form, QWidget& root)
     for (QWidget* control : root.findChildren<QWidget*>()) control->setStyle(style);
 }
 
-namespace {
-
-// The file dialog as the plot tab shows it: a dated name in the documents folder (or the home
-// folder where there is none), the suffix of the chosen filter added when the name has none.
-QString AskPath(QWidget* parent, const QString& title, const QString& stem, const QStringList& filters, QString& filter)
+QString SuggestedSavePath(const QString& stem)
 {
+    // A documents folder that does not exist would leave the dialog in the working folder.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     const QString name =
-        QStringLiteral("molvex-%1-%2").arg(stem, QDateTime::currentDateTime().toString("yyyy-MM-dd-HHmmss"));
+        stem.isEmpty() ? QStringLiteral("molvex-%1").arg(date) : QStringLiteral("molvex-%1-%2").arg(stem, date);
+    return QDir(folder).filePath(name);
+}
+
+namespace {
+
+// The file dialog from the suggested path, the suffix of the chosen filter added when the name
+// has none.
+QString AskPath(QWidget* parent, const QString& title, const QString& stem, const QStringList& filters, QString& filter)
+{
     filter = filters.front();
-    QString path =
-        QFileDialog::getSaveFileName(parent, title, QDir(folder).filePath(name), filters.join(";;"), &filter);
+    QString path = QFileDialog::getSaveFileName(parent, title, SuggestedSavePath(stem), filters.join(";;"), &filter);
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) {
         const auto open = filter.lastIndexOf(QStringLiteral("*."));
         path += filter.mid(open + 1, filter.size() - open - 2);

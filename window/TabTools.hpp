@@ -35,6 +35,10 @@ void ApplyFormStyle(const TMainForm& form, QWidget& root);
 
 QString ToQString(std::string_view text);
 
+// Where a save dialog starts: "molvex-<stem>-<date>" ("molvex-<date>" for an empty stem) in the
+// documents folder, or in the home folder where there is none.
+QString SuggestedSavePath(const QString& stem);
+
 // Asks for a CSV file and its dialect, offering "molvex-<stem>-<date>"; nothing when the user
 // cancels.
 std::optional<std::pair<QString, MolvexAnalysis::TCsvDialect>> AskCsvFile(QWidget* parent, const QString& title,
