@@ -51,6 +51,18 @@ void TSpeedHistogram::Add(const MolvexCore::Model& model)
 {
     boltzmann_ = static_cast<double>(model.Boltzmann);
     mass_ = static_cast<double>(model.Mass);
+    constexpr auto All = static_cast<std::size_t>(TPhaseSelection::All);
+    for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
+        if (lastBin_[i] == 0) continue;
+        const std::size_t bin = lastBin_[i] - 1u;
+        --now_[All].bins[bin];
+        --now_[lastSelection_[i]].bins[bin];
+    }
+    for (TCounts& counts : now_) {
+        counts.molecules = 0;
+        counts.energy = 0;
+    }
+
     std::array<double, MolvexCore::MoleculeCount + 1> speeds{};
     double fastest = 0;
     for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
@@ -63,23 +75,25 @@ void TSpeedHistogram::Add(const MolvexCore::Model& model)
     if (fineWidth_ == 0 && fastest > 0) fineWidth_ = fastest / (FineBins / 4);
     while (fineWidth_ > 0 && std::isfinite(fineWidth_) && fastest / fineWidth_ >= FineBins) MergePairs();
 
-    for (TCounts& counts : now_) counts = TCounts{};
     for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
         const double v = speeds[i];
+        lastBin_[i] = 0;
         // A speed past every real (a run gone wrong) has no bin; it is left out of all counts.
         if (!std::isfinite(v)) continue;
         const int bin = fineWidth_ > 0 ? std::min(FineBins - 1, static_cast<int>(v / fineWidth_)) : 0;
         const long double ek = static_cast<long double>(model.Mass) * v * v / 2;
-        for (const TPhaseSelection selection :
-             {TPhaseSelection::All, model.Molecules[i].Liquid ? TPhaseSelection::Liquid : TPhaseSelection::Gas}) {
-            TCounts& counts = now_[static_cast<std::size_t>(selection)];
-            ++counts.bins[static_cast<std::size_t>(bin)];
-            ++counts.molecules;
-            counts.energy += ek;
+        const TPhaseSelection phase = model.Molecules[i].Liquid ? TPhaseSelection::Liquid : TPhaseSelection::Gas;
+        for (const TPhaseSelection selection : {TPhaseSelection::All, phase}) {
+            const auto s = static_cast<std::size_t>(selection);
+            ++now_[s].bins[static_cast<std::size_t>(bin)];
+            ++now_[s].molecules;
+            now_[s].energy += ek;
+            ++total_[s].bins[static_cast<std::size_t>(bin)];
         }
+        lastBin_[i] = static_cast<std::uint16_t>(bin + 1);
+        lastSelection_[i] = static_cast<std::uint8_t>(phase);
     }
     for (std::size_t s = 0; s < now_.size(); ++s) {
-        for (int k = 0; k < FineBins; ++k) total_[s].bins[k] += now_[s].bins[k];
         total_[s].molecules += now_[s].molecules;
         total_[s].energy += now_[s].energy;
     }

@@ -60,6 +60,10 @@ private:
     double mass_ = 0;
     std::array<TCounts, 3> now_{};
     std::array<TCounts, 3> total_{};
+    // Each molecule's bin in now_ plus one (0: none) and its phase's selection, so that the
+    // next Add takes back only the bins it filled instead of clearing them all.
+    std::array<std::uint16_t, MolvexCore::MoleculeCount + 1> lastBin_{};
+    std::array<std::uint8_t, MolvexCore::MoleculeCount + 1> lastSelection_{};
 };
 
 } // namespace MolvexAnalysis
