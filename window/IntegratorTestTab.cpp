@@ -62,15 +62,11 @@ TIntegratorTestTab::TIntegratorTestTab(TMainForm& form, QWidget* panel)
         "Подвод энергии на время теста отключен (Изменение Ек = 0), шаг базовый. Каждый метод идет с шагом "
         "h = «Шаг по времени», h/2 и h/4 за одно и то же модельное время. Остальные параметры берутся из "
         "вкладки « Демонстрация ». Порядок — наклон логарифма дрейфа энергии по логарифму шага."));
-    StartButton = PlaceButton(box, QStringLiteral("TestStartButton"), QStringLiteral("Запустить"), 16, 250, 130, 30);
-    CancelButton = PlaceButton(box, QStringLiteral("TestCancelButton"), QStringLiteral("Отменить"), 158, 250, 130, 30);
-    CancelButton->setEnabled(false);
-    Progress = Place<QProgressBar>(box, QStringLiteral("TestProgressBar"), 16, 292, 272, 21);
-    Progress->setRange(0, 1);
-    Progress->setValue(0);
-    Progress->setFormat(QStringLiteral("%v из %m"));
-    TimeLabel = Place<QLabel>(box, QStringLiteral("TestTimeLabel"), 16, 320, 272, 30);
-    TimeLabel->setWordWrap(true);
+    const TRunControls run = PlaceRunControls(box, QStringLiteral("Test"), 250);
+    StartButton = run.Start;
+    CancelButton = run.Cancel;
+    Progress = run.Progress;
+    TimeLabel = run.Time;
     SaveCsvButton =
         PlaceButton(box, QStringLiteral("TestSaveCsvButton"), QStringLiteral("Сохранить CSV…"), 16, 616, 272, 30);
     SaveImageButton = PlaceButton(box, QStringLiteral("TestSaveImageButton"), QStringLiteral("Сохранить изображение…"),

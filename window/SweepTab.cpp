@@ -103,15 +103,11 @@ TSweepTab::TSweepTab(TMainForm& form, QWidget* panel) : QWidget(panel), form_(fo
     note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     note->setText(QStringLiteral("Остальные параметры, метод и правило шага берутся из вкладки « Демонстрация ». "
                                  "Каждый расчет идет на своей модели в отдельном потоке."));
-    StartButton = PlaceButton(box, QStringLiteral("SweepStartButton"), QStringLiteral("Запустить"), 16, 420, 130, 30);
-    CancelButton = PlaceButton(box, QStringLiteral("SweepCancelButton"), QStringLiteral("Отменить"), 158, 420, 130, 30);
-    CancelButton->setEnabled(false);
-    Progress = Place<QProgressBar>(box, QStringLiteral("SweepProgressBar"), 16, 462, 272, 21);
-    Progress->setRange(0, 1);
-    Progress->setValue(0);
-    Progress->setFormat(QStringLiteral("%v из %m"));
-    TimeLabel = Place<QLabel>(box, QStringLiteral("SweepTimeLabel"), 16, 490, 272, 30);
-    TimeLabel->setWordWrap(true);
+    const TRunControls run = PlaceRunControls(box, QStringLiteral("Sweep"), 420);
+    StartButton = run.Start;
+    CancelButton = run.Cancel;
+    Progress = run.Progress;
+    TimeLabel = run.Time;
     SaveCsvButton =
         PlaceButton(box, QStringLiteral("SweepSaveCsvButton"), QStringLiteral("Сохранить CSV…"), 16, 580, 272, 30);
     SaveImageButton = PlaceButton(box, QStringLiteral("SweepSaveImageButton"), QStringLiteral("Сохранить изображение…"),

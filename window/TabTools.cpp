@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -31,6 +32,23 @@ QPushButton* PlaceButton(QWidget* parent, const QString& name, const QString& te
     auto* button = Place<QPushButton>(parent, name, x, y, w, h);
     button->setText(text);
     return button;
+}
+
+TRunControls PlaceRunControls(QWidget* box, const QString& prefix, int y)
+{
+    TRunControls controls{};
+    controls.Start =
+        PlaceButton(box, prefix + QStringLiteral("StartButton"), QStringLiteral("Запустить"), 16, y, 130, 30);
+    controls.Cancel =
+        PlaceButton(box, prefix + QStringLiteral("CancelButton"), QStringLiteral("Отменить"), 158, y, 130, 30);
+    controls.Cancel->setEnabled(false);
+    controls.Progress = Place<QProgressBar>(box, prefix + QStringLiteral("ProgressBar"), 16, y + 42, 272, 21);
+    controls.Progress->setRange(0, 1);
+    controls.Progress->setValue(0);
+    controls.Progress->setFormat(QStringLiteral("%v из %m"));
+    controls.Time = Place<QLabel>(box, prefix + QStringLiteral("TimeLabel"), 16, y + 70, 272, 30);
+    controls.Time->setWordWrap(true);
+    return controls;
 }
 
 void ApplyFormStyle(const TMainForm& form, QWidget& root)

@@ -10,6 +10,7 @@
 
 class QCustomPlot;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QWidget;
 
@@ -29,6 +30,16 @@ T* Place(QWidget* parent, const QString& name, int x, int y, int w, int h)
     widget->setGeometry(x, y, w, h);
     return widget;
 }
+
+// What both experiment tabs show of their workers: "Запустить" and "Отменить" side by side at
+// `y`, the progress "done из all" below them and the time left under it; names take `prefix`.
+struct TRunControls {
+    QPushButton* Start;
+    QPushButton* Cancel;
+    QProgressBar* Progress;
+    QLabel* Time;
+};
+TRunControls PlaceRunControls(QWidget* box, const QString& prefix, int y);
 
 // Gives every control under `root` the style of the demonstration tab.
 void ApplyFormStyle(const TMainForm& form, QWidget& root);
