@@ -58,10 +58,6 @@ void TSpeedHistogram::Add(const MolvexCore::Model& model)
         --now_[All].bins[bin];
         --now_[lastSelection_[i]].bins[bin];
     }
-    for (TCounts& counts : now_) {
-        counts.molecules = 0;
-        counts.energy = 0;
-    }
 
     std::array<double, MolvexCore::MoleculeCount + 1> speeds{};
     double fastest = 0;
@@ -75,24 +71,46 @@ void TSpeedHistogram::Add(const MolvexCore::Model& model)
     if (fineWidth_ == 0 && fastest > 0) fineWidth_ = fastest / (FineBins / 4);
     while (fineWidth_ > 0 && std::isfinite(fineWidth_) && fastest / fineWidth_ >= FineBins) MergePairs();
 
+    // The sums run in registers, each in molecule order as before; kept in the counts they
+    // would be stored and reloaded at every molecule.
+    constexpr auto Liquid = static_cast<std::size_t>(TPhaseSelection::Liquid);
+    constexpr auto Gas = static_cast<std::size_t>(TPhaseSelection::Gas);
+    std::uint64_t liquidMolecules = 0;
+    std::uint64_t gasMolecules = 0;
+    long double allEnergy = 0;
+    long double liquidEnergy = 0;
+    long double gasEnergy = 0;
     for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
         const double v = speeds[i];
         lastBin_[i] = 0;
         // A speed past every real (a run gone wrong) has no bin; it is left out of all counts.
         if (!std::isfinite(v)) continue;
-        const int bin = fineWidth_ > 0 ? std::min(FineBins - 1, static_cast<int>(v / fineWidth_)) : 0;
+        const auto bin =
+            static_cast<std::size_t>(fineWidth_ > 0 ? std::min(FineBins - 1, static_cast<int>(v / fineWidth_)) : 0);
         const long double ek = static_cast<long double>(model.Mass) * v * v / 2;
-        const TPhaseSelection phase = model.Molecules[i].Liquid ? TPhaseSelection::Liquid : TPhaseSelection::Gas;
-        for (const TPhaseSelection selection : {TPhaseSelection::All, phase}) {
-            const auto s = static_cast<std::size_t>(selection);
-            ++now_[s].bins[static_cast<std::size_t>(bin)];
-            ++now_[s].molecules;
-            now_[s].energy += ek;
-            ++total_[s].bins[static_cast<std::size_t>(bin)];
+        const bool liquid = model.Molecules[i].Liquid;
+        const std::size_t phase = liquid ? Liquid : Gas;
+        ++now_[All].bins[bin];
+        ++now_[phase].bins[bin];
+        ++total_[All].bins[bin];
+        ++total_[phase].bins[bin];
+        allEnergy += ek;
+        if (liquid) {
+            ++liquidMolecules;
+            liquidEnergy += ek;
+        } else {
+            ++gasMolecules;
+            gasEnergy += ek;
         }
         lastBin_[i] = static_cast<std::uint16_t>(bin + 1);
         lastSelection_[i] = static_cast<std::uint8_t>(phase);
     }
+    now_[All].molecules = liquidMolecules + gasMolecules;
+    now_[All].energy = allEnergy;
+    now_[Liquid].molecules = liquidMolecules;
+    now_[Liquid].energy = liquidEnergy;
+    now_[Gas].molecules = gasMolecules;
+    now_[Gas].energy = gasEnergy;
     for (std::size_t s = 0; s < now_.size(); ++s) {
         total_[s].molecules += now_[s].molecules;
         total_[s].energy += now_[s].energy;

@@ -19,8 +19,11 @@ TReadoutLabel::TReadoutLabel(QWidget* parent) : QLabel(parent)
 void TReadoutLabel::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange ||
-        event->type() == QEvent::StyleChange)
+        event->type() == QEvent::StyleChange) {
         cells_.fill(QImage());
+        canvasText_.clear();
+        canvasHolds_ = false;
+    }
     QLabel::changeEvent(event);
 }
 
@@ -63,10 +66,21 @@ void TReadoutLabel::paintEvent(QPaintEvent* event)
         cellRatio_ = ratio;
     }
     const QSize device(static_cast<int>(std::lround(width() * ratio)), static_cast<int>(std::lround(height() * ratio)));
-    if (canvas_.size() != device) {
+    if (canvas_.size() != device || canvas_.devicePixelRatio() != ratio) {
         canvas_ = QImage(device, QImage::Format_RGB32);
         canvas_.setDevicePixelRatio(ratio);
+        canvasHolds_ = false;
     }
+    // A readout that kept its text since the last refresh is painted from what it showed then.
+    if (!canvasHolds_ || canvasText_ != value) Render(value, ratio);
+    QPainter painter(this);
+    painter.drawImage(0, 0, canvas_);
+}
+
+void TReadoutLabel::Render(const QString& value, qreal ratio)
+{
+    canvasText_ = value;
+    canvasHolds_ = true;
     canvas_.fill(palette().color(backgroundRole()));
     uchar* const canvas = canvas_.bits();
     const qsizetype canvasStride = canvas_.bytesPerLine();
@@ -82,8 +96,6 @@ void TReadoutLabel::paintEvent(QPaintEvent* event)
         for (int y = 0; y < rows; ++y) std::memcpy(canvas + y * canvasStride + x * 4, source + y * cellStride, bytes);
         x += cell.width();
     }
-    QPainter painter(this);
-    painter.drawImage(0, 0, canvas_);
 }
 
 } // namespace MolvexMain

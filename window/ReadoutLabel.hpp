@@ -23,12 +23,17 @@ protected:
 
 private:
     const QImage& CellOf(char16_t character, qreal ratio);
+    // Draws `value` into the canvas from the cells.
+    void Render(const QString& value, qreal ratio);
 
     // Indexed by the character; an empty image is a cell not rendered yet. Only ASCII is kept.
     std::array<QImage, 128> cells_;
     // The device pixel ratio the cells were rendered at.
     qreal cellRatio_ = 0;
     QImage canvas_;
+    // The text the canvas shows, when it shows one.
+    QString canvasText_;
+    bool canvasHolds_ = false;
 };
 
 } // namespace MolvexMain

@@ -127,6 +127,9 @@ void TMainForm::PrepareControls()
         auto* label = findChild<QLabel*>(FromUtf8(NameOf(readout)));
         Q_ASSERT(label);
         label->setFixedSize(125, 13);
+        // Safe areas are for screens with notches; without it every new text looks the window
+        // up only to learn that its margins are zero.
+        label->setAttribute(Qt::WA_ContentsMarginsRespectsSafeArea, false);
         // Named after its caption: a label without a name announces every new text as a new
         // name to the accessibility layer, thousands of times a second.
         label->setAccessibleName(FromUtf8(CaptionOf(readout)));
