@@ -79,21 +79,35 @@ void TReadoutLabel::paintEvent(QPaintEvent* event)
 
 void TReadoutLabel::Render(const QString& value, qreal ratio)
 {
+    // The characters the canvas already shows in front stay where they are: a readout's leading
+    // digits seldom change from one refresh to the next.
+    const int width = canvas_.width();
+    const int height = canvas_.height();
+    qsizetype kept = 0;
+    int x = 0;
+    if (canvasHolds_) {
+        while (kept < value.size() && kept < canvasText_.size() && value[kept] == canvasText_[kept] && x < width) {
+            x += CellOf(value[kept].unicode(), ratio).width();
+            ++kept;
+        }
+    }
     canvasText_ = value;
     canvasHolds_ = true;
-    canvas_.fill(palette().color(backgroundRole()));
-    uchar* const canvas = canvas_.bits();
-    const qsizetype canvasStride = canvas_.bytesPerLine();
-    const int canvasWidth = canvas_.width();
-    int x = 0;
-    for (const QChar character : value) {
-        if (x >= canvasWidth) break;
-        const QImage& cell = CellOf(character.unicode(), ratio);
+    if (x >= width) return;
+
+    const QRgb background = palette().color(backgroundRole()).rgb();
+    const qsizetype stride = canvas_.bytesPerLine();
+    uchar* const bits = canvas_.bits();
+    const auto row = [&](int y) { return reinterpret_cast<QRgb*>(bits + y * stride); };
+    for (int y = 0; y < height; ++y) std::fill(row(y) + x, row(y) + width, background);
+    for (qsizetype k = kept; k < value.size() && x < width; ++k) {
+        const QImage& cell = CellOf(value[k].unicode(), ratio);
         const uchar* const source = cell.constBits();
         const qsizetype cellStride = cell.bytesPerLine();
-        const auto bytes = static_cast<std::size_t>(std::min(cell.width(), canvasWidth - x)) * 4;
-        const int rows = std::min(cell.height(), canvas_.height());
-        for (int y = 0; y < rows; ++y) std::memcpy(canvas + y * canvasStride + x * 4, source + y * cellStride, bytes);
+        const int pixels = std::min(cell.width(), width - x);
+        const int rows = std::min(cell.height(), height);
+        for (int y = 0; y < rows; ++y)
+            std::copy_n(reinterpret_cast<const QRgb*>(source + y * cellStride), pixels, row(y) + x);
         x += cell.width();
     }
 }

@@ -245,7 +245,15 @@ void TMainForm::SetSelectedIndex(TChoice choice, int index)
 
 void TMainForm::SetReadoutText(TReadout readout, const std::string& text)
 {
-    readoutLabels_[static_cast<std::size_t>(readout)]->setText(FromUtf8(text));
+    const auto k = static_cast<std::size_t>(readout);
+    QLabel& label = *readoutLabels_[k];
+    TShownReadout& shown = shownReadouts_[k];
+    // A quarter of the texts set are the ones the labels already show; these skip the
+    // conversion, unless something else has set the label since.
+    if (text == shown.utf8 && label.text().isSharedWith(shown.text)) return;
+    shown.utf8 = text;
+    shown.text = FromUtf8(text);
+    label.setText(shown.text);
 }
 
 void TMainForm::RepaintScene() { ViewMainScreen->repaint(); }

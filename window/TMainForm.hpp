@@ -92,6 +92,12 @@ private:
     std::unique_ptr<TScene> scene_;
     std::unique_ptr<TFramePace> pace_;
     std::array<QLabel*, ReadoutCount> readoutLabels_{};
+    // What each readout label was last given, as text and as the label holds it.
+    struct TShownReadout {
+        std::string utf8;
+        QString text;
+    };
+    std::array<TShownReadout, ReadoutCount> shownReadouts_{};
     bool ending_ = false;
 };
 
