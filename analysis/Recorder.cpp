@@ -38,10 +38,9 @@ void TRecorder::IterationDone(const MolvexCore::Model& model, const MolvexMain::
         Thin();
         if (index % stride_ != 0) return;
     }
-    // Grown by doubling up to the bound, never past it: a few allocations per run, none per
-    // iteration once the bound is reached.
-    if (grid_.size() == grid_.capacity())
-        grid_.reserve(std::min(capacity_, std::max<std::size_t>(1024, grid_.capacity() * 2)));
+    // The whole bound at once: the system gives a page when it is first written, so only what
+    // is recorded takes memory, and no growth copies the samples or touches fresh pages twice.
+    if (grid_.capacity() < capacity_) grid_.reserve(capacity_);
     grid_.push_back(latest_);
     latestOffGrid_ = false;
 }
