@@ -34,16 +34,21 @@ void TFramePace::Hold()
     SetQuiet(true);
 }
 
-void TFramePace::Refresh()
+// The quiet widgets ask first: a column of labels grows the toolkit's dirty and flush regions
+// one appended rectangle at a time, and a frame's many scattered ones then join them once.
+// Asked the other way round, every label is merged into the frame's rectangles.
+void TFramePace::Refresh(const std::function<void()>& frame)
 {
     SetQuiet(false);
+    frame();
     Paint();
     SetQuiet(true);
 }
 
-void TFramePace::Show()
+void TFramePace::Show(const std::function<void()>& frame)
 {
     SetQuiet(false);
+    frame();
     Paint();
 }
 

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -27,10 +28,11 @@ public:
     void Release() { held_ = false; }
     // A refresh interval has passed since the last repaint.
     bool Due() const { return !shown_.isValid() || shown_.nsecsElapsed() >= intervalNs_; }
-    // Repaints and flushes whatever is pending; the quiet widgets stay quiet.
-    void Refresh();
+    // Repaints and flushes whatever is pending, and what `frame` asks to repaint once the quiet
+    // widgets have asked; they stay quiet afterwards.
+    void Refresh(const std::function<void()>& frame);
     // The same, with the quiet widgets updating as usual from now on: the run has halted.
-    void Show();
+    void Show(const std::function<void()>& frame);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

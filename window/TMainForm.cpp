@@ -281,16 +281,12 @@ void TMainForm::ProcessMessages()
     pace_->Hold();
     QCoreApplication::processEvents();
     pace_->Release();
-    if (pace_->Due()) {
-        scene_->Present(palette());
-        pace_->Refresh();
-    }
+    if (pace_->Due()) pace_->Refresh([this] { scene_->Present(palette()); });
 }
 
 void TMainForm::FlushScreen()
 {
-    scene_->Present(palette());
-    pace_->Show();
+    pace_->Show([this] { scene_->Present(palette()); });
 }
 
 void TMainForm::WaitForMessages() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
