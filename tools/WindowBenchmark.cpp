@@ -2,10 +2,10 @@
 // included) against the headless runner, measured in one run so that the ratios mean something:
 // the window on the offscreen platform and, when a display is present, on X.
 //   molvex-window-bench [--iterations N]    (default 3000)
-// Prints the medians of five alternated rounds, each platform's ratio to molvex-sim and the
-// text the readout "Производительность" showed at the end of a window's run. The ratio of the
-// wall-clock rates is what the user sees; the ratio of the rates per processor second is the
-// window's own cost, steadier on a shared machine. A platform is chosen once per process, so
+// Prints the medians of five alternated rounds: each platform's ratio to a molvex-sim run made
+// just before it, and the text the readout "Производительность" showed at the end of a window's
+// run. The ratio of the wall-clock rates is what the user sees; the ratio of the rates per
+// processor second is the window's own cost, steadier on a shared machine. A platform is chosen once per process, so
 // each window round runs in a child: this program with --window (and --plots).
 // Also, in the same rounds: the window with the plotting tab shown against the demonstration tab
 // (should keep 0.8), and the headless iteration with and without what the plotting tab records
@@ -217,25 +217,26 @@ int main(int argc, char* argv[])
     else
         std::fprintf(stderr, "no DISPLAY: the X window is not measured (run under xvfb-run for it)\n");
 
-    // Alternated rounds, medians: a busy machine slows one round, not the comparison.
+    // Alternated rounds, medians: a busy machine slows one round, not the comparison. Each window
+    // run is paired with a headless run just before it, and the ratios are the medians of the
+    // pairs: a machine whose speed drifts during the rounds moves both sides of a pair alike.
     constexpr int Rounds = 5;
     const auto count = static_cast<std::size_t>(platforms.size());
     std::vector<double> headless;
-    std::vector<double> headlessCpu;
     std::vector<std::vector<double>> rates(count);
-    std::vector<std::vector<double>> cpuRates(count);
+    std::vector<std::vector<double>> ratios(count);
+    std::vector<std::vector<double>> cpuRatios(count);
     std::vector<std::vector<double>> plots(count);
+    std::vector<std::vector<double>> plotsRatios(count);
     std::vector<QByteArray> power(count);
     std::vector<double> recordingCost;
     for (int round = 0; round < Rounds; ++round) {
-        const std::optional<TRound> sim = HeadlessRate(iterations);
-        if (!sim) {
-            std::fprintf(stderr, "error: molvex-sim did not report its rate\n");
-            return 1;
-        }
-        headless.push_back(sim->rate);
-        headlessCpu.push_back(sim->cpuRate);
         for (std::size_t p = 0; p < count; ++p) {
+            const std::optional<TRound> sim = HeadlessRate(iterations);
+            if (!sim) {
+                std::fprintf(stderr, "error: molvex-sim did not report its rate\n");
+                return 1;
+            }
             const QString& platform = platforms[static_cast<qsizetype>(p)];
             const std::optional<TRound> measured = WindowRate(platform, iterations, false);
             const std::optional<TRound> withPlots = WindowRate(platform, iterations, true);
@@ -243,25 +244,26 @@ int main(int argc, char* argv[])
                 std::fprintf(stderr, "error: the window on %s did not report its rate\n", qPrintable(platform));
                 return 1;
             }
+            headless.push_back(sim->rate);
             rates[p].push_back(measured->rate);
-            cpuRates[p].push_back(measured->cpuRate);
+            ratios[p].push_back(measured->rate / sim->rate);
+            cpuRatios[p].push_back(measured->cpuRate / sim->cpuRate);
             power[p] = measured->power;
             plots[p].push_back(withPlots->rate);
+            plotsRatios[p].push_back(withPlots->rate / measured->rate);
         }
         const auto [headlessSeconds, recordingSeconds] = HeadlessAndRecordingSeconds(iterations);
         recordingCost.push_back(recordingSeconds / headlessSeconds);
     }
-    const double base = Median(headless);
-    const double cpuBase = Median(headlessCpu);
-    std::printf("headless_iterations_per_second\t%.1f\n", base);
+    std::printf("headless_iterations_per_second\t%.1f\n", Median(headless));
     for (std::size_t p = 0; p < count; ++p) {
         const QByteArray name = platforms[static_cast<qsizetype>(p)].toLatin1();
         std::printf("%s_iterations_per_second\t%.1f\n", name.constData(), Median(rates[p]));
-        std::printf("%s_ratio\t%.3f\n", name.constData(), Median(rates[p]) / base);
-        std::printf("%s_cpu_ratio\t%.3f\n", name.constData(), Median(cpuRates[p]) / cpuBase);
+        std::printf("%s_ratio\t%.3f\n", name.constData(), Median(ratios[p]));
+        std::printf("%s_cpu_ratio\t%.3f\n", name.constData(), Median(cpuRatios[p]));
         std::printf("%s_power_readout\t%s\n", name.constData(), power[p].constData());
         std::printf("%s_plots_tab_iterations_per_second\t%.1f\n", name.constData(), Median(plots[p]));
-        std::printf("%s_plots_tab_ratio\t%.3f\n", name.constData(), Median(plots[p]) / Median(rates[p]));
+        std::printf("%s_plots_tab_ratio\t%.3f\n", name.constData(), Median(plotsRatios[p]));
     }
     std::printf("recording_cost\t%.4f\n", Median(recordingCost));
     return 0;
