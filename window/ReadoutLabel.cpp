@@ -21,7 +21,6 @@ void TReadoutLabel::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange ||
         event->type() == QEvent::StyleChange) {
         cells_.fill(QImage());
-        canvasText_.clear();
         canvasHolds_ = false;
     }
     QLabel::changeEvent(event);
