@@ -1,35 +1,37 @@
 #pragma once
 
-#include <array>
+#include <memory>
 
 #include <QImage>
 #include <QLabel>
 
 namespace MolvexMain {
 
+class TGlyphCells;
+
 // A readout's value label. A text of ASCII characters is drawn from cells kept per character,
 // each rendered once by the toolkit in the label's font and colours at the device's own
 // resolution, and copied side by side: cheaper than laying the text out at every repaint, and
-// as sharp. Other texts are drawn as a plain label draws them.
+// as sharp. Labels of one look share their cells. Other texts are drawn as a plain label draws
+// them.
 class TReadoutLabel : public QLabel {
     Q_OBJECT
 
 public:
     explicit TReadoutLabel(QWidget* parent = nullptr);
+    ~TReadoutLabel() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    const QImage& CellOf(char16_t character, qreal ratio);
     // Draws `value` into the canvas from the cells.
-    void Render(const QString& value, qreal ratio);
+    void Render(const QString& value);
 
-    // Indexed by the character; an empty image is a cell not rendered yet. Only ASCII is kept.
-    std::array<QImage, 128> cells_;
-    // The device pixel ratio the cells were rendered at.
-    qreal cellRatio_ = 0;
+    // Those of the label's look at the canvas's ratio; none until the first paint, and none
+    // again once the font, palette or style has changed.
+    std::shared_ptr<TGlyphCells> cells_;
     QImage canvas_;
     // The text the canvas shows, when it shows one.
     QString canvasText_;

@@ -1,6 +1,7 @@
 // A readout label shows exactly its latest text: repainted after another text it keeps only the
-// characters the two share in front, and a text the window already gave it is skipped only
-// while nothing else has set the label since.
+// characters the two share in front, a text the window already gave it is skipped only while
+// nothing else has set the label since, and a label whose look changed draws in its new look
+// while the others keep theirs.
 
 #include "WindowFixture.hpp"
 
@@ -18,7 +19,19 @@ QLabel* LabelOf(TMainForm& form, TReadout readout)
     return form.findChild<QLabel*>(QString::fromUtf8(NameOf(readout)));
 }
 
+enum class TLookChange { TextColour, Background, Font };
+
+bool Contains(const QImage& image, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == colour) return true;
+    return false;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(TLookChange)
 
 class ReadoutLabelTest : public QObject {
     Q_OBJECT
@@ -60,6 +73,43 @@ private slots:
         form->SetReadoutText(fresh, after.toStdString());
         QCOMPARE(LabelOf(*form, repainted)->text(), after);
         QCOMPARE(LabelOf(*form, repainted)->grab().toImage(), LabelOf(*form, fresh)->grab().toImage());
+    }
+
+    void labelOfChangedLookDrawsInItAndTheOthersKeepTheirs_data()
+    {
+        QTest::addColumn<TLookChange>("change");
+        QTest::newRow("text colour") << TLookChange::TextColour;
+        QTest::newRow("background") << TLookChange::Background;
+        QTest::newRow("font") << TLookChange::Font;
+    }
+
+    void labelOfChangedLookDrawsInItAndTheOthersKeepTheirs()
+    {
+        QFETCH(TLookChange, change);
+        TShownForm form;
+        QLabel* changed = LabelOf(*form, TReadout::ViewCurrentMinRLabel);
+        QLabel* other = LabelOf(*form, TReadout::ViewCurrentCyclesLabel);
+        for (const TReadout readout : {TReadout::ViewCurrentMinRLabel, TReadout::ViewCurrentCyclesLabel})
+            form->SetReadoutText(readout, "12.5");
+        const QImage before = changed->grab().toImage();
+        const QImage otherBefore = other->grab().toImage();
+        const QRgb colour = qRgb(200, 30, 40);
+        QPalette palette = changed->palette();
+        QFont font = changed->font();
+        switch (change) {
+        case TLookChange::TextColour: palette.setColor(changed->foregroundRole(), colour); break;
+        case TLookChange::Background: palette.setColor(changed->backgroundRole(), colour); break;
+        case TLookChange::Font: font.setBold(!font.bold()); break;
+        }
+        changed->setPalette(palette);
+        changed->setFont(font);
+        const QImage after = changed->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(after != before.convertToFormat(QImage::Format_RGB32));
+        if (change == TLookChange::TextColour) QVERIFY(Contains(after, colour));
+        if (change == TLookChange::Background) QCOMPARE(after.pixel(after.width() - 1, 0), colour);
+        // Repainted after the change, the other label is as it was.
+        other->update();
+        QCOMPARE(other->grab().toImage(), otherBefore);
     }
 
     void textSetElsewhereIsReplacedBySameReadoutText()
