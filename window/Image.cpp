@@ -1,10 +1,18 @@
 #include "Image.hpp"
 
+#include <QBackingStore>
 #include <QBitmap>
 #include <QPaintEvent>
 #include <QPainter>
 
 namespace MolvexMain {
+
+namespace {
+
+// Past this many boxes between two paints the region is cheaper to copy whole.
+constexpr std::size_t ChangedLimit = 1024;
+
+} // namespace
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
@@ -27,12 +35,47 @@ void TImage::SetPicture(const QImage& picture)
     update();
 }
 
+void TImage::UpdateChanged(const QRegion& region, std::span<const QRect> boxes, qint64 keyBefore)
+{
+    // After a change not asked for this way the copy is unknown until a paint of the whole
+    // control. A control hidden meanwhile is painted whole when shown again.
+    if (keyBefore != reportedKey_ || changed_.size() + boxes.size() > ChangedLimit) Forget();
+    reportedKey_ = canvas_.cacheKey();
+    if (stored_) {
+        changed_.insert(changed_.end(), boxes.begin(), boxes.end());
+        asked_ += region;
+    }
+    if (!region.isEmpty()) update(region);
+}
+
+void TImage::Forget()
+{
+    stored_ = false;
+    changed_.clear();
+    asked_ = QRegion();
+}
+
 void TImage::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (!canvas_.isNull()) {
-        // Rectangle by rectangle: the bounding rectangle of a frame's scattered discs is most of it.
-        for (const QRect& rect : event->region()) painter.drawImage(rect, canvas_, rect);
+        // Only a paint into the window's backing store can build on what it holds; a grab or a
+        // render paints onto a surface of its own.
+        QBackingStore* store = backingStore();
+        const bool intoStore = store && redirected(nullptr) == store->paintDevice();
+        const QRegion& region = event->region();
+        if (intoStore && stored_ && canvas_.cacheKey() == reportedKey_ && region == asked_) {
+            for (const QRect& box : changed_) painter.drawImage(box, canvas_, box);
+        } else {
+            // Rectangle by rectangle: the bounding rectangle of a frame's scattered discs is most of it.
+            for (const QRect& rect : region) painter.drawImage(rect, canvas_, rect);
+            if (intoStore) stored_ = QRegion(rect()).subtracted(region).isEmpty();
+        }
+        if (intoStore) {
+            reportedKey_ = canvas_.cacheKey();
+            changed_.clear();
+            asked_ = QRegion();
+        }
     } else if (!picture_.isNull())
         painter.drawPixmap(0, 0, picture_);
 }

@@ -2,7 +2,11 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
+
+#include <span>
+#include <vector>
 
 namespace MolvexMain {
 
@@ -22,12 +26,26 @@ public:
     // A picture drawn transparent where it has the colour of its bottom-left pixel.
     void SetPicture(const QImage& picture);
 
+    // Asks for `region` to be repainted after a change of the canvas that lies within `boxes`,
+    // made to the canvas as it was at cache key `keyBefore`. While every change is asked for
+    // so, the window's backing store keeps a copy of the canvas, and a repaint of exactly the
+    // regions asked for copies only their boxes: the rest of them holds the same pixels already.
+    void UpdateChanged(const QRegion& region, std::span<const QRect> boxes, qint64 keyBefore);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void Forget();
+
     QImage canvas_;
     QPixmap picture_;
+    // The backing store holds the canvas as it was at `reportedKey_`, but for `changed_`, and
+    // `asked_` is what was asked to be repainted for those.
+    bool stored_ = false;
+    qint64 reportedKey_ = 0;
+    QRegion asked_;
+    std::vector<QRect> changed_;
 };
 
 } // namespace MolvexMain

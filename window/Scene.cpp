@@ -208,7 +208,7 @@ void TScene::TDirtyCells::Mark(const QRect& box)
     for (int row = box.top() / side; row <= box.bottom() / side; ++row) rows[static_cast<std::size_t>(row)] |= columns;
 }
 
-void TScene::TDirtyCells::Update(QWidget& widget, const QRect& whole)
+QRegion TScene::TDirtyCells::Take(const QRect& whole)
 {
     // Runs of cells in bands of equal height, sorted and apart: the form QRegion::setRects takes
     // as it is, where adding rectangle after rectangle would cost more than painting them.
@@ -224,10 +224,9 @@ void TScene::TDirtyCells::Update(QWidget& widget, const QRect& whole)
                 QRect(first * side, static_cast<int>(row) * side, length * side, side) & whole;
         }
     }
-    if (count == 0) return;
     QRegion region;
-    region.setRects(rects.data(), count);
-    widget.update(region);
+    if (count > 0) region.setRects(rects.data(), count);
+    return region;
 }
 
 bool TScene::TKnownImage::Holds(const QImage& image) const { return known && key == image.cacheKey(); }
@@ -386,8 +385,10 @@ void TScene::CopyToVisible()
         const qsizetype stride = back.bytesPerLine();
         // Drawn at a finer device resolution, a disc reaches up to a device pixel past its box.
         const int reach = visible_.devicePixelRatioF() == 1.0 ? 0 : 1;
+        std::size_t copied = 0;
         const auto copy = [&](const QRect& box) {
             if (box.isEmpty()) return;
+            copied_[copied++] = box;
             const qsizetype offset = box.left() * static_cast<qsizetype>(sizeof(QRgb));
             const std::size_t bytes = static_cast<std::size_t>(box.width()) * sizeof(QRgb);
             for (int y = box.top(); y <= box.bottom(); ++y)
@@ -401,10 +402,10 @@ void TScene::CopyToVisible()
             copy(shown.box);
             copy(drawn.box);
         }
-        dirty_.Update(visible_, whole);
+        visible_.UpdateChanged(dirty_.Take(whole), std::span(copied_.data(), copied), visibleState_.key);
     } else {
         std::memcpy(visible.bits(), back.constBits(), static_cast<std::size_t>(back.sizeInBytes()));
-        visible_.update();
+        visible_.UpdateChanged(QRegion(whole), std::span(&whole, 1), visibleState_.key);
     }
     backState_.key = back.cacheKey();
     visibleState_ = backState_;

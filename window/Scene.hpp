@@ -146,13 +146,16 @@ private:
         std::array<QRect, 64 * 32> rects{};
 
         void Mark(const QRect& box);
-        void Update(QWidget& widget, const QRect& whole);
+        // The cells marked since, as a region, and none marked afterwards.
+        QRegion Take(const QRect& whole);
     };
 
     TImage& back_;
     TImage& visible_;
     TDiscShape disc_;
     TDirtyCells dirty_;
+    // The boxes a frame copied to the visible image, for its repaint.
+    std::array<QRect, 2 * MolvexCore::MoleculeCount> copied_{};
     std::int32_t radius_ = 0;
     TKnownImage backState_;
     TKnownImage visibleState_;

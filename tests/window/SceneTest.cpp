@@ -7,9 +7,11 @@
 #include "Image.hpp"
 #include "Scene.hpp"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QScreen>
 
 #include <cmath>
 #include <cstring>
@@ -71,6 +73,19 @@ bool SameBits(const QImage& a, const QImage& b)
 {
     return a.size() == b.size() && a.format() == b.format() && a.bytesPerLine() == b.bytesPerLine() &&
            std::memcmp(a.constBits(), b.constBits(), static_cast<std::size_t>(a.sizeInBytes())) == 0;
+}
+
+// What the window's backing store holds of a widget once the pending paints are done: on the
+// offscreen platform the screen's grab of a window is read from there.
+QImage Stored(QWidget& widget)
+{
+    QCoreApplication::processEvents();
+    QWidget& window = *widget.window();
+    const QPoint at = widget.mapTo(&window, QPoint());
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(window.winId(), at.x(), at.y(), widget.width(), widget.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // The frame as drawn without any shortcut: the whole fill, every disc, the whole copy.
@@ -286,9 +301,10 @@ private slots:
             std::int32_t radius;
             std::uint32_t back;
             bool otherPalette;
-            bool scribble;      // someone else paints on both images before the run
-            int faultFrame;     // the frame whose molecule 50 is NaN, or -1
-            bool still = false; // most discs keep their place and colour from frame to frame
+            bool scribble;        // someone else paints on both images before the run
+            int faultFrame;       // the frame whose molecule 50 is NaN, or -1
+            bool still = false;   // most discs keep their place and colour from frame to frame
+            int hiddenFrame = -1; // the frame drawn while the scene is hidden, or -1
         };
         const TRun runs[] = {
             {"first run, button face", 5, SystemButtonFace, false, false, -1},
@@ -304,6 +320,7 @@ private slots:
             {"negative radius", -4, 0x808080, false, false, -1},
             {"most discs still", 5, SystemButtonFace, false, false, -1, true},
             {"still discs overlapped by moving ones", 14, SystemButtonFace, false, false, -1, true},
+            {"a frame drawn while hidden", 5, SystemButtonFace, false, false, -1, false, 2},
         };
         constexpr int Frames = 5;
 
@@ -361,6 +378,7 @@ private slots:
                     molecule.Liquid = uniform(0, 1) < 0.3L;
                 }
                 if (frame == run.faultFrame) model->Molecules[50].Cur.Y = std::nanl("");
+                if (frame == run.hiddenFrame) visible.hide();
 
                 scene.Clear(display, palette);
                 reference.Clear(display, palette);
@@ -381,7 +399,12 @@ private slots:
                 if (faulted) model->Molecules[50].Cur.Y = uniform(0, 700);
                 QVERIFY2(SameBits(back.Canvas(), reference.back), qPrintable("back after draw: " + where));
                 QVERIFY2(SameBits(visible.Canvas(), reference.visible), qPrintable("visible after draw: " + where));
+                if (frame == run.hiddenFrame) {
+                    QCoreApplication::processEvents();
+                    visible.show();
+                }
                 QVERIFY2(SameBits(screen.Settle(), reference.visible), qPrintable("screen: " + where));
+                QVERIFY2(SameBits(Stored(visible), reference.visible), qPrintable("stored: " + where));
             }
         }
     }
