@@ -1,5 +1,7 @@
 #include "Image.hpp"
 
+#include "StoreCopy.hpp"
+
 #include <QBackingStore>
 #include <QBitmap>
 #include <QPaintEvent>
@@ -57,27 +59,32 @@ void TImage::Forget()
 
 void TImage::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
     if (!canvas_.isNull()) {
         // Only a paint into the window's backing store can build on what it holds; a grab or a
         // render paints onto a surface of its own.
+        QPaintDevice* const target = redirected(nullptr);
         QBackingStore* store = backingStore();
-        const bool intoStore = store && redirected(nullptr) == store->paintDevice();
+        const bool intoStore = store && target == store->paintDevice();
         const QRegion& region = event->region();
-        if (intoStore && stored_ && canvas_.cacheKey() == reportedKey_ && region == asked_) {
-            for (const QRect& box : changed_) painter.drawImage(box, canvas_, box);
-        } else {
-            // Rectangle by rectangle: the bounding rectangle of a frame's scattered discs is most of it.
-            for (const QRect& rect : region) painter.drawImage(rect, canvas_, rect);
-            if (intoStore) stored_ = QRegion(rect()).subtracted(region).isEmpty();
+        // Rectangle by rectangle: the bounding rectangle of a frame's scattered discs is most of it.
+        const std::span<const QRect> rects =
+            intoStore && stored_ && canvas_.cacheKey() == reportedKey_ && region == asked_
+                ? std::span<const QRect>(changed_)
+                : std::span<const QRect>(region.begin(), region.end());
+        if (!CopyIntoStore(*this, target, canvas_, rects)) {
+            QPainter painter(this);
+            for (const QRect& rect : rects) painter.drawImage(rect, canvas_, rect);
         }
         if (intoStore) {
+            if (rects.data() != changed_.data()) stored_ = QRegion(rect()).subtracted(region).isEmpty();
             reportedKey_ = canvas_.cacheKey();
             changed_.clear();
             asked_ = QRegion();
         }
-    } else if (!picture_.isNull())
+    } else if (!picture_.isNull()) {
+        QPainter painter(this);
         painter.drawPixmap(0, 0, picture_);
+    }
 }
 
 } // namespace MolvexMain

@@ -1,6 +1,9 @@
 #include "ReadoutLabel.hpp"
 
+#include "StoreCopy.hpp"
+
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -119,6 +122,9 @@ void TReadoutLabel::paintEvent(QPaintEvent* event)
     }
     // A readout that kept its text since the last refresh is painted from what it showed then.
     if (!canvasHolds_ || canvasText_ != value) Render(value);
+    const QRegion& region = event->region();
+    if (CopyIntoStore(*this, redirected(nullptr), canvas_, std::span<const QRect>(region.begin(), region.end())))
+        return;
     QPainter painter(this);
     painter.drawImage(0, 0, canvas_);
 }
