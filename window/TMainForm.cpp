@@ -21,6 +21,7 @@
 #include <QLocale>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <span>
 
 namespace MolvexMain {
@@ -250,10 +251,19 @@ void TMainForm::SetReadoutText(TReadout readout, const std::string& text)
     TShownReadout& shown = shownReadouts_[k];
     // A quarter of the texts set are the ones the labels already show; these skip the
     // conversion, unless something else has set the label since.
-    if (text == shown.utf8 && label.text().isSharedWith(shown.text)) return;
+    if (text == shown.utf8 && label.text().isSharedWith(shown.texts[shown.shown])) return;
     shown.utf8 = text;
-    shown.text = FromUtf8(text);
-    label.setText(shown.text);
+    shown.shown ^= 1;
+    QString& next = shown.texts[shown.shown];
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        // Held by nothing else now that the label has let it go, the string keeps its buffer.
+        next.resize(static_cast<qsizetype>(text.size()));
+        QChar* to = next.data();
+        for (const char c : text) *to++ = QLatin1Char(c);
+    } else {
+        next = FromUtf8(text);
+    }
+    label.setText(next);
 }
 
 void TMainForm::RepaintScene() { ViewMainScreen->repaint(); }

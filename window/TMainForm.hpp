@@ -93,9 +93,13 @@ private:
     std::unique_ptr<TFramePace> pace_;
     std::array<QLabel*, ReadoutCount> readoutLabels_{};
     // What each readout label was last given, as text and as the label holds it.
+    // A readout's last text as given and as its label holds it. The label's text is one of two
+    // strings kept here, the other one written in place for the next text, so that setting a
+    // text allocates nothing.
     struct TShownReadout {
         std::string utf8;
-        QString text;
+        std::array<QString, 2> texts;
+        std::size_t shown = 0;
     };
     std::array<TShownReadout, ReadoutCount> shownReadouts_{};
     bool ending_ = false;

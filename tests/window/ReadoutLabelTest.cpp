@@ -112,6 +112,23 @@ private slots:
         QCOMPARE(other->grab().toImage(), otherBefore);
     }
 
+    // The window writes a label's next text into a string of its own; one read from the label
+    // is a copy of its own for the reader.
+    void textReadFromLabelStaysWhileLabelTakesNewOnes()
+    {
+        TShownForm form;
+        QLabel* label = LabelOf(*form, TReadout::ViewCurrentMinRLabel);
+        form->SetReadoutText(TReadout::ViewCurrentMinRLabel, "1.25");
+        const QString first = label->text();
+        form->SetReadoutText(TReadout::ViewCurrentMinRLabel, "2.5");
+        const QString second = label->text();
+        form->SetReadoutText(TReadout::ViewCurrentMinRLabel, "3.75");
+        form->SetReadoutText(TReadout::ViewCurrentMinRLabel, "5");
+        QCOMPARE(first, QString("1.25"));
+        QCOMPARE(second, QString("2.5"));
+        QCOMPARE(label->text(), QString("5"));
+    }
+
     void textSetElsewhereIsReplacedBySameReadoutText()
     {
         TShownForm form;
