@@ -66,17 +66,16 @@ void TImage::paintEvent(QPaintEvent* event)
         QBackingStore* store = backingStore();
         const bool intoStore = store && target == store->paintDevice();
         const QRegion& region = event->region();
+        const bool boxesOnly = intoStore && stored_ && canvas_.cacheKey() == reportedKey_ && region == asked_;
         // Rectangle by rectangle: the bounding rectangle of a frame's scattered discs is most of it.
         const std::span<const QRect> rects =
-            intoStore && stored_ && canvas_.cacheKey() == reportedKey_ && region == asked_
-                ? std::span<const QRect>(changed_)
-                : std::span<const QRect>(region.begin(), region.end());
+            boxesOnly ? std::span<const QRect>(changed_) : std::span<const QRect>(region.begin(), region.end());
         if (!CopyIntoStore(*this, target, canvas_, rects)) {
             QPainter painter(this);
             for (const QRect& rect : rects) painter.drawImage(rect, canvas_, rect);
         }
         if (intoStore) {
-            if (rects.data() != changed_.data()) stored_ = QRegion(rect()).subtracted(region).isEmpty();
+            if (!boxesOnly) stored_ = QRegion(rect()).subtracted(region).isEmpty();
             reportedKey_ = canvas_.cacheKey();
             changed_.clear();
             asked_ = QRegion();

@@ -3,6 +3,7 @@
 #include "StoreCopy.hpp"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 
