@@ -3,7 +3,6 @@
 #include <QBackingStore>
 #include <QWidget>
 
-#include <algorithm>
 #include <cstring>
 
 namespace MolvexMain {

@@ -92,7 +92,6 @@ private:
     std::unique_ptr<TScene> scene_;
     std::unique_ptr<TFramePace> pace_;
     std::array<QLabel*, ReadoutCount> readoutLabels_{};
-    // What each readout label was last given, as text and as the label holds it.
     // A readout's last text as given and as its label holds it. The label's text is one of two
     // strings kept here, the other one written in place for the next text, so that setting a
     // text allocates nothing.
