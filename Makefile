@@ -1,7 +1,9 @@
 # Everything on a fresh Debian 12 machine: `make run` opens the program, `make test` runs the
-# whole suite in a normal and in a sanitizer build.
+# whole suite in a normal and in a sanitizer build, the threaded tests under ThreadSanitizer and,
+# where clang is installed, each fuzz target for half a minute.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
@@ -20,7 +22,7 @@ COMMA_LOCALE := ru_RU.UTF-8
 # The experiment tabs' plots; the GNU parallel example of the README, which a test runs.
 PACKAGES += libqcustomplot-dev libqcustomplot2.1-qt6 parallel
 
-.PHONY: all setup build build-asan run test test-normal test-asan format-check sim bench screenshots fuzz clean
+.PHONY: all setup build build-asan build-tsan run test test-normal test-asan test-tsan test-fuzz format-check sim bench screenshots fuzz clean
 
 all: build
 
@@ -64,7 +66,7 @@ run: build
 sim: build
 	$(BUILD)/tools/molvex-sim
 
-test: test-normal test-asan
+test: test-normal test-asan test-tsan test-fuzz
 
 test-normal: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -72,6 +74,22 @@ test-normal: build
 test-asan: build-asan
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# Only the tests that start threads (ctest label threads), without the window: Qt's own locks are
+# invisible to ThreadSanitizer. molvex-sim, which the sweep command tests start, is built with it.
+build-tsan: setup
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVEX_TSAN=ON -DMOLVEX_WERROR=$(WERROR) \
+	  -DMOLVEX_WITH_WINDOW=OFF -DMOLVEX_BUILD_BENCHMARKS=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target molvex_analysis_tests molvex_sweep_command_tests
+
+test-tsan: build-tsan
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --output-on-failure -j $(JOBS) -L threads
+
+# The fuzz targets need clang; without it they are left out, and said so.
+test-fuzz:
+	@if command -v clang++ >/dev/null; then $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30; \
+	else echo "clang++ is not installed: the fuzz targets are skipped (make setup installs it)"; fi
 
 bench: build
 	$(BUILD)/tools/molvex-model-bench
@@ -92,7 +110,7 @@ screenshots: build
 # kept in $(FUZZ_BUILD)/corpus.
 fuzz: setup
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DMOLVEX_FUZZ=ON \
-	  -DMOLVEX_WITH_WINDOW=OFF -DMOLVEX_BUILD_TESTS=OFF -DMOLVEX_BUILD_BENCHMARKS=OFF
+	  -DMOLVEX_WERROR=$(WERROR) -DMOLVEX_WITH_WINDOW=OFF -DMOLVEX_BUILD_TESTS=OFF -DMOLVEX_BUILD_BENCHMARKS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	for target in conversions state-text; do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$target && \
@@ -101,4 +119,4 @@ fuzz: setup
 	done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
