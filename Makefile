@@ -75,16 +75,15 @@ test-asan: build-asan
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
-# Only the tests that start threads (ctest label threads), without the window: Qt's own locks are
-# invisible to ThreadSanitizer. molvex-sim, which the sweep command tests start, is built with it.
+# The suite below the window under ThreadSanitizer, for the sweeps, the parallel runs, the
+# integrator test and molvex-sim --jobs; the window is left out, as Qt's own locks are invisible to it.
 build-tsan: setup
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVEX_TSAN=ON -DMOLVEX_WERROR=$(WERROR) \
 	  -DMOLVEX_WITH_WINDOW=OFF -DMOLVEX_BUILD_BENCHMARKS=OFF
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target molvex_analysis_tests molvex_sweep_command_tests
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
 
 test-tsan: build-tsan
-	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  ctest --output-on-failure -j $(JOBS) -L threads
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS)
 
 # The fuzz targets need clang; without it they are left out, and said so.
 test-fuzz:
