@@ -4,8 +4,7 @@
 
 #include "FloatFault.hpp"
 #include "NumberFormat.hpp"
-#include "RunControl.hpp"
-#include "TextPort.hpp"
+#include "RunEngine.hpp"
 
 #include <chrono>
 #include <cmath>
@@ -53,19 +52,6 @@ private:
 // Task 0 is the reversal; then the quarter steps of the three methods, the halves, the bases.
 int TaskOf(int method, int step) { return 1 + (2 - step) * 3 + method; }
 
-struct TRunParts {
-    std::unique_ptr<MolvexCore::Model> model;
-    MolvexMain::TextPort port;
-    MolvexMain::RunControl control;
-
-    explicit TRunParts(const MolvexMain::TModelParameters& parameters)
-        : model(std::make_unique<MolvexCore::Model>()), port(parameters.Method, parameters.LimitStep != 0),
-          control(*model, port, '.')
-    {
-        MolvexCore::ApplyParameters(parameters, *model);
-    }
-};
-
 } // namespace
 
 const char* MethodName(int method)
@@ -100,14 +86,15 @@ TEnergyCurve RunEnergyCurve(const TIntegratorTestPlan& plan, int method, int div
     curve.Method = method;
     curve.Divisor = divisor;
     curve.TimeStep = parameters.BaseTimeStep;
-    TRunParts run(parameters);
+    MolvexMain::TRunEngine run;
+    run.SetParameters(parameters);
     TEnergyTrace trace(curve, std::max(1, iterations / std::max(plan.Samples, 1)));
-    run.control.AddObserver(trace);
+    run.AddObserver(trace);
     const auto begin = std::chrono::steady_clock::now();
     std::int32_t done = 0;
     try {
-        run.control.BeginRun(plan.Seed);
-        for (; done < iterations && !stop.stop_requested(); ++done) run.control.RunHeadlessIteration();
+        run.Begin(plan.Seed);
+        for (; done < iterations && !stop.stop_requested(); ++done) run.RunIteration();
     } catch (const std::exception& fault) {
         curve.Fault = fault.what();
     }
@@ -124,18 +111,19 @@ TReversal RunReversal(const TIntegratorTestPlan& plan, std::stop_token stop)
     parameters.Method = static_cast<std::int32_t>(MolvexCore::TMethod::Verlet);
     TReversal reversal;
     reversal.Steps = std::max(plan.Iterations - 1, 0);
-    TRunParts run(parameters);
-    MolvexCore::Model& model = *run.model;
+    MolvexMain::TRunEngine run;
+    run.SetParameters(parameters);
+    MolvexCore::Model& model = run.Model();
     try {
-        run.control.BeginRun(plan.Seed);
+        run.Begin(plan.Seed);
         std::array<MolvexCore::TMoleculeState, MolvexCore::MoleculeCount + 1> start{};
         for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) start[i] = model.Molecules[i].Cur;
-        for (std::int32_t k = 0; k < plan.Iterations && !stop.stop_requested(); ++k) run.control.RunHeadlessIteration();
+        for (std::int32_t k = 0; k < plan.Iterations && !stop.stop_requested(); ++k) run.RunIteration();
         for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
             model.Molecules[i].Cur.Vx = -model.Molecules[i].Cur.Vx;
             model.Molecules[i].Cur.Vy = -model.Molecules[i].Cur.Vy;
         }
-        for (std::int32_t k = 0; k < reversal.Steps && !stop.stop_requested(); ++k) run.control.RunHeadlessIteration();
+        for (std::int32_t k = 0; k < reversal.Steps && !stop.stop_requested(); ++k) run.RunIteration();
         for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
             const Real dx = model.Molecules[i].Cur.X - start[i].X;
             const Real dy = model.Molecules[i].Cur.Y - start[i].Y;

@@ -3,8 +3,7 @@
 #include "FloatFault.hpp"
 #include "QuotedText.hpp"
 #include "RealText.hpp"
-#include "RunControl.hpp"
-#include "TextPort.hpp"
+#include "RunEngine.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -82,35 +81,33 @@ std::int32_t AveragedIterations(std::int32_t iterations, Real fraction)
 std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters, const TRunStart& start,
                                   std::int32_t iterations, Real averageFraction, std::stop_token stop)
 {
-    // The table of pair potentials alone is 80 KB: every run has its model on the heap.
-    auto model = std::make_unique<MolvexCore::Model>();
-    MolvexCore::ApplyParameters(parameters, *model);
+    MolvexMain::TRunEngine engine;
+    engine.SetParameters(parameters);
+    MolvexCore::Model& model = engine.Model();
     if (start.State)
         for (int i = 1; i <= MolvexCore::MoleculeCount; ++i)
-            model->Molecules[i].Cur = (*start.State)[static_cast<std::size_t>(i - 1)];
-    MolvexMain::TextPort port(parameters.Method, parameters.LimitStep != 0);
-    MolvexMain::RunControl control(*model, port, '.');
+            model.Molecules[i].Cur = (*start.State)[static_cast<std::size_t>(i - 1)];
     TReadoutMeans means(iterations, AveragedIterations(iterations, averageFraction));
     const bool averaged = averageFraction > 0;
-    if (averaged) control.AddObserver(means);
+    if (averaged) engine.AddObserver(means);
 
     TRunResult result;
     try {
         if (start.State) {
-            model->Seed(start.Seed);
-            control.ResumeRun();
+            model.Seed(start.Seed);
+            engine.Resume();
         } else {
-            control.BeginRun(start.Seed);
+            engine.Begin(start.Seed);
         }
         for (std::int32_t done = 0; done < iterations; ++done) {
             if (stop.stop_requested()) return std::nullopt;
-            control.RunHeadlessIteration();
+            engine.RunIteration();
         }
         result.Averaged = averaged;
-        result.Readouts = averaged ? means.Means() : control.Readouts;
+        result.Readouts = averaged ? means.Means() : engine.Readouts();
     } catch (const std::exception& fault) {
         result.Fault = fault.what();
-        result.Readouts = control.Readouts;
+        result.Readouts = engine.Readouts();
     }
     return result;
 }

@@ -2,13 +2,8 @@
 
 #include "Conversions.hpp"
 #include "Defaults.hpp"
-#include "FloatFault.hpp"
-#include "Readouts.hpp"
-#include "TimeStep.hpp"
 
 namespace MolvexMain {
-
-using MolvexCore::Ext;
 
 namespace {
 
@@ -24,24 +19,36 @@ private:
     int& depth_;
 };
 
-constexpr MolvexCore::Real SecondsPerDay = 86400;
+// The texts of the readouts, each set as soon as its value is known.
+class TReadoutLabels final : public TReadoutSink {
+public:
+    TReadoutLabels(WindowPort& port, char separator) : port_(port), separator_(separator) {}
+    void Set(TReadout readout, MolvexCore::Real value) override
+    {
+        port_.SetReadoutText(readout, ReadoutText(readout, value, separator_));
+    }
+
+private:
+    WindowPort& port_;
+    char separator_;
+};
 
 } // namespace
 
 // Tells the observers that the loop has ended, however it ends.
 class RunControl::StopNotice {
 public:
-    explicit StopNotice(RunControl& control) : control_(control) {}
-    ~StopNotice() { control_.NotifyStopped(); }
+    explicit StopNotice(TRunEngine& engine) : engine_(engine) {}
+    ~StopNotice() { engine_.NotifyStopped(); }
     StopNotice(const StopNotice&) = delete;
     StopNotice& operator=(const StopNotice&) = delete;
 
 private:
-    RunControl& control_;
+    TRunEngine& engine_;
 };
 
-RunControl::RunControl(MolvexCore::Model& model, WindowPort& port, char decimalSeparator)
-    : model_(model), port_(port), decimalSeparator_(decimalSeparator)
+RunControl::RunControl(TRunEngine& engine, WindowPort& port, char decimalSeparator)
+    : engine_(engine), port_(port), decimalSeparator_(decimalSeparator)
 {
 }
 
@@ -57,41 +64,38 @@ void RunControl::ViewStartButtonClick()
         return;
     }
 
-    port_.SetPanelVisible(TPanel::ViewMainPanel, true);
-    port_.SetPanelVisible(TPanel::ViewStartPanel, false);
-    Running = true;
-    port_.SetButton(TButton::ViewStartButton, TBitBtnKind::bkCancel, "Стоп");
-    Paused = false;
-    port_.SetButton(TButton::ViewPauseButton, TBitBtnKind::bkNo, "Пауза");
-
+    ShowRunning();
     // An error from here on ends the handler with Running still set: the stalled state, left by
     // one click on "Стоп".
     BeginRun();
-    port_.RepaintScene();
-
-    const LoopScope loop(loopDepth_);
-    const StopNotice notice(*this);
-    while (Running) RunIteration();
-    port_.FlushScreen();
+    Loop();
 }
 
 void RunControl::ContinueRun()
 {
     if (Running) return;
-    TModelParameters unused;
-    ReadStartPanel(port_, decimalSeparator_, unused, Display);
+    ShowRunning();
+    engine_.Continue();
+    Loop();
+}
+
+void RunControl::ShowRunning()
+{
     port_.SetPanelVisible(TPanel::ViewMainPanel, true);
     port_.SetPanelVisible(TPanel::ViewStartPanel, false);
     Running = true;
     port_.SetButton(TButton::ViewStartButton, TBitBtnKind::bkCancel, "Стоп");
     Paused = false;
     port_.SetButton(TButton::ViewPauseButton, TBitBtnKind::bkNo, "Пауза");
-    for (TRunObserver* observer : observers_) observer->RunStarted(model_);
-    port_.RepaintScene();
+}
 
+void RunControl::Loop()
+{
+    port_.RepaintScene();
     const LoopScope loop(loopDepth_);
-    const StopNotice notice(*this);
+    const StopNotice notice(engine_);
     while (Running) RunIteration();
+    port_.FlushScreen();
 }
 
 void RunControl::ViewPauseButtonClick()
@@ -164,6 +168,13 @@ void ReadStartPanel(const WindowPort& port, char separator, TModelParameters& pa
     parameters.MaxEl = real(TEditField::ViewStartMaxElEdit);
     parameters.FormKind = port.SelectedIndex(TChoice::ViewStartFormKindGroup);
     parameters.StepKind = port.SelectedIndex(TChoice::ViewStartStepKindGroup);
+    ReadDisplaySettings(port, display);
+    parameters.Method = port.SelectedIndex(TChoice::ViewStartMethodKindGroup);
+    parameters.LimitStep = port.IsChecked(TCheckBox::StartDeltaTimeCheckBox) ? 1 : 0;
+}
+
+void ReadDisplaySettings(const WindowPort& port, TDisplaySettings& display)
+{
     display.DotRadius = StrToInt(port.EditText(TEditField::ViewSystemRdEdit));
     const auto color = [&](TChoice field, std::uint32_t& target) {
         if (const auto value = ColorOfItem(field, port.SelectedIndex(field))) target = *value;
@@ -171,110 +182,39 @@ void ReadStartPanel(const WindowPort& port, char separator, TModelParameters& pa
     color(TChoice::ViewSystemBackColorEdit, display.BackColor);
     color(TChoice::ViewSystemPhase1ColorEdit, display.LiquidColor);
     color(TChoice::ViewSystemPhase2ColorEdit, display.GasColor);
-    parameters.Method = port.SelectedIndex(TChoice::ViewStartMethodKindGroup);
-    parameters.LimitStep = port.IsChecked(TCheckBox::StartDeltaTimeCheckBox) ? 1 : 0;
 }
 
 void RunControl::ReadRunParameters()
 {
-    // The model's own values stand for the fields not read yet, and whatever was read reaches
-    // the model even when a later field fails.
-    TModelParameters read = ParametersOf(model_, 0, 0);
-    struct Store {
-        const TModelParameters& read;
-        MolvexCore::Model& model;
-        ~Store() { ApplyParameters(read, model); }
-    } const store{read, model_};
-    ReadStartPanel(port_, decimalSeparator_, read, Display);
+    // The engine's own values stand for the fields not read yet, and whatever was read reaches
+    // the engine even when a later field fails.
+    TModelParameters read = engine_.Parameters();
+    try {
+        ReadStartPanel(port_, decimalSeparator_, read, Display);
+    } catch (...) {
+        engine_.SetParameters(read);
+        throw;
+    }
+    engine_.SetParameters(read);
 }
 
 void RunControl::BeginRun()
 {
     ReadRunParameters();
-    BeginRun(port_.ClockSeed());
-}
-
-void RunControl::BeginRun(std::uint32_t seed)
-{
-    model_.Seed(seed);
-    model_.SetupMolecules();
-    ResetRunAccumulators();
-    for (TRunObserver* observer : observers_) observer->RunStarted(model_);
-}
-
-void RunControl::ResumeRun()
-{
-    model_.AccumulateForces(MolvexCore::TStateKind::Cur, false);
-    ResetRunAccumulators();
-    for (TRunObserver* observer : observers_) observer->RunStarted(model_);
-}
-
-void RunControl::ContinueSavedRun()
-{
-    for (TRunObserver* observer : observers_) observer->RunStarted(model_);
-}
-
-void RunControl::ResetRunAccumulators()
-{
-    for (const auto& field : MolvexCore::RealAccumulators)
-        if (field.ResetAtStart) model_.*field.Member = 0;
-    for (const auto& field : MolvexCore::CountAccumulators)
-        if (field.ResetAtStart) model_.*field.Member = 0;
-    model_.Iteration = 1;
-    model_.StartMoment = port_.Now();
-}
-
-// The step chosen here is integrated in the next iteration, while ModelTime counts it already;
-// the phases and sums are measured before the commit, on the state the iteration began with.
-void RunControl::Advance()
-{
-    model_.Step(static_cast<MolvexCore::TMethod>(port_.SelectedIndex(TChoice::ViewStartMethodKindGroup)));
-    ChooseTimeStep(model_);
-    ApplyStepLimit(model_, port_.IsChecked(TCheckBox::StartDeltaTimeCheckBox));
-    MolvexCore::ClearFloatFaults();
-    model_.ModelTime = (Ext{model_.ModelTime} + Ext{model_.TimeStep}).v;
-    model_.MeasureSystem();
-    model_.CommitStep();
-    model_.ApplyWalls();
-    const MolvexCore::Real now = port_.Now();
-    MolvexCore::ClearFloatFaults();
-    model_.WallClock = ((Ext{now} - Ext{model_.StartMoment}) * Ext{SecondsPerDay}).v;
-}
-
-void RunControl::PublishReadouts()
-{
-    TReadoutTexts texts(port_, decimalSeparator_, Readouts);
-    ComputeReadouts(model_, texts);
-    for (TRunObserver* observer : observers_) observer->IterationDone(model_, Readouts);
-}
-
-void RunControl::CountIteration()
-{
-    model_.Iteration = static_cast<std::int32_t>(static_cast<std::uint32_t>(model_.Iteration) + 1u);
+    engine_.Begin(port_.ClockSeed());
 }
 
 void RunControl::RunIteration()
 {
-    Advance();
+    engine_.Advance();
     port_.ClearScene(Display);
-    port_.DrawScene(model_, Display);
-    PublishReadouts();
+    port_.DrawScene(engine_.Model(), Display);
+    TReadoutLabels labels(port_, decimalSeparator_);
+    engine_.PublishReadouts(&labels);
     port_.ProcessMessages();
     if (Paused) port_.FlushScreen();
     while (Paused) port_.WaitForMessages();
-    CountIteration();
-}
-
-void RunControl::RunHeadlessIteration()
-{
-    Advance();
-    PublishReadouts();
-    CountIteration();
-}
-
-void RunControl::NotifyStopped()
-{
-    for (TRunObserver* observer : observers_) observer->RunStopped(model_);
+    engine_.CountIteration();
 }
 
 std::string ErrorReportText(const std::string& message)

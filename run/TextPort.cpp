@@ -4,7 +4,7 @@
 
 namespace MolvexMain {
 
-TextPort::TextPort(int methodIndex, bool limitStep) : methodIndex_(methodIndex), limitStep_(limitStep)
+TextPort::TextPort()
 {
     readouts_.fill("0"); // as the window's value labels start
 }
@@ -12,13 +12,6 @@ TextPort::TextPort(int methodIndex, bool limitStep) : methodIndex_(methodIndex),
 const std::string& TextPort::ReadoutText(TReadout readout) const
 {
     return readouts_.at(static_cast<std::size_t>(readout));
-}
-
-bool TextPort::IsChecked(TCheckBox box) const { return box == TCheckBox::StartDeltaTimeCheckBox && limitStep_; }
-
-int TextPort::SelectedIndex(TChoice choice) const
-{
-    return choice == TChoice::ViewStartMethodKindGroup ? methodIndex_ : -1;
 }
 
 void TextPort::SetReadoutText(TReadout readout, const std::string& text)

@@ -7,19 +7,19 @@
 
 namespace MolvexMain {
 
-// The window as text: readouts are kept as strings, the method and the step limit are fixed at
-// construction, and there is nothing to draw or pump.
+// The window as text, for the controller's text semantics without a toolkit: readouts are kept
+// as strings, the fields are empty, and there is nothing to draw or pump.
 class TextPort : public WindowPort {
 public:
-    TextPort(int methodIndex, bool limitStep);
+    TextPort();
 
     const std::string& ReadoutText(TReadout readout) const;
 
     void SetPanelVisible(TPanel, bool) override {}
     void SetButton(TButton, TBitBtnKind, const std::string&) override {}
     std::string EditText(TEditField) const override { return {}; }
-    bool IsChecked(TCheckBox box) const override;
-    int SelectedIndex(TChoice choice) const override;
+    bool IsChecked(TCheckBox) const override { return false; }
+    int SelectedIndex(TChoice) const override { return -1; }
     void SetEditText(TEditField, const std::string&) override {}
     void SetChecked(TCheckBox, bool) override {}
     void SetSelectedIndex(TChoice, int) override {}
@@ -36,8 +36,6 @@ public:
     void EndProgram() override {}
 
 private:
-    int methodIndex_;
-    bool limitStep_;
     std::array<std::string, ReadoutCount> readouts_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.hpp"
 #include "Controls.hpp"
 #include "Model.hpp"
 
@@ -16,9 +17,9 @@ struct TDisplaySettings {
     std::uint32_t GasColor = 0;
 };
 
-// Everything the run control needs of the window and the platform. The Qt window implements it;
-// tests use a fake, the headless runner a text-only one. Texts are UTF-8.
-class WindowPort {
+// Everything the demonstration's controller needs of the window and the platform, the clock
+// included. The Qt window implements it; tests use a fake. Texts are UTF-8.
+class WindowPort : public TClock {
 public:
     virtual ~WindowPort() = default;
 
@@ -54,8 +55,7 @@ public:
     // may show them at the display's pace rather than at every iteration.
     virtual void FlushScreen() = 0;
 
-    // The local date and time as a day count whose fraction is the time of day, to the ms.
-    virtual MolvexCore::Real Now() = 0;
+    // Now(): the local date and time as a day count whose fraction is the time of day, to the ms.
     // A fresh seed: the low 32 bits of a high-resolution counter.
     virtual std::uint32_t ClockSeed() = 0;
 

@@ -3,7 +3,7 @@
 #include "Model.hpp"
 #include "ModelParameters.hpp"
 #include "Readouts.hpp"
-#include "RunControl.hpp"
+#include "RunEngine.hpp"
 #include "TextPort.hpp"
 
 #include <benchmark/benchmark.h>
@@ -39,13 +39,14 @@ BENCHMARK(ModelIteration)->Unit(benchmark::kMicrosecond);
 // All 22 readouts of a running state, formatted and handed to the window.
 void UpdateAllReadouts(benchmark::State& state)
 {
-    auto model = DefaultModel();
-    MolvexMain::TextPort port(0, false);
-    MolvexMain::RunControl control(*model, port, ',');
-    control.ResetRunAccumulators();
-    for (int k = 0; k < 20; ++k) control.RunIteration();
-    model->WallClock = 1.25L;
-    for (auto _ : state) MolvexMain::UpdateReadouts(*model, port, ',');
+    MolvexMain::TRunEngine engine;
+    engine.SetParameters(MolvexCore::DefaultParameters());
+    engine.Begin(7);
+    for (int k = 0; k < 20; ++k) engine.RunIteration();
+    MolvexCore::Model& model = engine.Model();
+    model.WallClock = 1.25L;
+    MolvexMain::TextPort port;
+    for (auto _ : state) MolvexMain::UpdateReadouts(model, port, ',');
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(UpdateAllReadouts)->Unit(benchmark::kMicrosecond);

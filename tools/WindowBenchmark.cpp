@@ -12,9 +12,9 @@
 // (the recorder and the speed histogram; should cost at most 3 %).
 
 #include "Recorder.hpp"
+#include "RunEngine.hpp"
 #include "SpeedHistogram.hpp"
 #include "TMainForm.hpp"
-#include "TextPort.hpp"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -164,20 +164,18 @@ struct TTabRecording final : MolvexMain::TRunObserver {
 // difference of a few per cent.
 std::pair<double, double> HeadlessAndRecordingSeconds(int iterations)
 {
-    auto model = std::make_unique<MolvexCore::Model>();
-    MolvexCore::ApplyParameters(MolvexCore::DefaultParameters(), *model);
-    MolvexMain::TextPort port(0, false);
-    MolvexMain::RunControl control(*model, port, '.');
-    control.BeginRun(1);
+    MolvexMain::TRunEngine engine;
+    engine.SetParameters(MolvexCore::DefaultParameters());
+    engine.Begin(1);
     QElapsedTimer clock;
     clock.start();
-    for (int k = 0; k < iterations; ++k) control.RunHeadlessIteration();
+    for (int k = 0; k < iterations; ++k) engine.RunIteration();
     const double headless = static_cast<double>(clock.nsecsElapsed()) * 1e-9 / iterations;
 
     TTabRecording tab;
     const int calls = iterations * 20;
     clock.restart();
-    for (int k = 0; k < calls; ++k) tab.IterationDone(*model, control.Readouts);
+    for (int k = 0; k < calls; ++k) tab.IterationDone(engine.Model(), engine.Readouts());
     const double recording = static_cast<double>(clock.nsecsElapsed()) * 1e-9 / calls;
     return {headless, recording};
 }

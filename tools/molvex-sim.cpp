@@ -9,7 +9,7 @@
 #include "QuotedText.hpp"
 #include "RealText.hpp"
 #include "RecordingCsv.hpp"
-#include "RunControl.hpp"
+#include "RunEngine.hpp"
 #include "SavedRun.hpp"
 #include "SimExitStatus.hpp"
 #include "SimHelp.hpp"
@@ -17,7 +17,6 @@
 #include "StartPanelFill.hpp"
 #include "StateText.hpp"
 #include "SweepCommand.hpp"
-#include "TextPort.hpp"
 #include "VesselEscapes.hpp"
 
 #include <cerrno>
@@ -200,12 +199,14 @@ char UserDecimalSeparator()
     return separator;
 }
 
-void PrintReadouts(const MolvexMain::TextPort& port, MolvexSim::TCheckedOutput& out)
+// The labels' texts: the value each was last set to, "0" for one never set.
+void PrintReadouts(const MolvexMain::TReadoutValues& readouts, char separator, MolvexSim::TCheckedOutput& out)
 {
     for (int k = 0; k < MolvexMain::ReadoutCount; ++k) {
         const auto readout = static_cast<MolvexMain::TReadout>(k);
         const std::string_view caption = MolvexMain::CaptionOf(readout);
-        out.Print("%.*s\t%s\n", static_cast<int>(caption.size()), caption.data(), port.ReadoutText(readout).c_str());
+        const std::string text = MolvexMain::ReadoutText(readout, readouts[readout], separator);
+        out.Print("%.*s\t%s\n", static_cast<int>(caption.size()), caption.data(), text.c_str());
     }
 }
 
@@ -242,7 +243,8 @@ int main(int argc, char** argv)
     MolvexSim::ReserveStandardDescriptors();
     MolvexSim::TCheckedOutput out(stdout, "standard output", false);
     Options options;
-    auto model = std::make_unique<Model>();
+    MolvexMain::TRunEngine engine;
+    Model& model = engine.Model();
     try {
         options = ParseOptions(argc, argv);
     } catch (const UsageError& error) {
@@ -253,9 +255,9 @@ int main(int argc, char** argv)
         out.Write(options.help ? MolvexSim::HelpText() : MolvexSim::VersionText());
         return Finish(out, MolvexSim::ExitDone);
     }
-    MolvexMain::ApplyParameters(options.parameters, *model);
+    engine.SetParameters(options.parameters);
     try {
-        if (options.stateFile) MolvexAnalysis::PutState(MolvexAnalysis::ReadStateFile(*options.stateFile), *model);
+        if (options.stateFile) MolvexAnalysis::PutState(MolvexAnalysis::ReadStateFile(*options.stateFile), model);
     } catch (const MolvexAnalysis::StateTextError& error) {
         std::fprintf(stderr, "error: %s\n", error.what());
         return MolvexSim::ExitBadInput;
@@ -282,7 +284,7 @@ int main(int argc, char** argv)
         };
         int status = MolvexAnalysis::RunSweepCommand(options.sweep,
                                                      {options.parameters, options.iterations, options.seed,
-                                                      options.stateFile ? model.get() : nullptr, options.dump,
+                                                      options.stateFile ? &model : nullptr, options.dump,
                                                       [&](std::string_view text) { out.Write(text); }, openCsv},
                                                      argc, argv);
         if (csv) status = Finish(*csv, status);
@@ -301,18 +303,18 @@ int main(int argc, char** argv)
         try {
             MolvexAnalysis::TSavedRun saved = MolvexAnalysis::ReadSavedRun(*options.resumeFile);
             MolvexAnalysis::RestartClock(saved, MolvexMain::LocalDayCount());
-            MolvexAnalysis::RestoreRun(saved, *model);
+            MolvexAnalysis::RestoreRun(saved, model);
             options.parameters = saved.Parameters;
+            engine.SetParameters(saved.Parameters);
         } catch (const MolvexAnalysis::SavedRunError& error) {
             std::fprintf(stderr, "error: %s\n", error.what());
             return MolvexSim::ExitBadInput;
         }
     }
 
-    MolvexMain::TextPort port(options.parameters.Method, options.parameters.LimitStep != 0);
-    MolvexMain::RunControl control(*model, port, UserDecimalSeparator());
+    const char separator = UserDecimalSeparator();
     MolvexAnalysis::TVesselEscapes escapes;
-    control.AddObserver(escapes);
+    engine.AddObserver(escapes);
     std::optional<MolvexAnalysis::TCsvRunFile> csv;
     if (options.csvFile) {
         csv.emplace(*options.csvFile, options.csvEvery);
@@ -322,7 +324,7 @@ int main(int argc, char** argv)
                          MolvexAnalysis::QuotedForMessage(*options.csvFile).c_str(), std::strerror(errno));
             return MolvexSim::ExitBadInput;
         }
-        control.AddObserver(*csv);
+        engine.AddObserver(*csv);
     }
 
     int status = MolvexSim::ExitDone;
@@ -333,15 +335,15 @@ int main(int argc, char** argv)
     try {
         if (options.resumeFile) {
             // Nothing is set up or reset: the next iteration is the one the file was saved before.
-            control.ContinueSavedRun();
+            engine.Continue();
         } else if (options.stateFile) {
-            model->Seed(options.seed ? *options.seed : MolvexMain::HighResolutionSeed());
-            control.ResumeRun();
+            model.Seed(options.seed ? *options.seed : MolvexMain::HighResolutionSeed());
+            engine.Resume();
         } else {
-            control.BeginRun(options.seed ? *options.seed : MolvexMain::HighResolutionSeed());
+            engine.Begin(options.seed ? *options.seed : MolvexMain::HighResolutionSeed());
         }
         start = std::chrono::steady_clock::now();
-        for (; done < options.iterations; ++done) control.RunHeadlessIteration();
+        for (; done < options.iterations; ++done) engine.RunIteration();
     } catch (const MolvexCore::FloatFault& fault) {
         failure = fault.what();
         status = MolvexSim::ExitFault;
@@ -351,15 +353,14 @@ int main(int argc, char** argv)
 
     const bool csvFailed = csv && !csv->Finish();
     const int csvErrno = errno;
-    PrintReadouts(port, out);
+    PrintReadouts(engine.Readouts(), separator, out);
     out.Print("iterations_per_second\t%.6g\n", perSecond);
-    if (options.dump) PrintDump(*model, out);
+    if (options.dump) PrintDump(model, out);
     // A faulted run is left half-way through an iteration: not a state to continue.
     if (options.saveFile && status == MolvexSim::ExitDone) {
         try {
-            MolvexAnalysis::WriteSavedRun(
-                *options.saveFile,
-                MolvexAnalysis::CaptureRun(*model, options.parameters.Method, options.parameters.LimitStep));
+            MolvexAnalysis::WriteSavedRun(*options.saveFile,
+                                          MolvexAnalysis::CaptureRun(model, engine.Method(), engine.LimitStep()));
         } catch (const MolvexAnalysis::SavedRunError& error) {
             std::fprintf(stderr, "error: %s\n", error.what());
             status = MolvexSim::ExitWriteFailed;

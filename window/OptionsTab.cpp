@@ -120,7 +120,7 @@ TOptionsTab::TOptionsTab(TMainForm& form, QWidget& panel) : QObject(&panel), for
     connect(form.PageControl, &QTabWidget::currentChanged, this, &TOptionsTab::UpdateButtons);
     connect(form.ViewPauseButton, &QPushButton::clicked, this, &TOptionsTab::UpdateButtons);
     connect(form.ViewStartButton, &QPushButton::clicked, this, &TOptionsTab::UpdateButtons);
-    form.Run().AddObserver(*this);
+    form.Engine().AddObserver(*this);
     UpdateButtons();
 }
 
@@ -273,10 +273,10 @@ void TOptionsTab::SaveState()
     if (!CanSave()) return;
     const QString path = ChooseFile(true);
     if (path.isEmpty() || !CanSave()) return;
-    RunControl& run = form_.Run();
+    const RunControl& run = form_.Run();
+    // The method and step limit the state was reached with, whatever the fields say since.
     MolvexAnalysis::TSavedRun saved =
-        MolvexAnalysis::CaptureRun(run.Model(), form_.SelectedIndex(TChoice::ViewStartMethodKindGroup),
-                                   form_.IsChecked(TCheckBox::StartDeltaTimeCheckBox) ? 1 : 0);
+        MolvexAnalysis::CaptureRun(run.Model(), run.Engine().Method(), run.Engine().LimitStep());
     // Paused inside the loop, the iteration shown is not counted yet: the file holds the next one.
     if (run.Running)
         saved.Accumulators.Iteration =
@@ -300,21 +300,24 @@ void TOptionsTab::OpenAndContinue()
         form_.ReportError(ErrorReportText(error.what()));
         return;
     }
+    RunControl& run = form_.Run();
+    // The fields show the parameters the run goes on with.
     MolvexAnalysis::FillStartPanel(form_, saved.Parameters, MolvexAnalysis::TextsOf(saved.Parameters),
-                                   form_.Run().DecimalSeparator());
+                                   run.DecimalSeparator());
     // The display fields are the user's: one that does not convert keeps the run where it was.
+    TDisplaySettings display;
     try {
-        TModelParameters unused;
-        TDisplaySettings display;
-        ReadStartPanel(form_, form_.Run().DecimalSeparator(), unused, display);
+        ReadDisplaySettings(form_, display);
     } catch (const std::exception& error) {
         form_.ReportError(ErrorReportText(error.what()));
         return;
     }
     MolvexAnalysis::RestartClock(saved, form_.Now());
-    MolvexAnalysis::RestoreRun(saved, form_.Model());
+    MolvexAnalysis::RestoreRun(saved, run.Engine().Model());
+    run.Engine().SetParameters(saved.Parameters);
+    run.Display = display;
     form_.PageControl->setCurrentWidget(form_.ViewSheet);
-    form_.Run().Dispatch(&RunControl::ContinueRun);
+    run.Dispatch(&RunControl::ContinueRun);
 }
 
 } // namespace MolvexMain

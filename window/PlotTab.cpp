@@ -88,7 +88,7 @@ TPlotTab::TPlotTab(QWidget& panel, TImage& scene, RunControl& run) : QWidget(&pa
     recorder_.SetEvery(every_->value());
     sinceRedraw_.start();
     sinceCopy_.start();
-    run_.AddObserver(*this);
+    run_.Engine().AddObserver(*this);
 }
 
 void TPlotTab::BuildControls()

@@ -11,7 +11,7 @@ TSingleStep::TSingleStep(RunControl& control, QWidget& window) : QObject(&window
 {
     auto* key = new QShortcut(QKeySequence(Qt::Key_F8), &window);
     connect(key, &QShortcut::activated, this, &TSingleStep::Step);
-    control.AddObserver(*this);
+    control.Engine().AddObserver(*this);
 }
 
 // The pause button keeps its caption: to the user the run never stopped being paused.

@@ -68,7 +68,8 @@ char LocaleDecimalSeparator()
 }
 
 TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
-    : QWidget(parent), runControl_(model_, *this, decimalSeparator), style_(std::make_unique<TWindowStyle>())
+    : QWidget(parent), engine_(*this), runControl_(engine_, *this, decimalSeparator),
+      style_(std::make_unique<TWindowStyle>())
 {
     setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -35,7 +35,8 @@ public:
     ~TMainForm() override;
 
     RunControl& Run() { return runControl_; }
-    MolvexCore::Model& Model() { return model_; }
+    TRunEngine& Engine() { return engine_; }
+    MolvexCore::Model& Model() { return engine_.Model(); }
 
     // Replaces the message box of the error report, so that tests can read it without blocking.
     std::function<void(const QString&)> ErrorReportHook;
@@ -86,7 +87,7 @@ private:
     QLineEdit* EditOf(TEditField field) const;
     QCheckBox* CheckBoxOf(TCheckBox box) const;
 
-    MolvexCore::Model model_;
+    TRunEngine engine_;
     RunControl runControl_;
     std::unique_ptr<TWindowStyle> style_;
     std::unique_ptr<TScene> scene_;

@@ -4,8 +4,7 @@
 #include "SweepCommand.hpp"
 
 #include "FloatFault.hpp"
-#include "RunControl.hpp"
-#include "TextPort.hpp"
+#include "RunEngine.hpp"
 
 #include "TestRows.hpp"
 
@@ -28,16 +27,14 @@ using MolvexMain::TReadoutValues;
 // A run as molvex-sim makes it, independent of the sweep's code.
 TReadoutValues SingleRun(MolvexMain::TModelParameters parameters, std::uint32_t seed, int iterations)
 {
-    auto model = std::make_unique<MolvexCore::Model>();
-    MolvexCore::ApplyParameters(parameters, *model);
-    MolvexMain::TextPort port(parameters.Method, parameters.LimitStep != 0);
-    MolvexMain::RunControl control(*model, port, '.');
+    MolvexMain::TRunEngine engine;
+    engine.SetParameters(parameters);
     try {
-        control.BeginRun(seed);
-        for (int k = 0; k < iterations; ++k) control.RunHeadlessIteration();
+        engine.Begin(seed);
+        for (int k = 0; k < iterations; ++k) engine.RunIteration();
     } catch (const MolvexCore::FloatFault&) {
     }
-    return control.Readouts;
+    return engine.Readouts();
 }
 
 bool SameBits(const TReadoutValues& a, const TReadoutValues& b)

@@ -39,9 +39,10 @@ TEST(ColorTable, ItemsAndTheirDefaults)
 
 TEST(ColorTable, TypedTextKeepsThePreviousColour)
 {
-    MolvexCore::Model model;
     FakePort port(',');
-    RunControl control(model, port, ',');
+    TRunEngine engine(port);
+    RunControl control(engine, port, ',');
+    MolvexCore::Model& model = engine.Model();
     port.choices[TChoice::ViewSystemPhase2ColorEdit] = 16; // white
     const auto stopAfterOne = [&] {
         port.AfterIterations(1, [&] { control.Dispatch(&RunControl::ViewStartButtonClick); });
@@ -60,9 +61,10 @@ TEST(ColorTable, TypedTextKeepsThePreviousColour)
 
 TEST(ColorTable, NeverStartedMeansBlack)
 {
-    MolvexCore::Model model;
     FakePort port(',');
-    RunControl control(model, port, ',');
+    TRunEngine engine(port);
+    RunControl control(engine, port, ',');
+    MolvexCore::Model& model = engine.Model();
     EXPECT_EQ(control.Display.BackColor, 0u);
     EXPECT_EQ(control.Display.DotRadius, 0);
 }
@@ -77,10 +79,11 @@ protected:
         port.log.clear();
     }
 
-    MolvexCore::Model model;
     FakePort port{'.'};
     FakePort pristine{'.'};
-    RunControl control{model, port, '.'};
+    TRunEngine engine{port};
+    RunControl control{engine, port, '.'};
+    MolvexCore::Model& model = engine.Model();
 };
 
 TEST_F(DefaultsButtonsTest, ConstantsInOrderWithTheLocaleSeparator)

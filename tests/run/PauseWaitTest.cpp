@@ -11,9 +11,10 @@ using namespace MolvexMain;
 
 TEST(PauseWait, WaitsForEventsUntilContinuedAndPumpsOnceOtherwise)
 {
-    MolvexCore::Model model;
     FakePort port(',');
-    RunControl control(model, port, ',');
+    TRunEngine engine(port);
+    RunControl control(engine, port, ',');
+    MolvexCore::Model& model = engine.Model();
     int waitsWhenContinued = -1;
     std::int32_t iterationWhenPaused = 0;
     port.onPump = [&](int pump) {

@@ -43,9 +43,10 @@ protected:
         EXPECT_EQ(port.buttons[TButton::ViewStartButton].caption, "Стоп");
     }
 
-    MolvexCore::Model model;
     FakePort port{','};
-    RunControl control{model, port, ','};
+    TRunEngine engine{port};
+    RunControl control{engine, port, ','};
+    MolvexCore::Model& model = engine.Model();
 };
 
 TEST_F(RunControlTest, StartPauseContinueStop)
@@ -240,9 +241,10 @@ TEST_F(RunControlTest, GravityFieldIsReadOnlyWhenChecked)
 TEST(RunControlLocale, DefaultsStartUnderBothSeparators)
 {
     for (const char separator : {',', '.'}) {
-        MolvexCore::Model model;
         FakePort port(separator);
-        RunControl control(model, port, separator);
+        TRunEngine engine(port);
+        RunControl control(engine, port, separator);
+        MolvexCore::Model& model = engine.Model();
         port.AfterIterations(3, [&] { control.Dispatch(&RunControl::ViewStartButtonClick); });
         control.Dispatch(&RunControl::ViewStartButtonClick);
         EXPECT_TRUE(port.errors.empty()) << separator << ": " << (port.errors.empty() ? "" : port.errors[0]);

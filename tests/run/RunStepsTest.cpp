@@ -1,8 +1,7 @@
-// The steps of a run shared by the window and the headless runner, and what observers see.
+// The steps of a run shared by the window's loop and the engine run alone, and what observers see.
 #include "FakePort.hpp"
 #include "ModelTesting.hpp"
 #include "RunControl.hpp"
-#include "TextPort.hpp"
 
 #include <gtest/gtest.h>
 
@@ -45,11 +44,12 @@ private:
 
 TEST(RunObserver, SeesEveryIterationWithTheShownValues)
 {
-    MolvexCore::Model model;
     FakePort port(',');
-    RunControl control(model, port, ',');
+    TRunEngine engine(port);
+    RunControl control(engine, port, ',');
+    MolvexCore::Model& model = engine.Model();
     Recorder recorder(port);
-    control.AddObserver(recorder);
+    control.Engine().AddObserver(recorder);
     port.AfterIterations(5, [&] { control.Dispatch(&RunControl::ViewStartButtonClick); });
     control.Dispatch(&RunControl::ViewStartButtonClick);
 
@@ -62,11 +62,12 @@ TEST(RunObserver, SeesEveryIterationWithTheShownValues)
 
 TEST(RunObserver, StalledRunStopsWithoutTheFaultingIteration)
 {
-    MolvexCore::Model model;
     FakePort port(',');
-    RunControl control(model, port, ',');
+    TRunEngine engine(port);
+    RunControl control(engine, port, ',');
+    MolvexCore::Model& model = engine.Model();
     Recorder recorder(port);
-    control.AddObserver(recorder);
+    control.Engine().AddObserver(recorder);
     // A zero base step keeps ModelTime at 0: the collision frequency faults in the first readouts.
     port.edits[TEditField::ViewStartDeltaTimeEdit] = "0";
     control.Dispatch(&RunControl::ViewStartButtonClick);
@@ -77,29 +78,29 @@ TEST(RunObserver, StalledRunStopsWithoutTheFaultingIteration)
     EXPECT_EQ(recorder.stops, 1);
 }
 
-// The window's loop and the headless runner run the same model steps: with the same seed and
+// The window's loop and the engine run alone run the same model steps: with the same seed and
 // fields they reach the same state bit for bit.
 TEST(RunSteps, WindowLoopAndHeadlessRunnerAgreeBitForBit)
 {
     constexpr int Iterations = 40;
     for (const int method : {0, 1, 2}) {
         SCOPED_TRACE("method " + std::to_string(method));
-        MolvexCore::Model windowModel;
         FakePort port(',');
         port.choices[TChoice::ViewStartMethodKindGroup] = method;
-        RunControl window(windowModel, port, ',');
+        TRunEngine windowEngine(port);
+        RunControl window(windowEngine, port, ',');
+        const MolvexCore::Model& windowModel = windowEngine.Model();
         port.AfterIterations(Iterations, [&] { window.Dispatch(&RunControl::ViewStartButtonClick); });
         window.Dispatch(&RunControl::ViewStartButtonClick);
         ASSERT_TRUE(port.errors.empty());
 
-        MolvexCore::Model headlessModel;
         MolvexCore::TModelParameters parameters = MolvexCore::DefaultParameters();
         parameters.Method = method;
-        MolvexCore::ApplyParameters(parameters, headlessModel);
-        TextPort text(method, false);
-        RunControl headless(headlessModel, text, ',');
-        headless.BeginRun(port.seed);
-        for (int k = 0; k < Iterations; ++k) headless.RunHeadlessIteration();
+        TRunEngine headless;
+        headless.SetParameters(parameters);
+        headless.Begin(port.seed);
+        for (int k = 0; k < Iterations; ++k) headless.RunIteration();
+        const MolvexCore::Model& headlessModel = headless.Model();
 
         ModelTesting::ExpectSameModel(windowModel, headlessModel);
         EXPECT_EQ(windowModel.Iteration, headlessModel.Iteration);

@@ -23,9 +23,10 @@ protected:
         EXPECT_EQ(port.flushes.back().readouts, port.readouts);
     }
 
-    MolvexCore::Model model;
     FakePort port{','};
-    RunControl control{model, port, ','};
+    TRunEngine engine{port};
+    RunControl control{engine, port, ','};
+    MolvexCore::Model& model = engine.Model();
 };
 
 TEST_F(ScreenFlushTest, BeforeThePauseWaitAndAtTheStop)
@@ -47,6 +48,19 @@ TEST_F(ScreenFlushTest, BeforeThePauseWaitAndAtTheStop)
     ASSERT_EQ(port.flushes.size(), 3u);
     ExpectLastFlushCurrent();
     EXPECT_EQ(port.flushes[1].draws, 4);
+}
+
+// A saved run continued shares the loop of a start, its flush at the stop included.
+TEST_F(ScreenFlushTest, AtTheStopOfAContinuedRun)
+{
+    port.AfterIterations(3, [&] { Click(&RunControl::ViewStartButtonClick); });
+    Click(&RunControl::ViewStartButtonClick);
+    const std::size_t afterStart = port.flushes.size();
+    port.AfterIterations(2, [&] { Click(&RunControl::ViewStartButtonClick); });
+    Click(&RunControl::ContinueRun);
+    ASSERT_EQ(port.flushes.size(), afterStart + 1);
+    EXPECT_EQ(port.draws, 5);
+    ExpectLastFlushCurrent();
 }
 
 TEST_F(ScreenFlushTest, BeforeAnErrorsReport)

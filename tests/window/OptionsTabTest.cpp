@@ -6,8 +6,8 @@
 
 #include "Defaults.hpp"
 #include "OptionsTab.hpp"
+#include "RunEngine.hpp"
 #include "SavedRun.hpp"
-#include "TextPort.hpp"
 
 #include <QLabel>
 #include <QListWidget>
@@ -174,13 +174,14 @@ private slots:
                    }});
         QVERIFY(runningIgnoresF8);
         QCOMPARE(form->Model().Iteration, pausedAt + 2); // counted when Stop ended the loop
-        TextPort port(0, false);
-        RunControl control(*before, port, ',');
-        control.CountIteration();
-        control.RunHeadlessIteration();
-        QCOMPARE(StateText(form->Model(), 0), StateText(*before, 0));
+        TRunEngine engine;
+        engine.Model() = *before;
+        engine.CountIteration();
+        engine.RunIteration();
+        QCOMPARE(StateText(form->Model(), 0), StateText(engine.Model(), 0));
         QCOMPARE(form->ViewCurrentMinRLabel->text(),
-                 QString::fromStdString(port.ReadoutText(TReadout::ViewCurrentMinRLabel)));
+                 QString::fromStdString(ReadoutText(TReadout::ViewCurrentMinRLabel,
+                                                    engine.Readouts()[TReadout::ViewCurrentMinRLabel], ',')));
     }
 
     void buttonsFollowTheRun()
@@ -262,16 +263,17 @@ private slots:
         QCOMPARE(form->EditText(TEditField::ViewStartFullEkEdit), "1");
 
         // The same file without a window, for as many iterations as the window ran.
-        auto model = std::make_unique<MolvexCore::Model>();
-        MolvexAnalysis::RestoreRun(saved, *model);
-        TextPort port(1, false);
-        RunControl control(*model, port, ',');
-        while (model->Iteration <= pausedAt) control.RunHeadlessIteration();
+        TRunEngine engine;
+        MolvexAnalysis::RestoreRun(saved, engine.Model());
+        engine.SetParameters(saved.Parameters);
+        while (engine.Model().Iteration <= pausedAt) engine.RunIteration();
         QStringList headlessReadouts;
-        for (int k = 0; k < ReadoutCount; ++k)
-            if (!IsClockReadout(static_cast<TReadout>(k)))
-                headlessReadouts << QString::fromStdString(port.ReadoutText(static_cast<TReadout>(k)));
-        QCOMPARE(StateText(form->Model(), 1), StateText(*model, 1));
+        for (int k = 0; k < ReadoutCount; ++k) {
+            const auto readout = static_cast<TReadout>(k);
+            if (!IsClockReadout(readout))
+                headlessReadouts << QString::fromStdString(ReadoutText(readout, engine.Readouts()[readout], ','));
+        }
+        QCOMPARE(StateText(form->Model(), 1), StateText(engine.Model(), 1));
         QCOMPARE(windowReadouts, headlessReadouts);
         QVERIFY(pausedAt > saved.Accumulators.Iteration);
     }

@@ -314,7 +314,7 @@ private slots:
         QFETCH(QString, halt);
         TLastIteration last;
         TShownForm form;
-        form->Run().AddObserver(last);
+        form->Engine().AddObserver(last);
         QString mismatch = "not checked";
         QStringList errors;
         form->ErrorReportHook = [&](const QString& text) {
