@@ -49,7 +49,7 @@ struct Options {
     bool dump = false;
     bool help = false;
     bool version = false;
-    MolvexAnalysis::TSweepCommandOptions sweep;
+    MolvexSim::TSweepCommandOptions sweep;
     std::optional<std::string> csvFile;
     long long csvEvery = 1;
     std::optional<std::string> resumeFile;
@@ -274,7 +274,7 @@ int main(int argc, char** argv)
             return MolvexSim::ExitBadInput;
         }
         std::optional<MolvexSim::TCheckedOutput> csv;
-        const auto openCsv = [&](const std::string& path) -> MolvexAnalysis::TWrite {
+        const auto openCsv = [&](const std::string& path) -> MolvexSim::TWrite {
             std::FILE* file = std::fopen(path.c_str(), "wb");
             if (file == nullptr)
                 throw MolvexAnalysis::TSweepError("cannot write " + MolvexAnalysis::QuotedForMessage(path) + ": " +
@@ -282,11 +282,11 @@ int main(int argc, char** argv)
             csv.emplace(file, "CSV file " + MolvexAnalysis::QuotedForMessage(path), true);
             return [&](std::string_view text) { csv->Write(text); };
         };
-        int status = MolvexAnalysis::RunSweepCommand(options.sweep,
-                                                     {options.parameters, options.iterations, options.seed,
-                                                      options.stateFile ? &model : nullptr, options.dump,
-                                                      [&](std::string_view text) { out.Write(text); }, openCsv},
-                                                     argc, argv);
+        int status = MolvexSim::RunSweepCommand(options.sweep,
+                                                {options.parameters, options.iterations, options.seed,
+                                                 options.stateFile ? &model : nullptr, options.dump,
+                                                 [&](std::string_view text) { out.Write(text); }, openCsv},
+                                                argc, argv);
         if (csv) status = Finish(*csv, status);
         return Finish(out, status);
     }

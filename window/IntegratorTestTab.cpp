@@ -1,7 +1,7 @@
 #include "IntegratorTestTab.hpp"
 
 #include "RunControl.hpp"
-#include "SweepCommand.hpp"
+#include "RunArguments.hpp"
 #include "TMainForm.hpp"
 #include "TabTools.hpp"
 

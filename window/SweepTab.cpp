@@ -3,7 +3,7 @@
 #include "Conversions.hpp"
 #include "NumberFormat.hpp"
 #include "RunControl.hpp"
-#include "SweepCommand.hpp"
+#include "RunArguments.hpp"
 #include "TMainForm.hpp"
 #include "TabTools.hpp"
 

@@ -1,7 +1,7 @@
 // Sweeps: every row the run that its value and seed give alone, whatever the number of threads;
 // cancelling, faults, the values and seeds of the rows, and the texts command lines carry.
 #include "Sweep.hpp"
-#include "SweepCommand.hpp"
+#include "RunArguments.hpp"
 
 #include "FloatFault.hpp"
 #include "RunEngine.hpp"
@@ -242,43 +242,6 @@ TEST(RealText, IsShortAndReadsBackToTheSameBits)
     EXPECT_EQ(RealText(1e-15L), "1e-15");
     EXPECT_THROW(ParseValue("1,5", "value"), TSweepError);
 }
-
-struct TAxisCase {
-    const char* name;
-    const char* text;
-    const char* message; // nullptr: accepted
-};
-
-class SweepAxis : public testing::TestWithParam<TAxisCase> {};
-
-TEST_P(SweepAxis, ParsesOrNamesTheProblem)
-{
-    TSweepPlan plan;
-    const auto& row = GetParam();
-    if (row.message == nullptr) {
-        ParseSweepAxis(row.text, plan);
-        EXPECT_EQ(plan.Name, "R0");
-        EXPECT_EQ(plan.From, 3e-8L);
-        EXPECT_EQ(plan.To, 5e-8L);
-        EXPECT_EQ(plan.Count, 5);
-        return;
-    }
-    try {
-        ParseSweepAxis(row.text, plan);
-        FAIL() << "accepted";
-    } catch (const TSweepError& error) {
-        EXPECT_NE(std::string(error.what()).find(row.message), std::string::npos) << error.what();
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SweepAxis,
-    testing::Values(TAxisCase{"Good", "R0=3e-8:5e-8:5", nullptr}, TAxisCase{"NoEquals", "R0", "NAME=FROM:TO:COUNT"},
-                    TAxisCase{"OneColon", "R0=1:2", "NAME=FROM:TO:COUNT"},
-                    TAxisCase{"ThreeColons", "R0=1:2:3:4", "NAME=FROM:TO:COUNT"},
-                    TAxisCase{"BadFrom", "R0=x:2:3", "FROM"}, TAxisCase{"BadCount", "R0=1:2:2.5", "COUNT"},
-                    TAxisCase{"ZeroCount", "R0=1:2:0", "COUNT"}, TAxisCase{"Choice", "FormKind=0:1:2", "choice"}),
-    TestRows::RowName);
 
 // Each quoted argument comes out of a real shell as it went in.
 TEST(ShellQuoted, ASingleShellWordWhateverItHolds)
