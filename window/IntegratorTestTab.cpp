@@ -1,7 +1,7 @@
 #include "IntegratorTestTab.hpp"
 
-#include "RunControl.hpp"
 #include "RunArguments.hpp"
+#include "RunControl.hpp"
 #include "TMainForm.hpp"
 #include "TabTools.hpp"
 
@@ -231,8 +231,9 @@ void TIntegratorTestTab::ShowResults()
     if (const TReversal* reversal = test_->Reversal()) {
         ReversalLabel->setText(
             reversal->Fault.empty()
-                ? QStringLiteral("Обращение времени (Верле): %1 шагов вперед, все скорости обращены, %1 шагов назад; "
-                                 "молекулы дальше всего от начала на %2 (%3 от размера сосуда).")
+                ? QStringLiteral("Обращение времени (Верле) из равновесного состояния: %1 шагов вперед, все скорости "
+                                 "обращены, %1 шагов назад; молекулы дальше всего от начала на %2 (%3 от размера "
+                                 "сосуда).")
                       .arg(reversal->Steps)
                       .arg(number(reversal->Distance, 'g', 3), number(reversal->Relative, 'g', 3))
                 : QStringLiteral("Обращение времени (Верле): %1").arg(ToQString(reversal->Fault)));
@@ -254,6 +255,7 @@ void TIntegratorTestTab::Finish()
                                  .arg(QString::number(started_.elapsed() / 1000.0, 'f', 1)
                                           .replace(QLatin1Char('.'), QLatin1Char(form_.Run().DecimalSeparator())))
                            : QStringLiteral("Отменено: готово %1 из %2").arg(done).arg(test_->RunCount()));
+    if (test_->Reversal() == nullptr) ReversalLabel->setText(QStringLiteral("Обращение времени (Верле): отменено"));
     StartButton->setEnabled(true);
     CancelButton->setEnabled(false);
 }

@@ -277,6 +277,7 @@ void TPlotTab::RunStarted(const MolvexCore::Model& model)
 {
     recorder_.RunStarted(model);
     histogram_.Clear();
+    histogram_.Start(model);
     rebuild_ = true;
     if (isVisible()) Redraw();
 }
@@ -284,7 +285,7 @@ void TPlotTab::RunStarted(const MolvexCore::Model& model)
 void TPlotTab::IterationDone(const MolvexCore::Model& model, const TReadoutValues& readouts)
 {
     recorder_.IterationDone(model, readouts);
-    histogram_.Add(model);
+    histogram_.AddMeasured(model);
     if (!isVisible()) return;
     if (sinceCopy_.nsecsElapsed() >= CopyNanoseconds) CopyScene();
     if (sinceRedraw_.nsecsElapsed() >= RedrawNanoseconds) Redraw();
@@ -392,8 +393,8 @@ void TPlotTab::UpdateHistogram()
         highest = std::max(highest, law[k]);
     }
     law_->setData(speeds, law, true);
-    bars_->setName(QStringLiteral("Молекул: %1").arg(d.Molecules, 0, 'g', 4));
-    law_->setName(QStringLiteral("Максвелл — Больцман, T = %1").arg(d.Temperature, 0, 'g', 6));
+    bars_->setName(FromUtf8(MolvexAnalysis::HistogramCaption(selection, d)));
+    law_->setName(FromUtf8(MolvexAnalysis::LawCaption(selection, d)));
     QCPAxisRect* rect = rects_[3];
     rect->axis(QCPAxis::atBottom)->setRange(0, top > 0 ? top : 1);
     rect->axis(QCPAxis::atLeft)->setRange(0, highest > 0 ? highest * 1.1 : 1);
