@@ -42,7 +42,6 @@ TEST(ColorTable, TypedTextKeepsThePreviousColour)
     FakePort port(',');
     TRunEngine engine(port);
     RunControl control(engine, port, ',');
-    MolvexCore::Model& model = engine.Model();
     port.choices[TChoice::ViewSystemPhase2ColorEdit] = 16; // white
     const auto stopAfterOne = [&] {
         port.AfterIterations(1, [&] { control.Dispatch(&RunControl::ViewStartButtonClick); });
@@ -64,7 +63,6 @@ TEST(ColorTable, NeverStartedMeansBlack)
     FakePort port(',');
     TRunEngine engine(port);
     RunControl control(engine, port, ',');
-    MolvexCore::Model& model = engine.Model();
     EXPECT_EQ(control.Display.BackColor, 0u);
     EXPECT_EQ(control.Display.DotRadius, 0);
 }
@@ -83,7 +81,6 @@ protected:
     FakePort pristine{'.'};
     TRunEngine engine{port};
     RunControl control{engine, port, '.'};
-    MolvexCore::Model& model = engine.Model();
 };
 
 TEST_F(DefaultsButtonsTest, ConstantsInOrderWithTheLocaleSeparator)

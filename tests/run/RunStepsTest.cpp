@@ -47,9 +47,8 @@ TEST(RunObserver, SeesEveryIterationWithTheShownValues)
     FakePort port(',');
     TRunEngine engine(port);
     RunControl control(engine, port, ',');
-    MolvexCore::Model& model = engine.Model();
     Recorder recorder(port);
-    control.Engine().AddObserver(recorder);
+    engine.AddObserver(recorder);
     port.AfterIterations(5, [&] { control.Dispatch(&RunControl::ViewStartButtonClick); });
     control.Dispatch(&RunControl::ViewStartButtonClick);
 
@@ -65,9 +64,8 @@ TEST(RunObserver, StalledRunStopsWithoutTheFaultingIteration)
     FakePort port(',');
     TRunEngine engine(port);
     RunControl control(engine, port, ',');
-    MolvexCore::Model& model = engine.Model();
     Recorder recorder(port);
-    control.Engine().AddObserver(recorder);
+    engine.AddObserver(recorder);
     // A zero base step keeps ModelTime at 0: the collision frequency faults in the first readouts.
     port.edits[TEditField::ViewStartDeltaTimeEdit] = "0";
     control.Dispatch(&RunControl::ViewStartButtonClick);
