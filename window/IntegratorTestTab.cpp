@@ -1,7 +1,7 @@
 #include "IntegratorTestTab.hpp"
 
-#include "RunControl.hpp"
 #include "RunArguments.hpp"
+#include "RunControl.hpp"
 #include "TMainForm.hpp"
 #include "TabTools.hpp"
 

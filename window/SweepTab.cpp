@@ -2,8 +2,8 @@
 
 #include "Conversions.hpp"
 #include "NumberFormat.hpp"
-#include "RunControl.hpp"
 #include "RunArguments.hpp"
+#include "RunControl.hpp"
 #include "TMainForm.hpp"
 #include "TabTools.hpp"
 
