@@ -1,7 +1,6 @@
 #include "Readouts.hpp"
 
 #include "FloatFault.hpp"
-#include "NumberFormat.hpp"
 
 namespace MolvexMain {
 
@@ -20,10 +19,10 @@ bool IsCountReadout(TReadout readout)
     }
 }
 
-std::string ReadoutText(TReadout readout, Real value, char separator)
+TNumberText ReadoutText(TReadout readout, Real value, char separator)
 {
-    if (IsCountReadout(readout)) return FormatInteger(static_cast<std::int32_t>(value));
-    return FormatGeneral(value, separator);
+    if (IsCountReadout(readout)) return IntegerText(static_cast<std::int32_t>(value));
+    return GeneralText(value, separator);
 }
 
 void TReadoutTexts::Set(TReadout readout, Real value)

@@ -2,6 +2,7 @@
 
 #include "Controls.hpp"
 #include "Model.hpp"
+#include "NumberFormat.hpp"
 #include "WindowPort.hpp"
 
 #include <array>
@@ -36,7 +37,7 @@ protected:
 void ComputeReadouts(const MolvexCore::Model& model, TReadoutSink& sink);
 
 // The text of a readout's value, as its label shows it.
-std::string ReadoutText(TReadout readout, MolvexCore::Real value, char separator);
+TNumberText ReadoutText(TReadout readout, MolvexCore::Real value, char separator);
 
 // The text sink: stores each value and sets its label's text at once.
 class TReadoutTexts final : public TReadoutSink {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace MolvexMain {
 
@@ -23,7 +24,7 @@ public:
     void SetEditText(TEditField, const std::string&) override {}
     void SetChecked(TCheckBox, bool) override {}
     void SetSelectedIndex(TChoice, int) override {}
-    void SetReadoutText(TReadout readout, const std::string& text) override;
+    void SetReadoutText(TReadout readout, std::string_view text) override;
     void RepaintScene() override {}
     void ClearScene(const TDisplaySettings&) override {}
     void DrawScene(const MolvexCore::Model&, const TDisplaySettings&) override {}
