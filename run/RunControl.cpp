@@ -19,20 +19,6 @@ private:
     int& depth_;
 };
 
-// The texts of the readouts, each set as soon as its value is known.
-class TReadoutLabels final : public TReadoutSink {
-public:
-    TReadoutLabels(WindowPort& port, char separator) : port_(port), separator_(separator) {}
-    void Set(TReadout readout, MolvexCore::Real value) override
-    {
-        port_.SetReadoutText(readout, ReadoutText(readout, value, separator_));
-    }
-
-private:
-    WindowPort& port_;
-    char separator_;
-};
-
 } // namespace
 
 // Tells the observers that the loop has ended, however it ends.
@@ -209,7 +195,7 @@ void RunControl::RunIteration()
     engine_.Advance();
     port_.ClearScene(Display);
     port_.DrawScene(engine_.Model(), Display);
-    TReadoutLabels labels(port_, decimalSeparator_);
+    TReadoutTexts labels(port_, decimalSeparator_);
     engine_.PublishReadouts(&labels);
     port_.ProcessMessages();
     if (Paused) port_.FlushScreen();

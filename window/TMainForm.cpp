@@ -5,6 +5,7 @@
 #include "FramePace.hpp"
 #include "HelpTab.hpp"
 #include "IntegratorTestTab.hpp"
+#include "NumberFormat.hpp"
 #include "OptionsTab.hpp"
 #include "Pictures.hpp"
 #include "PlotTab.hpp"
@@ -136,6 +137,11 @@ void TMainForm::PrepareControls()
         // name to the accessibility layer, thousands of times a second.
         label->setAccessibleName(FromUtf8(CaptionOf(readout)));
         readoutLabels_[static_cast<std::size_t>(k)] = label;
+        // Room for the longest number text before the first one arrives: a readout first set
+        // late in a run (the iteration rate waits for the wall clock to move) allocates nothing.
+        TShownReadout& shown = shownReadouts_[static_cast<std::size_t>(k)];
+        shown.utf8.reserve(TNumberText::Capacity);
+        for (QString& text : shown.texts) text.reserve(static_cast<qsizetype>(TNumberText::Capacity));
     }
 
     ViewStartButton->SetKind(TBitBtnKind::bkYes);
@@ -245,7 +251,7 @@ void TMainForm::SetSelectedIndex(TChoice choice, int index)
     }
 }
 
-void TMainForm::SetReadoutText(TReadout readout, const std::string& text)
+void TMainForm::SetReadoutText(TReadout readout, std::string_view text)
 {
     const auto k = static_cast<std::size_t>(readout);
     QLabel& label = *readoutLabels_[k];
@@ -253,7 +259,7 @@ void TMainForm::SetReadoutText(TReadout readout, const std::string& text)
     // A quarter of the texts set are the ones the labels already show; these skip the
     // conversion, unless something else has set the label since.
     if (text == shown.utf8 && label.text().isSharedWith(shown.texts[shown.shown])) return;
-    shown.utf8 = text;
+    shown.utf8.assign(text);
     shown.shown ^= 1;
     QString& next = shown.texts[shown.shown];
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {

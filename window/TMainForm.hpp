@@ -56,7 +56,7 @@ public:
     void SetEditText(TEditField field, const std::string& text) override;
     void SetChecked(TCheckBox box, bool checked) override;
     void SetSelectedIndex(TChoice choice, int index) override;
-    void SetReadoutText(TReadout readout, const std::string& text) override;
+    void SetReadoutText(TReadout readout, std::string_view text) override;
     void RepaintScene() override;
     void ClearScene(const TDisplaySettings& display) override;
     void DrawScene(const MolvexCore::Model& model, const TDisplaySettings& display) override;
