@@ -93,11 +93,6 @@ private:
     std::vector<TRunObserver*> observers_;
 };
 
-// Reads the start panel's fields into `parameters` and `display` in the order of a Start, each
-// stored before the next is read; throws the conversion's error at the first bad field. The
-// method and the step limit, which the loop reads for itself, come last.
-void ReadStartPanel(const WindowPort& port, char separator, TModelParameters& parameters, TDisplaySettings& display);
-
 // The text of the error report: the message, with a full stop appended when its last
 // character's code is greater than that of ".".
 std::string ErrorReportText(const std::string& message);

@@ -1,6 +1,7 @@
 #include "IntegratorTestTab.hpp"
 
 #include "RunControl.hpp"
+#include "StartPanel.hpp"
 #include "SweepCommand.hpp"
 #include "TMainForm.hpp"
 #include "TabTools.hpp"

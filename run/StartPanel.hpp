@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Parameters.hpp"
+#include "WindowPort.hpp"
+
+namespace MolvexMain {
+
+// Reads the start panel's fields into `parameters` and `display` in the order of a Start, each
+// stored before the next is read; throws the conversion's error at the first bad field. The
+// method and the step limit, which the loop reads for itself, come last.
+void ReadStartPanel(const WindowPort& port, char separator, TModelParameters& parameters, TDisplaySettings& display);
+
+} // namespace MolvexMain
