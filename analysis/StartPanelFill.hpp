@@ -8,7 +8,7 @@
 
 namespace MolvexAnalysis {
 
-// The fifteen parameters as texts in ParameterFields order, with "." as the decimal point, as
+// The parameters as texts in ParameterFields order, with "." as the decimal point, as
 // `molvex-sim --set` takes them.
 using TParameterTexts = std::array<std::string, std::size(MolvexMain::ParameterFields)>;
 

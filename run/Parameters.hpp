@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -60,9 +61,9 @@ constexpr TParameterField SwitchRow(std::string_view name, std::int32_t P::*memb
 }
 
 // In the order a Start reads them: each is stored before the next is read, so the order decides
-// what a field that does not convert leaves behind. The model holds the first
-// ModelParameterCount; the display settings are read after them, then the loop's own two.
-inline constexpr TParameterField Rows[15] = {
+// what a field that does not convert leaves behind. The display settings are read between the
+// model's parameters and the loop's own (ModelParameterCount).
+inline constexpr TParameterField Rows[] = {
     RealRow("VesselSize", &P::VesselSize, TEditField::ViewConstLEdit, "1e-6", "Линейный размер сосуда",
             "side of the square vessel", "cm"),
     RealRow("R0", &P::R0, TEditField::ViewConstR0Edit, "4e-8", "Равновесное расстояние",
@@ -114,8 +115,10 @@ static_assert([] {
     return true;
 }());
 
-// How many of ParameterFields, from the first, the model holds (ApplyParameters).
-inline constexpr std::size_t ModelParameterCount = 13;
+// The loop's own parameters, Method and LimitStep, are the last rows; the model holds the others
+// (ApplyParameters).
+inline constexpr std::size_t LoopParameterCount = 2;
+inline constexpr std::size_t ModelParameterCount = std::size(ParameterFields) - LoopParameterCount;
 
 const TParameterField* FindParameter(std::string_view name);
 
