@@ -32,7 +32,9 @@ struct TParameterField {
     // What the control shows when the window is created: the field's text, with "," for the
     // locale's separator as in Defaults.hpp, or the index chosen or checked.
     std::string_view DefaultText;
-    std::string_view Caption; // the start panel's label, title or check box text, UTF-8
+    // UTF-8, as the start panel names it: the label beside the field, the group's title, the
+    // box's text. The heuristic rule's parameter, beside its rule's radio item, has no label.
+    std::string_view Caption;
     std::string_view Meaning; // one English line for --help
     std::string_view Unit;    // CGS, English; empty for a pure number or a choice
 };
