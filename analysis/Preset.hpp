@@ -8,7 +8,7 @@
 
 namespace MolvexAnalysis {
 
-// A ready scenario: a title, a few lines for the class, and all fifteen parameters as the texts
+// A ready scenario: a title, a few lines for the class, and every parameter as the texts
 // a user would type, with the values the start panel converts them to.
 struct TPreset {
     std::string Title;

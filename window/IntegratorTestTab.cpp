@@ -2,6 +2,7 @@
 
 #include "RunArguments.hpp"
 #include "RunControl.hpp"
+#include "StartPanel.hpp"
 #include "TMainForm.hpp"
 #include "TabTools.hpp"
 

@@ -3,6 +3,7 @@
 #include "Defaults.hpp"
 #include "SavedRun.hpp"
 #include "SingleStep.hpp"
+#include "StartPanel.hpp"
 #include "StartPanelFill.hpp"
 #include "TMainForm.hpp"
 

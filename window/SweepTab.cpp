@@ -4,6 +4,7 @@
 #include "NumberFormat.hpp"
 #include "RunArguments.hpp"
 #include "RunControl.hpp"
+#include "StartPanel.hpp"
 #include "TMainForm.hpp"
 #include "TabTools.hpp"
 
@@ -31,16 +32,6 @@ namespace {
 using namespace MolvexAnalysis;
 
 constexpr int PollMs = 100;
-
-// The caption of a parameter's field on the start panel, as the user knows it.
-QString ParameterCaption(const TMainForm& form, const TParameterField& field)
-{
-    if (field.Name == "StepParam") return QStringLiteral("Параметр эвристического шага");
-    QString name = ToQString(NameOf(*field.Field));
-    name.replace(QStringLiteral("Edit"), QStringLiteral("Label"));
-    if (const auto* label = form.findChild<QLabel*>(name)) return label->text().trimmed();
-    return ToQString(field.Name);
-}
 
 QSpinBox* PlaceSpin(QWidget* parent, const QString& name, int x, int y, int low, int high, int value)
 {
@@ -78,7 +69,7 @@ TSweepTab::TSweepTab(TMainForm& form, QWidget* panel) : QWidget(panel), form_(fo
                                     row("SweepParameterLabel", "Параметр"), 138, 21);
     for (const TParameterField& field : ParameterFields)
         if (field.RealMember != nullptr && field.Field)
-            ParameterBox->addItem(ParameterCaption(form, field), ToQString(field.Name));
+            ParameterBox->addItem(ToQString(field.Caption), ToQString(field.Name));
     FromEdit = Place<QLineEdit>(box, QStringLiteral("SweepFromEdit"), 150, row("SweepFromLabel", "От"), 138, 21);
     ToEdit = Place<QLineEdit>(box, QStringLiteral("SweepToEdit"), 150, row("SweepToLabel", "До"), 138, 21);
     CountEdit = PlaceSpin(box, QStringLiteral("SweepCountEdit"), 150, row("SweepCountLabel", "Точек"), 1, 200, 5);
