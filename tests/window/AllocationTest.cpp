@@ -11,7 +11,6 @@
 
 #include <QLabel>
 
-
 using namespace MolvexMain;
 using namespace MolvexTest;
 
