@@ -62,7 +62,9 @@ void ApplyPanelStyle(QWidget& root)
 
 QString DurationText(double seconds)
 {
-    const long long whole = static_cast<long long>(std::ceil(std::max(seconds, 0.0)));
+    // Not a number counts as none; a century caps what no estimate reaches.
+    const double bounded = seconds > 0 ? std::min(seconds, 3.2e9) : 0.0;
+    const auto whole = static_cast<long long>(std::ceil(bounded));
     if (whole < 60) return QStringLiteral("%1 с").arg(whole);
     if (whole < 3600) return QStringLiteral("%1 мин %2 с").arg(whole / 60).arg(whole % 60);
     return QStringLiteral("%1 ч %2 мин").arg(whole / 3600).arg(whole % 3600 / 60);
