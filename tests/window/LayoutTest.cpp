@@ -276,7 +276,7 @@ std::vector<std::pair<TEditField, std::string>> ExpectedDefaultTexts(char separa
     return texts;
 }
 
-void CheckDefaultChoices(TMainForm& form)
+void CheckDefaultChoices(TTestedForm& form)
 {
     for (const auto& entry : StartDefaultSelections) QCOMPARE(form.SelectedIndex(entry.choice), entry.index);
     for (const TChoice field : ColorFields) {
