@@ -20,14 +20,13 @@ class TEnergyTrace final : public MolvexMain::TRunObserver {
 public:
     TEnergyTrace(TEnergyCurve& curve, std::int32_t stride) : curve_(curve), stride_(stride) {}
 
-    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues& readouts) override
+    void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override
     {
-        const Real energy = readouts[TReadout::ViewCurrentFullELabel];
+        const Real energy = readouts[TReadout::TotalE];
         if (!started_) {
             started_ = true;
             reference_ = energy != 0 ? std::fabs(energy)
-                                     : std::fabs(readouts[TReadout::ViewCurrentFullEkLabel]) +
-                                           std::fabs(readouts[TReadout::ViewCurrentFullEpLabel]);
+                                     : std::fabs(readouts[TReadout::TotalEk]) + std::fabs(readouts[TReadout::TotalEp]);
             if (reference_ == 0) reference_ = 1;
             start_ = energy;
         }
@@ -113,7 +112,7 @@ TReversal RunReversal(const TIntegratorTestPlan& plan, std::stop_token stop)
     reversal.Steps = std::max(plan.Iterations - 1, 0);
     MolvexMain::TRunEngine run;
     run.SetParameters(parameters);
-    MolvexCore::Model& model = run.Model();
+    MolvexCore::TModel& model = run.Model();
     try {
         run.Begin(plan.Seed);
         std::array<MolvexCore::TMoleculeState, MolvexCore::MoleculeCount + 1> start{};

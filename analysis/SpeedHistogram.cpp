@@ -47,7 +47,7 @@ void TSpeedHistogram::MergePairs()
     fineWidth_ *= 2;
 }
 
-void TSpeedHistogram::Add(const MolvexCore::Model& model)
+void TSpeedHistogram::Add(const MolvexCore::TModel& model)
 {
     boltzmann_ = static_cast<double>(model.Boltzmann);
     mass_ = static_cast<double>(model.Mass);

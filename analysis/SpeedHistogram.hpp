@@ -40,7 +40,7 @@ public:
 
     void Clear();
     // The molecules' current speeds; Liquid is the phase the model measured last.
-    void Add(const MolvexCore::Model& model);
+    void Add(const MolvexCore::TModel& model);
 
     // Instantaneous: the last Add. Averaged: every Add since Clear.
     TSpeedDistribution Distribution(TPhaseSelection selection, bool averaged) const;

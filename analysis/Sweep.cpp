@@ -19,7 +19,7 @@ class TReadoutMeans final : public MolvexMain::TRunObserver {
 public:
     TReadoutMeans(std::int32_t iterations, std::int32_t averaged) : firstAveraged_(iterations - averaged + 1) {}
 
-    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues& readouts) override
+    void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override
     {
         if (model.Iteration < firstAveraged_) return;
         for (std::size_t k = 0; k < sums_.size(); ++k) sums_[k] += readouts.Value[k];
@@ -83,7 +83,7 @@ std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters
 {
     MolvexMain::TRunEngine engine;
     engine.SetParameters(parameters);
-    MolvexCore::Model& model = engine.Model();
+    MolvexCore::TModel& model = engine.Model();
     if (start.State)
         for (int i = 1; i <= MolvexCore::MoleculeCount; ++i)
             model.Molecules[i].Cur = (*start.State)[static_cast<std::size_t>(i - 1)];

@@ -34,8 +34,7 @@ inline constexpr auto SweepReadouts = [] {
     std::size_t n = 0;
     for (int k = 0; k < MolvexMain::ReadoutCount; ++k) {
         const auto readout = static_cast<TReadout>(k);
-        if (readout != TReadout::ViewCurrentSysTimeLabel && readout != TReadout::ViewCurrentPowerLabel)
-            list[n++] = readout;
+        if (readout != TReadout::WallClock && readout != TReadout::IterationRate) list[n++] = readout;
     }
     return list;
 }();
@@ -60,7 +59,7 @@ struct TRunResult {
     std::string Fault;
 };
 
-// One headless run on its own Model, as molvex-sim runs it: the same parameters and seed give
+// One headless run on its own model, as molvex-sim runs it: the same parameters and seed give
 // the same readouts bit for bit. `averageFraction` 0 keeps the final readouts. Returns nothing
 // when stopped before its end.
 std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters, const TRunStart& start,

@@ -29,6 +29,6 @@ struct TFramePlaces {
 // fault the pass is replayed with each conversion checked, so the fault raised is the one that
 // converting molecule by molecule raises, at the same molecule, and `places` then holds the
 // molecules before it.
-void PlaceMolecules(const MolvexCore::Model& model, TFramePlaces& places);
+void PlaceMolecules(const MolvexCore::TModel& model, TFramePlaces& places);
 
 } // namespace MolvexMain

@@ -40,7 +40,7 @@ QSpinBox* PlaceSpin(QWidget* parent, const QString& name, int y, int low, int hi
 
 } // namespace
 
-TIntegratorTestTab::TIntegratorTestTab(QWidget& panel, const WindowPort& window, char decimalSeparator,
+TIntegratorTestTab::TIntegratorTestTab(QWidget& panel, const TWindowPort& window, char decimalSeparator,
                                        TErrorReport report)
     : QWidget(&panel), window_(window), separator_(decimalSeparator), report_(std::move(report)),
       poll_(new QTimer(this))

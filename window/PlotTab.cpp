@@ -38,11 +38,9 @@ int ColumnOf(TReadout readout) { return 1 + static_cast<int>(readout); }
 // cloud of points, since the library keeps a curve's points in the order of x.
 bool GrowsDuringRun(int column)
 {
-    return column == 0 || column == ColumnOf(TReadout::ViewCurrentTimeLabel) ||
-           column == ColumnOf(TReadout::ViewCurrentCyclesLabel) ||
-           column == ColumnOf(TReadout::ViewCurrentFullElLabel) ||
-           column == ColumnOf(TReadout::ViewCurrentCollisionLabel) ||
-           column == ColumnOf(TReadout::ViewCurrentSysTimeLabel);
+    return column == 0 || column == ColumnOf(TReadout::ModelTime) || column == ColumnOf(TReadout::Iteration) ||
+           column == ColumnOf(TReadout::SuppliedEnergy) || column == ColumnOf(TReadout::WallHits) ||
+           column == ColumnOf(TReadout::WallClock);
 }
 
 struct TSeriesLook {
@@ -53,15 +51,15 @@ struct TSeriesLook {
 };
 
 const TSeriesLook SeriesLooks[9] = {
-    {TReadout::ViewCurrentFullEkLabel, 0, "Кинетическая", QColor(200, 30, 30)},
-    {TReadout::ViewCurrentFullEpLabel, 0, "Потенциальная", QColor(30, 60, 200)},
-    {TReadout::ViewCurrentFullELabel, 0, "Полная", QColor(0, 0, 0)},
-    {TReadout::ViewCurrentFullElLabel, 0, "Подведенная", QColor(0, 140, 0)},
-    {TReadout::ViewCurrentFullTLabel, 1, "T полная", QColor(0, 0, 0)},
-    {TReadout::ViewCurrentPhase1TLabel, 1, "T жидкости", QColor(30, 60, 200)},
-    {TReadout::ViewCurrentPhase2TLabel, 1, "T газа", QColor(200, 30, 30)},
-    {TReadout::ViewCurrentPhase1Label, 2, "N жидкости", QColor(30, 60, 200)},
-    {TReadout::ViewCurrentPhase2Label, 2, "N газа", QColor(200, 30, 30)},
+    {TReadout::TotalEk, 0, "Кинетическая", QColor(200, 30, 30)},
+    {TReadout::TotalEp, 0, "Потенциальная", QColor(30, 60, 200)},
+    {TReadout::TotalE, 0, "Полная", QColor(0, 0, 0)},
+    {TReadout::SuppliedEnergy, 0, "Подведенная", QColor(0, 140, 0)},
+    {TReadout::Temperature, 1, "T полная", QColor(0, 0, 0)},
+    {TReadout::LiquidTemperature, 1, "T жидкости", QColor(30, 60, 200)},
+    {TReadout::GasTemperature, 1, "T газа", QColor(200, 30, 30)},
+    {TReadout::LiquidCount, 2, "N жидкости", QColor(30, 60, 200)},
+    {TReadout::GasCount, 2, "N газа", QColor(200, 30, 30)},
 };
 
 const char* const PlotTitles[4] = {"Энергия на молекулу, U0", "Температура", "Количество молекул",
@@ -69,7 +67,7 @@ const char* const PlotTitles[4] = {"Энергия на молекулу, U0", "
 
 } // namespace
 
-TPlotTab::TPlotTab(QWidget& panel, TImage& scene, RunControl& run, TErrorReport report)
+TPlotTab::TPlotTab(QWidget& panel, TImage& scene, TRunControl& run, TErrorReport report)
     : QWidget(&panel), scene_(scene), run_(run), report_(std::move(report))
 {
     setObjectName("PlotTab");
@@ -267,7 +265,7 @@ void TPlotTab::UpdateLegends()
     law_->addToLegend(legends_[3]);
 }
 
-void TPlotTab::RunStarted(const MolvexCore::Model& model)
+void TPlotTab::RunStarted(const MolvexCore::TModel& model)
 {
     recorder_.RunStarted(model);
     histogram_.Clear();
@@ -275,7 +273,7 @@ void TPlotTab::RunStarted(const MolvexCore::Model& model)
     if (isVisible()) Redraw();
 }
 
-void TPlotTab::IterationDone(const MolvexCore::Model& model, const TReadoutValues& readouts)
+void TPlotTab::IterationDone(const MolvexCore::TModel& model, const TReadoutValues& readouts)
 {
     recorder_.IterationDone(model, readouts);
     histogram_.Add(model);
@@ -284,7 +282,7 @@ void TPlotTab::IterationDone(const MolvexCore::Model& model, const TReadoutValue
     if (sinceRedraw_.nsecsElapsed() >= RedrawNanoseconds) Redraw();
 }
 
-void TPlotTab::RunStopped(const MolvexCore::Model&)
+void TPlotTab::RunStopped(const MolvexCore::TModel&)
 {
     // The latest iteration joins the curves now that no more come.
     rebuild_ = true;

@@ -42,7 +42,7 @@ QSpinBox* PlaceSpin(QWidget* parent, const QString& name, int x, int y, int low,
 
 } // namespace
 
-TSweepTab::TSweepTab(QWidget& panel, const WindowPort& window, char decimalSeparator, TErrorReport report)
+TSweepTab::TSweepTab(QWidget& panel, const TWindowPort& window, char decimalSeparator, TErrorReport report)
     : QWidget(&panel), window_(window), separator_(decimalSeparator), report_(std::move(report)),
       poll_(new QTimer(this))
 {
@@ -103,9 +103,8 @@ TSweepTab::TSweepTab(QWidget& panel, const WindowPort& window, char decimalSepar
     PlaceLabel(this, QStringLiteral("SweepReadoutLabel"), QStringLiteral("На графике"), 318, 12);
     ReadoutBox = Place<QComboBox>(this, QStringLiteral("SweepReadoutBox"), 400, 8, 220, 21);
     for (const TReadout readout : SweepReadouts) ReadoutBox->addItem(ToQString(CaptionOf(readout)));
-    ReadoutBox->setCurrentIndex(
-        static_cast<int>(std::find(SweepReadouts.begin(), SweepReadouts.end(), TReadout::ViewCurrentPhase1Label) -
-                         SweepReadouts.begin()));
+    ReadoutBox->setCurrentIndex(static_cast<int>(
+        std::find(SweepReadouts.begin(), SweepReadouts.end(), TReadout::LiquidCount) - SweepReadouts.begin()));
     Plot = Place<QCustomPlot>(this, QStringLiteral("SweepPlot"), 318, 36, 684, 330);
     Plot->addGraph();
     Plot->graph(0)->setLineStyle(QCPGraph::lsLine);
@@ -164,7 +163,7 @@ void TSweepTab::ParameterChosen()
         if (value == 0 || !std::isfinite(value)) return;
         FromEdit->setText(ToQString(FormatGeneral(value / 2, separator_)));
         ToEdit->setText(ToQString(FormatGeneral(value * 2, separator_)));
-    } catch (const ConversionError&) {
+    } catch (const TConversionError&) {
     }
     Plot->xAxis->setLabel(ParameterBox->currentText());
 }
@@ -186,7 +185,7 @@ void TSweepTab::StartSweep()
         if (ResultBox->currentIndex() == 1) {
             plan.AverageFraction = StrToFloat(FractionEdit->text().toStdString(), separator_);
             if (!(plan.AverageFraction > 0 && plan.AverageFraction <= 1))
-                throw ConversionError("Доля для среднего должна быть больше 0 и не больше 1");
+                throw TConversionError("Доля для среднего должна быть больше 0 и не больше 1");
         }
         CheckPlan(plan);
     } catch (const std::exception& error) {

@@ -44,7 +44,7 @@ protected:
 
     static double Sum(const TSpeedDistribution& d) { return std::accumulate(d.Counts.begin(), d.Counts.end(), 0.0); }
 
-    std::unique_ptr<MolvexCore::Model> model_ = std::make_unique<MolvexCore::Model>();
+    std::unique_ptr<MolvexCore::TModel> model_ = std::make_unique<MolvexCore::TModel>();
     TSpeedHistogram histogram_;
 };
 

@@ -32,7 +32,7 @@ TReadoutValues SingleRun(MolvexMain::TModelParameters parameters, std::uint32_t 
     try {
         engine.Begin(seed);
         for (int k = 0; k < iterations; ++k) engine.RunIteration();
-    } catch (const MolvexCore::FloatFault&) {
+    } catch (const MolvexCore::TFloatFault&) {
     }
     return engine.Readouts();
 }
@@ -151,8 +151,8 @@ TEST(Sweep, AMeanOverOneIterationIsTheFinalReadouts)
     EXPECT_TRUE(last->Averaged);
     EXPECT_TRUE(SameBits(final->Readouts, last->Readouts));
     // The iterations 1..20 average to 10.5; the last iteration alone is 20.
-    EXPECT_EQ(all->Readouts[MolvexMain::TReadout::ViewCurrentCyclesLabel], 10.5L);
-    EXPECT_EQ(last->Readouts[MolvexMain::TReadout::ViewCurrentCyclesLabel], 20);
+    EXPECT_EQ(all->Readouts[MolvexMain::TReadout::Iteration], 10.5L);
+    EXPECT_EQ(last->Readouts[MolvexMain::TReadout::Iteration], 20);
 }
 
 struct TAveragedCase {
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PointStatistics, MeanAndSampleDeviationOverTheRunsThatDidNotFault)
 {
-    const auto cycles = MolvexMain::TReadout::ViewCurrentCyclesLabel;
+    const auto cycles = MolvexMain::TReadout::Iteration;
     const auto row = [&](int point, MolvexCore::Real value, MolvexCore::Real readout, const char* fault) {
         TSweepRow r;
         r.Run.Point = point;

@@ -3,6 +3,8 @@
 
 #include "WindowFixture.hpp"
 
+#include "ReadoutLabel.hpp"
+
 #include "BitBtn.hpp"
 #include "ColorBox.hpp"
 #include "Defaults.hpp"
@@ -337,7 +339,7 @@ private slots:
         auto* readouts = form->ViewMainGroupBox;
         for (int k = 0; k < ReadoutCount; ++k) {
             const auto readout = static_cast<TReadout>(k);
-            auto* value = form->findChild<QLabel*>(QString::fromUtf8(NameOf(readout)));
+            auto* value = form->findChild<QLabel*>(QString::fromUtf8(LabelNameOf(readout)));
             QVERIFY(value);
             QCOMPARE(value->parentWidget(), readouts);
             QCOMPARE(value->pos(), QPoint(152, 32 + 24 * k));
