@@ -17,7 +17,7 @@ namespace {
 using MolvexMain::TReadout;
 
 // The field's potential energy of the molecules' current positions: -m g y summed.
-Real FieldEnergy(const MolvexCore::Model& model)
+Real FieldEnergy(const MolvexCore::TModel& model)
 {
     if (model.Gravity == 0) return 0;
     Real sum = 0;
@@ -30,13 +30,13 @@ class TEnergyTrace final : public MolvexMain::TRunObserver {
 public:
     TEnergyTrace(TEnergyCurve& curve, std::int32_t stride) : curve_(curve), stride_(stride) {}
 
-    void RunStarted(const MolvexCore::Model& model) override
+    void RunStarted(const MolvexCore::TModel& model) override
     {
         field_ = FieldEnergy(model);
         MolvexCore::ClearFloatFaults();
     }
 
-    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues&) override
+    void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues&) override
     {
         // The iteration measured the state it began with, whose positions were last seen here
         // after the previous iteration's walls: its field energy was taken then.
@@ -190,7 +190,7 @@ TReversalCurve RunReversalCurve(const TIntegratorTestPlan& plan, int index, std:
         MolvexMain::TRunEngine run;
         run.SetParameters(parameters);
         run.Model().Seed(plan.Seed);
-        MolvexCore::Model& model = run.Model();
+        MolvexCore::TModel& model = run.Model();
         const long long longest = LongestReversal(plan);
         std::vector<long long> lengths;
         for (long long decade = 1; decade <= longest; decade *= 10)

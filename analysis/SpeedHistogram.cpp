@@ -105,7 +105,7 @@ void TSpeedHistogram::SetWindow(std::int64_t samples)
     Clear();
 }
 
-void TSpeedHistogram::SpeedsOf(const MolvexCore::Model& model, TSpeeds& speeds)
+void TSpeedHistogram::SpeedsOf(const MolvexCore::TModel& model, TSpeeds& speeds)
 {
     for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
         const MolvexCore::TMoleculeState& s = model.Molecules[i].Cur;
@@ -113,20 +113,20 @@ void TSpeedHistogram::SpeedsOf(const MolvexCore::Model& model, TSpeeds& speeds)
     }
 }
 
-void TSpeedHistogram::Add(const MolvexCore::Model& model)
+void TSpeedHistogram::Add(const MolvexCore::TModel& model)
 {
     TSpeeds speeds{};
     SpeedsOf(model, speeds);
     AddSpeeds(speeds, model);
 }
 
-void TSpeedHistogram::Start(const MolvexCore::Model& model)
+void TSpeedHistogram::Start(const MolvexCore::TModel& model)
 {
     SpeedsOf(model, measured_);
     hasMeasured_ = true;
 }
 
-void TSpeedHistogram::AddMeasured(const MolvexCore::Model& model)
+void TSpeedHistogram::AddMeasured(const MolvexCore::TModel& model)
 {
     if (hasMeasured_) AddSpeeds(measured_, model);
     SpeedsOf(model, measured_);
@@ -147,7 +147,7 @@ void TSpeedHistogram::MergePairs()
     fineWidth_ *= 2;
 }
 
-void TSpeedHistogram::AddSpeeds(const TSpeeds& speeds, const MolvexCore::Model& model)
+void TSpeedHistogram::AddSpeeds(const TSpeeds& speeds, const MolvexCore::TModel& model)
 {
     boltzmann_ = static_cast<double>(model.Boltzmann);
     mass_ = static_cast<double>(model.Mass);

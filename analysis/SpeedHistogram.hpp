@@ -61,13 +61,13 @@ public:
     std::int64_t Window() const { return window_; }
 
     // The molecules' current speeds; Liquid is the phase the model measured last.
-    void Add(const MolvexCore::Model& model);
+    void Add(const MolvexCore::TModel& model);
     // Following a run, so that the histogram shows the state the readouts show: an iteration
     // measures the state it began with and leaves the next one in Cur. Start takes the state a
     // run is set up in; each AddMeasured adds the state the iteration measured, with the phases
     // the model gave it, and keeps Cur for the next.
-    void Start(const MolvexCore::Model& model);
-    void AddMeasured(const MolvexCore::Model& model);
+    void Start(const MolvexCore::TModel& model);
+    void AddMeasured(const MolvexCore::TModel& model);
 
     // Instantaneous: the last sample. Averaged: the window's samples.
     TSpeedDistribution Distribution(TPhaseSelection selection, bool averaged) const;
@@ -77,8 +77,8 @@ public:
 
 private:
     using TSpeeds = std::array<double, MolvexCore::MoleculeCount + 1>;
-    void AddSpeeds(const TSpeeds& speeds, const MolvexCore::Model& model);
-    static void SpeedsOf(const MolvexCore::Model& model, TSpeeds& speeds);
+    void AddSpeeds(const TSpeeds& speeds, const MolvexCore::TModel& model);
+    static void SpeedsOf(const MolvexCore::TModel& model, TSpeeds& speeds);
 
     struct TCounts {
         std::array<std::uint64_t, FineBins> bins{};

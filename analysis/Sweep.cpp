@@ -20,9 +20,9 @@ class TReadoutMeans final : public MolvexMain::TRunObserver {
 public:
     TReadoutMeans(std::int32_t iterations, std::int32_t averaged) : firstAveraged_(iterations - averaged + 1) {}
 
-    void RunStarted(const MolvexCore::Model& model) override { step_ = model.TimeStep; }
+    void RunStarted(const MolvexCore::TModel& model) override { step_ = model.TimeStep; }
 
-    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues& readouts) override
+    void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override
     {
         // The iteration integrated the step the one before it chose; the first integrates none.
         const Real weight = step_;
@@ -41,8 +41,8 @@ public:
             p.plainSum += molecules * readouts[temperature];
             p.molecules += molecules;
         };
-        phase(liquid_, TReadout::ViewCurrentPhase1TLabel, model.LiquidCount);
-        phase(gas_, TReadout::ViewCurrentPhase2TLabel, model.GasCount);
+        phase(liquid_, TReadout::LiquidTemperature, model.LiquidCount);
+        phase(gas_, TReadout::GasTemperature, model.GasCount);
         // A sum that overflows is shown as such; its flag must not reach the model's next test.
         MolvexCore::ClearFloatFaults();
     }
@@ -65,8 +65,8 @@ public:
                 mean = p.plainSum / p.molecules;
             means.Value[static_cast<std::size_t>(temperature)] = mean;
         };
-        phase(liquid_, TReadout::ViewCurrentPhase1TLabel);
-        phase(gas_, TReadout::ViewCurrentPhase2TLabel);
+        phase(liquid_, TReadout::LiquidTemperature);
+        phase(gas_, TReadout::GasTemperature);
         MolvexCore::ClearFloatFaults();
         return means;
     }
@@ -129,7 +129,7 @@ std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters
 {
     MolvexMain::TRunEngine engine;
     engine.SetParameters(parameters);
-    MolvexCore::Model& model = engine.Model();
+    MolvexCore::TModel& model = engine.Model();
     if (start.State)
         for (int i = 1; i <= MolvexCore::MoleculeCount; ++i)
             model.Molecules[i].Cur = (*start.State)[static_cast<std::size_t>(i - 1)];

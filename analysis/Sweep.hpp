@@ -34,8 +34,7 @@ inline constexpr auto SweepReadouts = [] {
     std::size_t n = 0;
     for (int k = 0; k < MolvexMain::ReadoutCount; ++k) {
         const auto readout = static_cast<TReadout>(k);
-        if (readout != TReadout::ViewCurrentSysTimeLabel && readout != TReadout::ViewCurrentPowerLabel)
-            list[n++] = readout;
+        if (readout != TReadout::WallClock && readout != TReadout::IterationRate) list[n++] = readout;
     }
     return list;
 }();
@@ -70,7 +69,7 @@ struct TRunResult {
 // What is wrong with a run, as the table's last column says it; empty for a valid run.
 std::string RunProblem(const TRunResult& result);
 
-// One headless run on its own Model, as molvex-sim runs it: the same parameters and seed give
+// One headless run on its own TModel, as molvex-sim runs it: the same parameters and seed give
 // the same readouts bit for bit. `averageFraction` 0 keeps the final readouts. The means are
 // over model time, each iteration's readouts weighted by the step it integrated, so that a
 // variable step does not weight the short steps' crowded states more; the phase temperatures

@@ -2,41 +2,29 @@
 
 #include "Conversions.hpp"
 #include "Defaults.hpp"
+#include "Readouts.hpp"
+#include "StartPanel.hpp"
 
 namespace MolvexMain {
 
 namespace {
 
 // Counts the run loops in progress; a loop that ends by an error must be counted out too.
-class LoopScope {
+class TLoopScope {
 public:
-    explicit LoopScope(int& depth) : depth_(depth) { ++depth_; }
-    ~LoopScope() { --depth_; }
-    LoopScope(const LoopScope&) = delete;
-    LoopScope& operator=(const LoopScope&) = delete;
+    explicit TLoopScope(int& depth) : depth_(depth) { ++depth_; }
+    ~TLoopScope() { --depth_; }
+    TLoopScope(const TLoopScope&) = delete;
+    TLoopScope& operator=(const TLoopScope&) = delete;
 
 private:
     int& depth_;
 };
 
-// The texts of the readouts, each set as soon as its value is known.
-class TReadoutLabels final : public TReadoutSink {
-public:
-    TReadoutLabels(WindowPort& port, char separator) : port_(port), separator_(separator) {}
-    void Set(TReadout readout, MolvexCore::Real value) override
-    {
-        port_.SetReadoutText(readout, ReadoutText(readout, value, separator_));
-    }
-
-private:
-    WindowPort& port_;
-    char separator_;
-};
-
 } // namespace
 
 // Tells the observers that the loop has ended, however it ends.
-class RunControl::StopNotice {
+class TRunControl::StopNotice {
 public:
     explicit StopNotice(TRunEngine& engine) : engine_(engine) {}
     ~StopNotice() { engine_.NotifyStopped(); }
@@ -47,12 +35,12 @@ private:
     TRunEngine& engine_;
 };
 
-RunControl::RunControl(TRunEngine& engine, WindowPort& port, char decimalSeparator)
+TRunControl::TRunControl(TRunEngine& engine, TWindowPort& port, char decimalSeparator)
     : engine_(engine), port_(port), decimalSeparator_(decimalSeparator)
 {
 }
 
-void RunControl::ViewStartButtonClick()
+void TRunControl::ViewStartButtonClick()
 {
     if (Running) {
         port_.SetPanelVisible(TPanel::ViewMainPanel, false);
@@ -71,7 +59,7 @@ void RunControl::ViewStartButtonClick()
     Loop();
 }
 
-void RunControl::ContinueRun()
+void TRunControl::ContinueRun()
 {
     if (Running) return;
     ShowRunning();
@@ -79,7 +67,7 @@ void RunControl::ContinueRun()
     Loop();
 }
 
-void RunControl::ShowRunning()
+void TRunControl::ShowRunning()
 {
     port_.SetPanelVisible(TPanel::ViewMainPanel, true);
     port_.SetPanelVisible(TPanel::ViewStartPanel, false);
@@ -89,16 +77,16 @@ void RunControl::ShowRunning()
     port_.SetButton(TButton::ViewPauseButton, TBitBtnKind::bkNo, "Пауза");
 }
 
-void RunControl::Loop()
+void TRunControl::Loop()
 {
     port_.RepaintScene();
-    const LoopScope loop(loopDepth_);
+    const TLoopScope loop(loopDepth_);
     const StopNotice notice(engine_);
     while (Running) RunIteration();
     port_.FlushScreen();
 }
 
-void RunControl::ViewPauseButtonClick()
+void TRunControl::ViewPauseButtonClick()
 {
     if (Paused) {
         Paused = false;
@@ -109,14 +97,14 @@ void RunControl::ViewPauseButtonClick()
     }
 }
 
-void RunControl::ViewConstDefaultButtonClick()
+void TRunControl::ViewConstDefaultButtonClick()
 {
     for (const TDefaultText& entry : ConstDefaultTexts)
         port_.SetEditText(entry.field, Localized(entry.text, decimalSeparator_));
     port_.SetChecked(TCheckBox::ViewConstGravityCheckBox, false);
 }
 
-void RunControl::ViewStartDefaultButtonClick()
+void TRunControl::ViewStartDefaultButtonClick()
 {
     for (const TDefaultText& entry : StartDefaultTexts)
         port_.SetEditText(entry.field, Localized(entry.text, decimalSeparator_));
@@ -124,14 +112,14 @@ void RunControl::ViewStartDefaultButtonClick()
     port_.SetChecked(TCheckBox::StartDeltaTimeCheckBox, false);
 }
 
-void RunControl::ViewSystemDefaultButtonClick()
+void TRunControl::ViewSystemDefaultButtonClick()
 {
     for (const TDefaultText& entry : SystemDefaultTexts)
         port_.SetEditText(entry.field, Localized(entry.text, decimalSeparator_));
     for (const TChoice field : ColorFields) port_.SetSelectedIndex(field, 0);
 }
 
-void RunControl::Dispatch(void (RunControl::*handler)())
+void TRunControl::Dispatch(void (TRunControl::*handler)())
 {
     try {
         (this->*handler)();
@@ -142,49 +130,14 @@ void RunControl::Dispatch(void (RunControl::*handler)())
     if (closeRequested_ && loopDepth_ == 0) port_.EndProgram();
 }
 
-bool RunControl::RequestClose()
+bool TRunControl::RequestClose()
 {
     if (loopDepth_ == 0) return true;
     closeRequested_ = true;
     return false;
 }
 
-void ReadStartPanel(const WindowPort& port, char separator, TModelParameters& parameters, TDisplaySettings& display)
-{
-    const auto real = [&](TEditField field) { return StrToFloat(port.EditText(field), separator); };
-    parameters.VesselSize = real(TEditField::ViewConstLEdit);
-    parameters.R0 = real(TEditField::ViewConstR0Edit);
-    parameters.U0 = real(TEditField::ViewConstU0Edit);
-    parameters.Mass = real(TEditField::ViewConstMEdit);
-    parameters.Boltzmann = real(TEditField::ViewConstKEdit);
-    if (port.IsChecked(TCheckBox::ViewConstGravityCheckBox))
-        parameters.Gravity = real(TEditField::ViewConstGEdit);
-    else
-        parameters.Gravity = 0;
-    parameters.StepParam = real(TEditField::ViewStartStepKindEdit);
-    parameters.BaseTimeStep = real(TEditField::ViewStartDeltaTimeEdit);
-    parameters.StartEk = real(TEditField::ViewStartFullEkEdit);
-    parameters.DeltaEk = real(TEditField::ViewStartDeltaEkEdit);
-    parameters.MaxEl = real(TEditField::ViewStartMaxElEdit);
-    parameters.FormKind = port.SelectedIndex(TChoice::ViewStartFormKindGroup);
-    parameters.StepKind = port.SelectedIndex(TChoice::ViewStartStepKindGroup);
-    ReadDisplaySettings(port, display);
-    parameters.Method = port.SelectedIndex(TChoice::ViewStartMethodKindGroup);
-    parameters.LimitStep = port.IsChecked(TCheckBox::StartDeltaTimeCheckBox) ? 1 : 0;
-}
-
-void ReadDisplaySettings(const WindowPort& port, TDisplaySettings& display)
-{
-    display.DotRadius = StrToInt(port.EditText(TEditField::ViewSystemRdEdit));
-    const auto color = [&](TChoice field, std::uint32_t& target) {
-        if (const auto value = ColorOfItem(field, port.SelectedIndex(field))) target = *value;
-    };
-    color(TChoice::ViewSystemBackColorEdit, display.BackColor);
-    color(TChoice::ViewSystemPhase1ColorEdit, display.LiquidColor);
-    color(TChoice::ViewSystemPhase2ColorEdit, display.GasColor);
-}
-
-void RunControl::ReadRunParameters()
+void TRunControl::ReadRunParameters()
 {
     // The engine's own values stand for the fields not read yet, and whatever was read reaches
     // the engine even when a later field fails.
@@ -198,18 +151,18 @@ void RunControl::ReadRunParameters()
     engine_.SetParameters(read);
 }
 
-void RunControl::BeginRun()
+void TRunControl::BeginRun()
 {
     ReadRunParameters();
     engine_.Begin(port_.ClockSeed());
 }
 
-void RunControl::RunIteration()
+void TRunControl::RunIteration()
 {
     engine_.Advance();
     port_.ClearScene(Display);
     port_.DrawScene(engine_.Model(), Display);
-    TReadoutLabels labels(port_, decimalSeparator_);
+    TReadoutTexts labels(port_, decimalSeparator_);
     engine_.PublishReadouts(&labels);
     port_.ProcessMessages();
     if (Paused) port_.FlushScreen();

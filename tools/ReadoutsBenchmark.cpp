@@ -4,17 +4,17 @@
 #include "ModelParameters.hpp"
 #include "Readouts.hpp"
 #include "RunEngine.hpp"
-#include "TextPort.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 
 namespace {
 
-std::unique_ptr<MolvexCore::Model> DefaultModel()
+std::unique_ptr<MolvexCore::TModel> DefaultModel()
 {
-    auto model = std::make_unique<MolvexCore::Model>();
+    auto model = std::make_unique<MolvexCore::TModel>();
     MolvexCore::ApplyParameters(MolvexCore::DefaultParameters(), *model);
     model->Seed(7);
     model->SetupMolecules();
@@ -36,17 +36,30 @@ void ModelIteration(benchmark::State& state)
 }
 BENCHMARK(ModelIteration)->Unit(benchmark::kMicrosecond);
 
-// All 22 readouts of a running state, formatted and handed to the window.
+// The labels' texts without a window.
+class TTextTable final : public MolvexMain::TReadoutSink {
+public:
+    void Set(MolvexMain::TReadout readout, MolvexCore::Real value) override
+    {
+        texts[static_cast<std::size_t>(readout)] = MolvexMain::ReadoutText(readout, value, ',');
+    }
+    std::array<MolvexMain::TNumberText, MolvexMain::ReadoutCount> texts{};
+};
+
+// All 22 readouts of a running state, computed and formatted as the labels take them.
 void UpdateAllReadouts(benchmark::State& state)
 {
     MolvexMain::TRunEngine engine;
     engine.SetParameters(MolvexCore::DefaultParameters());
     engine.Begin(7);
     for (int k = 0; k < 20; ++k) engine.RunIteration();
-    MolvexCore::Model& model = engine.Model();
+    MolvexCore::TModel& model = engine.Model();
     model.WallClock = 1.25L;
-    MolvexMain::TextPort port;
-    for (auto _ : state) MolvexMain::UpdateReadouts(model, port, ',');
+    TTextTable table;
+    for (auto _ : state) {
+        MolvexMain::ComputeReadouts(model, table);
+        benchmark::DoNotOptimize(table.texts);
+    }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(UpdateAllReadouts)->Unit(benchmark::kMicrosecond);

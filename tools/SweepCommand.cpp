@@ -61,7 +61,7 @@ private:
     std::chrono::steady_clock::time_point last_;
 };
 
-std::shared_ptr<const std::vector<MolvexCore::TMoleculeState>> StateOf(const MolvexCore::Model* model)
+std::shared_ptr<const std::vector<MolvexCore::TMoleculeState>> StateOf(const MolvexCore::TModel* model)
 {
     if (model == nullptr) return nullptr;
     auto state = std::make_shared<std::vector<MolvexCore::TMoleculeState>>();

@@ -45,7 +45,7 @@ protected:
 
     static double Sum(const TSpeedDistribution& d) { return std::accumulate(d.Counts.begin(), d.Counts.end(), 0.0); }
 
-    std::unique_ptr<MolvexCore::Model> model_ = std::make_unique<MolvexCore::Model>();
+    std::unique_ptr<MolvexCore::TModel> model_ = std::make_unique<MolvexCore::TModel>();
     TSpeedHistogram histogram_;
 };
 
@@ -175,7 +175,7 @@ TEST(SpeedHistogram, FollowingARunShowsTheReadoutsIteration)
         histogram.AddMeasured(engine.Model());
     }
     const auto d = histogram.Distribution(MolvexAnalysis::TPhaseSelection::All, false);
-    const double shown = static_cast<double>(engine.Readouts()[MolvexMain::TReadout::ViewCurrentFullTLabel]);
+    const double shown = static_cast<double>(engine.Readouts()[MolvexMain::TReadout::Temperature]);
     EXPECT_NEAR(d.Temperature, shown, 1e-9 * shown);
     EXPECT_EQ(d.SystemTemperature, d.Temperature);
 }

@@ -32,7 +32,7 @@ TReadoutValues SingleRun(MolvexMain::TModelParameters parameters, std::uint32_t 
     try {
         engine.Begin(seed);
         for (int k = 0; k < iterations; ++k) engine.RunIteration();
-    } catch (const MolvexCore::FloatFault&) {
+    } catch (const MolvexCore::TFloatFault&) {
     }
     return engine.Readouts();
 }
@@ -153,8 +153,8 @@ TEST(Sweep, AMeanOverOneIterationIsTheFinalReadouts)
     EXPECT_TRUE(SameBits(final->Readouts, last->Readouts));
     // Over model time: iteration 1 integrates no time, and each later one the step the one
     // before it chose.
-    EXPECT_GT(all->Readouts[MolvexMain::TReadout::ViewCurrentCyclesLabel], 10.5L);
-    EXPECT_EQ(last->Readouts[MolvexMain::TReadout::ViewCurrentCyclesLabel], 20);
+    EXPECT_GT(all->Readouts[MolvexMain::TReadout::Iteration], 10.5L);
+    EXPECT_EQ(last->Readouts[MolvexMain::TReadout::Iteration], 20);
 }
 
 struct TAveragedCase {
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PointStatistics, MeanAndSampleDeviationOverTheRunsThatDidNotFault)
 {
-    const auto cycles = MolvexMain::TReadout::ViewCurrentCyclesLabel;
+    const auto cycles = MolvexMain::TReadout::Iteration;
     const auto row = [&](int point, MolvexCore::Real value, MolvexCore::Real readout, const char* fault) {
         TSweepRow r;
         r.Run.Point = point;
@@ -293,7 +293,7 @@ TEST(Sweep, ARunThatLostMoleculesIsMarkedAndLeftOut)
     EXPECT_GT(rows[1].Result.Escaped, 0);
     EXPECT_NE(RunProblem(rows[1].Result).find("покинули сосуд"), std::string::npos);
     EXPECT_EQ(CountInvalidRuns(rows).Escaped, 1);
-    EXPECT_EQ(PointStatistics(rows, MolvexMain::TReadout::ViewCurrentFullTLabel).size(), 1u);
+    EXPECT_EQ(PointStatistics(rows, MolvexMain::TReadout::Temperature).size(), 1u);
 }
 
 TEST(Sweep, TheErrorBarIsTheStandardErrorOfTheMean)
@@ -301,9 +301,8 @@ TEST(Sweep, TheErrorBarIsTheStandardErrorOfTheMean)
     std::vector<TSweepRow> rows(4);
     const MolvexCore::Real values[] = {1, 2, 3, 6};
     for (std::size_t k = 0; k < rows.size(); ++k)
-        rows[k].Result.Readouts.Value[static_cast<std::size_t>(MolvexMain::TReadout::ViewCurrentFullTLabel)] =
-            values[k];
-    const auto points = PointStatistics(rows, MolvexMain::TReadout::ViewCurrentFullTLabel);
+        rows[k].Result.Readouts.Value[static_cast<std::size_t>(MolvexMain::TReadout::Temperature)] = values[k];
+    const auto points = PointStatistics(rows, MolvexMain::TReadout::Temperature);
     ASSERT_EQ(points.size(), 1u);
     EXPECT_DOUBLE_EQ(static_cast<double>(points[0].Deviation), std::sqrt(14.0 / 3));
     EXPECT_DOUBLE_EQ(static_cast<double>(points[0].StandardError), std::sqrt(14.0 / 3) / 2);

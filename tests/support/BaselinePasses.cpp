@@ -30,7 +30,7 @@ TMoleculeState& StateOf(TMolecule& molecule, TStateKind state)
     return state == TStateKind::Cur ? molecule.Cur : molecule.Next;
 }
 
-void AccumulateForcesLiteral(Model& model, TStateKind state, bool track)
+void AccumulateForcesLiteral(TModel& model, TStateKind state, bool track)
 {
     if (track) model.MinDistance = UntrackedDistance;
     for (int i = 1; i <= MoleculeCount; ++i) {
@@ -57,7 +57,7 @@ void AccumulateForcesLiteral(Model& model, TStateKind state, bool track)
     }
 }
 
-void MeasureSystemLiteral(Model& model)
+void MeasureSystemLiteral(TModel& model)
 {
     model.TotalEk = model.TotalEp = model.LiquidEk = model.GasEk = 0;
     model.LiquidCount = model.GasCount = 0;
@@ -144,7 +144,7 @@ constexpr Axis AxisX{&TMoleculeState::X, &TMoleculeState::Vx, &TMoleculeState::F
 constexpr Axis AxisY{&TMoleculeState::Y, &TMoleculeState::Vy, &TMoleculeState::Fy};
 
 template <class Formula>
-void RunPhase(Model& model, Real TMoleculeState::*Axis::*field, const Formula& formula)
+void RunPhase(TModel& model, Real TMoleculeState::*Axis::*field, const Formula& formula)
 {
     auto& molecules = model.Molecules;
     ClearFloatFaults();
@@ -166,7 +166,7 @@ void RunPhase(Model& model, Real TMoleculeState::*Axis::*field, const Formula& f
     }
 }
 
-void TaylorPositionsAndNewForces(Model& model)
+void TaylorPositionsAndNewForces(TModel& model)
 {
     const Real dt = model.TimeStep;
     const Real m = model.Mass;
@@ -179,7 +179,7 @@ void TaylorPositionsAndNewForces(Model& model)
 
 } // namespace
 
-void AccumulateForces(Model& model, TStateKind state, bool track)
+void AccumulateForces(TModel& model, TStateKind state, bool track)
 {
     auto& forceX = scratch.forceX;
     auto& forceY = scratch.forceY;
@@ -248,7 +248,7 @@ void AccumulateForces(Model& model, TStateKind state, bool track)
     if (track) model.MinDistance = minDistance;
 }
 
-void MeasureSystem(Model& model)
+void MeasureSystem(TModel& model)
 {
     auto& lowerPotential = scratch.lowerPotential;
     ClearFloatFaults();
@@ -318,7 +318,7 @@ void MeasureSystem(Model& model)
     for (int i = 1; i <= MoleculeCount; ++i) model.Molecules[i].Liquid = scratch.liquid[i];
 }
 
-void StepVerlet(Model& model)
+void StepVerlet(TModel& model)
 {
     TaylorPositionsAndNewForces(model);
     const Real dt = model.TimeStep;
@@ -329,7 +329,7 @@ void StepVerlet(Model& model)
     });
 }
 
-void StepRungeKutta2(Model& model)
+void StepRungeKutta2(TModel& model)
 {
     TaylorPositionsAndNewForces(model);
     const Real dt = model.TimeStep;
@@ -340,7 +340,7 @@ void StepRungeKutta2(Model& model)
     });
 }
 
-void StepEuler(Model& model)
+void StepEuler(TModel& model)
 {
     AccumulateForces(model, TStateKind::Cur, true);
     const Real dt = model.TimeStep;
@@ -364,7 +364,7 @@ std::int32_t Incremented(std::int32_t count)
 
 } // namespace
 
-void ApplyWalls(Model& model)
+void ApplyWalls(TModel& model)
 {
     ClearFloatFaults();
     const Ext size{model.VesselSize};
@@ -412,7 +412,7 @@ void ApplyWalls(Model& model)
     }
 }
 
-void Step(Model& model, MolvexCore::TMethod method)
+void Step(TModel& model, MolvexCore::TMethod method)
 {
     switch (method) {
     case MolvexCore::TMethod::Verlet: StepVerlet(model); break;

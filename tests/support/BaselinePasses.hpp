@@ -8,17 +8,17 @@
 
 namespace BaselinePasses {
 
-using MolvexCore::Model;
+using MolvexCore::TModel;
 using MolvexCore::TStateKind;
 
-void AccumulateForces(Model& model, TStateKind state, bool track);
-void MeasureSystem(Model& model);
+void AccumulateForces(TModel& model, TStateKind state, bool track);
+void MeasureSystem(TModel& model);
 
-void StepVerlet(Model& model);
-void StepRungeKutta2(Model& model);
-void StepEuler(Model& model);
-void Step(Model& model, MolvexCore::TMethod method);
+void StepVerlet(TModel& model);
+void StepRungeKutta2(TModel& model);
+void StepEuler(TModel& model);
+void Step(TModel& model, MolvexCore::TMethod method);
 
-void ApplyWalls(Model& model);
+void ApplyWalls(TModel& model);
 
 } // namespace BaselinePasses
