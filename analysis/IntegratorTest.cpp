@@ -115,8 +115,11 @@ std::string ReversalName(int index)
     return MethodName(index);
 }
 
-std::int32_t EquilibrationIterations(const TIntegratorTestPlan& plan) { return Scaled(plan.Iterations, 20); }
-std::int32_t LongestReversal(const TIntegratorTestPlan& plan) { return Scaled(plan.Iterations, 100); }
+std::int32_t EquilibrationIterations(const TIntegratorTestPlan& plan)
+{
+    return Scaled(plan.Iterations, plan.EquilibrationFactor);
+}
+std::int32_t LongestReversal(const TIntegratorTestPlan& plan) { return Scaled(plan.Iterations, plan.ReversalFactor); }
 
 MolvexMain::TModelParameters TestParameters(const TIntegratorTestPlan& plan)
 {

@@ -24,14 +24,18 @@ struct TIntegratorTestPlan {
     std::uint32_t Seed = 1;
     std::int32_t Iterations = 1000; // at the base step; the half step runs twice as many
     int Samples = 200;              // points kept per curve
+    // The reversal's equilibration and its longest N, in multiples of Iterations.
+    std::int32_t EquilibrationFactor = 20;
+    std::int32_t ReversalFactor = 100;
 };
 
 // The parameters every run of the test starts from.
 MolvexMain::TModelParameters TestParameters(const TIntegratorTestPlan& plan);
 
-// The reversal starts from a state equilibrated over 20 x Iterations (the start-up's single
-// speed relaxes in about 20,000 default iterations) and runs N = 1, 3, 10, 30, ... steps forward
-// and back, up to 100 x Iterations or until the distance reaches half the vessel.
+// The reversal starts from a state equilibrated over EquilibrationFactor x Iterations (the
+// start-up's single speed relaxes in about 20,000 default iterations) and runs N = 1, 3, 10, 30,
+// ... steps forward and back, up to ReversalFactor x Iterations or until the distance reaches
+// half the vessel.
 std::int32_t EquilibrationIterations(const TIntegratorTestPlan& plan);
 std::int32_t LongestReversal(const TIntegratorTestPlan& plan);
 // The reversal's distance, relative to the vessel size, at which the curve is complete.

@@ -56,6 +56,9 @@ TEST_P(IntegratorOrder, VerletIsSecondOrderBeforeTheFirstWallHit)
     plan.Base.Gravity = GetParam().gravity;
     plan.Iterations = GetParam().iterations;
     plan.Seed = 1;
+    // The orders alone: the reversal curves short.
+    plan.EquilibrationFactor = 1;
+    plan.ReversalFactor = 1;
     TIntegratorTest test(plan, 4);
     test.Wait();
     const TMethodSummary verlet = test.Summary(0);
