@@ -23,6 +23,7 @@ COMMA_LOCALE := ru_RU.UTF-8
 PACKAGES += libqcustomplot-dev libqcustomplot2.1-qt6 parallel
 
 .PHONY: all setup build build-asan build-tsan run test test-normal test-asan test-tsan test-fuzz format-check sim bench screenshots fuzz clean
+.PHONY: deb-setup deb deb-test deb-clean
 
 all: build
 
@@ -116,6 +117,47 @@ fuzz: setup
 	  $(FUZZ_BUILD)/tests/fuzz/molvex-fuzz-$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	    $(FUZZ_BUILD)/corpus/$$target tests/fuzz/corpus/$$target || exit 1; \
 	done
+
+# The Debian package. Its build tools and build dependencies (debian/control), and what the
+# install test runs; installed by deb-setup only, so that `make test` does not need them.
+DEB_PACKAGES := debhelper dpkg-dev lintian cmake g++ help2man qt6-base-dev qt6-svg-dev libqcustomplot-dev
+DEB_PACKAGES += xvfb xauth xdotool desktop-file-utils appstream man-db
+DEB_BUILD   ?= build-deb
+DEB_VERSION := $(shell sed -n 's/^project.Molvex VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+DEB_FILE    := molvex_$(DEB_VERSION)_amd64.deb
+
+deb-setup:
+	@missing=""; \
+	for p in $(DEB_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" -eq 0 ]; then \
+	    echo "Installing:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	  else \
+	    echo "Missing Debian packages. Run:"; echo "  sudo apt-get install$$missing"; exit 1; \
+	  fi; \
+	fi
+
+# dpkg-buildpackage writes its products beside the source, so the package is built from a copy
+# of the tracked files (as they are in the work tree) in $(DEB_BUILD); without the suite, which
+# `make test` runs. lintian fails it on any warning.
+deb: deb-setup
+	rm -rf $(DEB_BUILD) && mkdir -p $(DEB_BUILD)/molvex-$(DEB_VERSION)
+	git ls-files -z | tar --null --ignore-failed-read -T - -cf - | tar -C $(DEB_BUILD)/molvex-$(DEB_VERSION) -xf -
+	cd $(DEB_BUILD)/molvex-$(DEB_VERSION) && DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" \
+	  dpkg-buildpackage -b -us -uc
+	cp $(DEB_BUILD)/$(DEB_FILE) .
+	lintian --fail-on error,warning $(DEB_FILE)
+
+# Installs the package, runs it and purges it again (as root: it really installs).
+deb-test: deb
+	@if [ "$$(id -u)" -ne 0 ]; then echo "deb-test installs the package. Run:"; echo "  sudo make deb-test"; exit 1; fi
+	debian/install-test.sh $(DEB_FILE)
+
+deb-clean:
+	rm -rf $(DEB_BUILD) $(DEB_FILE)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

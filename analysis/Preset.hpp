@@ -8,7 +8,7 @@
 
 namespace MolvexAnalysis {
 
-// A ready scenario: a title, a few lines for the class, and all fifteen parameters as the texts
+// A ready scenario: a title, a few lines for the class, and every parameter as the texts
 // a user would type, with the values the start panel converts them to.
 struct TPreset {
     std::string Title;
@@ -17,7 +17,7 @@ struct TPreset {
     TParameterTexts Texts;
 };
 
-class PresetError : public std::runtime_error {
+class TPresetError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -26,7 +26,7 @@ public:
 // "NAME=VALUE" for every parameter once; blank lines and lines starting with "#" are skipped.
 // A real's text must be one the start panel accepts with "." as its separator, so that applying
 // it to the window and running it without one give the same value.
-// Throws PresetError("line N: ...").
+// Throws TPresetError("line N: ...").
 TPreset ParsePreset(const std::string& text);
 // The message begins with the path, quoted.
 TPreset ReadPreset(const std::string& path);

@@ -27,4 +27,19 @@ std::uint32_t HighResolutionSeed()
     return static_cast<std::uint32_t>(ticks);
 }
 
+namespace {
+
+class TLocalClock final : public TClock {
+public:
+    MolvexCore::Real Now() override { return LocalDayCount(); }
+};
+
+} // namespace
+
+TClock& LocalClock()
+{
+    static TLocalClock clock;
+    return clock;
+}
+
 } // namespace MolvexMain

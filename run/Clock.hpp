@@ -13,4 +13,16 @@ MolvexCore::Real LocalDayCount();
 // The low 32 bits of the high-resolution clock.
 std::uint32_t HighResolutionSeed();
 
+// Where a run reads the time of day from (LocalDayCount's scale), so that tests can script it.
+class TClock {
+public:
+    virtual MolvexCore::Real Now() = 0;
+
+protected:
+    ~TClock() = default;
+};
+
+// LocalDayCount; it holds no state, so one serves every thread.
+TClock& LocalClock();
+
 } // namespace MolvexMain

@@ -2,50 +2,45 @@
 
 #include "Conversions.hpp"
 #include "Defaults.hpp"
-#include "FloatFault.hpp"
 #include "Readouts.hpp"
-#include "TimeStep.hpp"
+#include "StartPanel.hpp"
 
 namespace MolvexMain {
-
-using MolvexCore::Ext;
 
 namespace {
 
 // Counts the run loops in progress; a loop that ends by an error must be counted out too.
-class LoopScope {
+class TLoopScope {
 public:
-    explicit LoopScope(int& depth) : depth_(depth) { ++depth_; }
-    ~LoopScope() { --depth_; }
-    LoopScope(const LoopScope&) = delete;
-    LoopScope& operator=(const LoopScope&) = delete;
+    explicit TLoopScope(int& depth) : depth_(depth) { ++depth_; }
+    ~TLoopScope() { --depth_; }
+    TLoopScope(const TLoopScope&) = delete;
+    TLoopScope& operator=(const TLoopScope&) = delete;
 
 private:
     int& depth_;
 };
 
-constexpr MolvexCore::Real SecondsPerDay = 86400;
-
 } // namespace
 
 // Tells the observers that the loop has ended, however it ends.
-class RunControl::StopNotice {
+class TRunControl::StopNotice {
 public:
-    explicit StopNotice(RunControl& control) : control_(control) {}
-    ~StopNotice() { control_.NotifyStopped(); }
+    explicit StopNotice(TRunEngine& engine) : engine_(engine) {}
+    ~StopNotice() { engine_.NotifyStopped(); }
     StopNotice(const StopNotice&) = delete;
     StopNotice& operator=(const StopNotice&) = delete;
 
 private:
-    RunControl& control_;
+    TRunEngine& engine_;
 };
 
-RunControl::RunControl(MolvexCore::Model& model, WindowPort& port, char decimalSeparator)
-    : model_(model), port_(port), decimalSeparator_(decimalSeparator)
+TRunControl::TRunControl(TRunEngine& engine, TWindowPort& port, char decimalSeparator)
+    : engine_(engine), port_(port), decimalSeparator_(decimalSeparator)
 {
 }
 
-void RunControl::ViewStartButtonClick()
+void TRunControl::ViewStartButtonClick()
 {
     if (Running) {
         port_.SetPanelVisible(TPanel::ViewMainPanel, false);
@@ -57,44 +52,41 @@ void RunControl::ViewStartButtonClick()
         return;
     }
 
+    ShowRunning();
+    // An error from here on ends the handler with Running still set: the stalled state, left by
+    // one click on "Стоп".
+    BeginRun();
+    Loop();
+}
+
+void TRunControl::ContinueRun()
+{
+    if (Running) return;
+    ShowRunning();
+    engine_.Continue();
+    Loop();
+}
+
+void TRunControl::ShowRunning()
+{
     port_.SetPanelVisible(TPanel::ViewMainPanel, true);
     port_.SetPanelVisible(TPanel::ViewStartPanel, false);
     Running = true;
     port_.SetButton(TButton::ViewStartButton, TBitBtnKind::bkCancel, "Стоп");
     Paused = false;
     port_.SetButton(TButton::ViewPauseButton, TBitBtnKind::bkNo, "Пауза");
+}
 
-    // An error from here on ends the handler with Running still set: the stalled state, left by
-    // one click on "Стоп".
-    BeginRun();
+void TRunControl::Loop()
+{
     port_.RepaintScene();
-
-    const LoopScope loop(loopDepth_);
-    const StopNotice notice(*this);
+    const TLoopScope loop(loopDepth_);
+    const StopNotice notice(engine_);
     while (Running) RunIteration();
     port_.FlushScreen();
 }
 
-void RunControl::ContinueRun()
-{
-    if (Running) return;
-    TModelParameters unused;
-    ReadStartPanel(port_, decimalSeparator_, unused, Display);
-    port_.SetPanelVisible(TPanel::ViewMainPanel, true);
-    port_.SetPanelVisible(TPanel::ViewStartPanel, false);
-    Running = true;
-    port_.SetButton(TButton::ViewStartButton, TBitBtnKind::bkCancel, "Стоп");
-    Paused = false;
-    port_.SetButton(TButton::ViewPauseButton, TBitBtnKind::bkNo, "Пауза");
-    for (TRunObserver* observer : observers_) observer->RunStarted(model_);
-    port_.RepaintScene();
-
-    const LoopScope loop(loopDepth_);
-    const StopNotice notice(*this);
-    while (Running) RunIteration();
-}
-
-void RunControl::ViewPauseButtonClick()
+void TRunControl::ViewPauseButtonClick()
 {
     if (Paused) {
         Paused = false;
@@ -105,14 +97,14 @@ void RunControl::ViewPauseButtonClick()
     }
 }
 
-void RunControl::ViewConstDefaultButtonClick()
+void TRunControl::ViewConstDefaultButtonClick()
 {
     for (const TDefaultText& entry : ConstDefaultTexts)
         port_.SetEditText(entry.field, Localized(entry.text, decimalSeparator_));
     port_.SetChecked(TCheckBox::ViewConstGravityCheckBox, false);
 }
 
-void RunControl::ViewStartDefaultButtonClick()
+void TRunControl::ViewStartDefaultButtonClick()
 {
     for (const TDefaultText& entry : StartDefaultTexts)
         port_.SetEditText(entry.field, Localized(entry.text, decimalSeparator_));
@@ -120,14 +112,14 @@ void RunControl::ViewStartDefaultButtonClick()
     port_.SetChecked(TCheckBox::StartDeltaTimeCheckBox, false);
 }
 
-void RunControl::ViewSystemDefaultButtonClick()
+void TRunControl::ViewSystemDefaultButtonClick()
 {
     for (const TDefaultText& entry : SystemDefaultTexts)
         port_.SetEditText(entry.field, Localized(entry.text, decimalSeparator_));
     for (const TChoice field : ColorFields) port_.SetSelectedIndex(field, 0);
 }
 
-void RunControl::Dispatch(void (RunControl::*handler)())
+void TRunControl::Dispatch(void (TRunControl::*handler)())
 {
     try {
         (this->*handler)();
@@ -138,143 +130,44 @@ void RunControl::Dispatch(void (RunControl::*handler)())
     if (closeRequested_ && loopDepth_ == 0) port_.EndProgram();
 }
 
-bool RunControl::RequestClose()
+bool TRunControl::RequestClose()
 {
     if (loopDepth_ == 0) return true;
     closeRequested_ = true;
     return false;
 }
 
-void ReadStartPanel(const WindowPort& port, char separator, TModelParameters& parameters, TDisplaySettings& display)
+void TRunControl::ReadRunParameters()
 {
-    const auto real = [&](TEditField field) { return StrToFloat(port.EditText(field), separator); };
-    parameters.VesselSize = real(TEditField::ViewConstLEdit);
-    parameters.R0 = real(TEditField::ViewConstR0Edit);
-    parameters.U0 = real(TEditField::ViewConstU0Edit);
-    parameters.Mass = real(TEditField::ViewConstMEdit);
-    parameters.Boltzmann = real(TEditField::ViewConstKEdit);
-    if (port.IsChecked(TCheckBox::ViewConstGravityCheckBox))
-        parameters.Gravity = real(TEditField::ViewConstGEdit);
-    else
-        parameters.Gravity = 0;
-    parameters.StepParam = real(TEditField::ViewStartStepKindEdit);
-    parameters.BaseTimeStep = real(TEditField::ViewStartDeltaTimeEdit);
-    parameters.StartEk = real(TEditField::ViewStartFullEkEdit);
-    parameters.DeltaEk = real(TEditField::ViewStartDeltaEkEdit);
-    parameters.MaxEl = real(TEditField::ViewStartMaxElEdit);
-    parameters.FormKind = port.SelectedIndex(TChoice::ViewStartFormKindGroup);
-    parameters.StepKind = port.SelectedIndex(TChoice::ViewStartStepKindGroup);
-    display.DotRadius = StrToInt(port.EditText(TEditField::ViewSystemRdEdit));
-    const auto color = [&](TChoice field, std::uint32_t& target) {
-        if (const auto value = ColorOfItem(field, port.SelectedIndex(field))) target = *value;
-    };
-    color(TChoice::ViewSystemBackColorEdit, display.BackColor);
-    color(TChoice::ViewSystemPhase1ColorEdit, display.LiquidColor);
-    color(TChoice::ViewSystemPhase2ColorEdit, display.GasColor);
-    parameters.Method = port.SelectedIndex(TChoice::ViewStartMethodKindGroup);
-    parameters.LimitStep = port.IsChecked(TCheckBox::StartDeltaTimeCheckBox) ? 1 : 0;
+    // The engine's own values stand for the fields not read yet, and whatever was read reaches
+    // the engine even when a later field fails.
+    TModelParameters read = engine_.Parameters();
+    try {
+        ReadStartPanel(port_, decimalSeparator_, read, Display);
+    } catch (...) {
+        engine_.SetParameters(read);
+        throw;
+    }
+    engine_.SetParameters(read);
 }
 
-void RunControl::ReadRunParameters()
-{
-    // The model's own values stand for the fields not read yet, and whatever was read reaches
-    // the model even when a later field fails.
-    TModelParameters read = ParametersOf(model_, 0, 0);
-    struct Store {
-        const TModelParameters& read;
-        MolvexCore::Model& model;
-        ~Store() { ApplyParameters(read, model); }
-    } const store{read, model_};
-    ReadStartPanel(port_, decimalSeparator_, read, Display);
-}
-
-void RunControl::BeginRun()
+void TRunControl::BeginRun()
 {
     ReadRunParameters();
-    BeginRun(port_.ClockSeed());
+    engine_.Begin(port_.ClockSeed());
 }
 
-void RunControl::BeginRun(std::uint32_t seed)
+void TRunControl::RunIteration()
 {
-    model_.Seed(seed);
-    model_.SetupMolecules();
-    ResetRunAccumulators();
-    for (TRunObserver* observer : observers_) observer->RunStarted(model_);
-}
-
-void RunControl::ResumeRun()
-{
-    model_.AccumulateForces(MolvexCore::TStateKind::Cur, false);
-    ResetRunAccumulators();
-    for (TRunObserver* observer : observers_) observer->RunStarted(model_);
-}
-
-void RunControl::ContinueSavedRun()
-{
-    for (TRunObserver* observer : observers_) observer->RunStarted(model_);
-}
-
-void RunControl::ResetRunAccumulators()
-{
-    for (const auto& field : MolvexCore::RealAccumulators)
-        if (field.ResetAtStart) model_.*field.Member = 0;
-    for (const auto& field : MolvexCore::CountAccumulators)
-        if (field.ResetAtStart) model_.*field.Member = 0;
-    model_.Iteration = 1;
-    model_.StartMoment = port_.Now();
-}
-
-// The step chosen here is integrated in the next iteration, while ModelTime counts it already;
-// the phases and sums are measured before the commit, on the state the iteration began with.
-void RunControl::Advance()
-{
-    model_.Step(static_cast<MolvexCore::TMethod>(port_.SelectedIndex(TChoice::ViewStartMethodKindGroup)));
-    ChooseTimeStep(model_);
-    ApplyStepLimit(model_, port_.IsChecked(TCheckBox::StartDeltaTimeCheckBox));
-    MolvexCore::ClearFloatFaults();
-    model_.ModelTime = (Ext{model_.ModelTime} + Ext{model_.TimeStep}).v;
-    model_.MeasureSystem();
-    model_.CommitStep();
-    model_.ApplyWalls();
-    const MolvexCore::Real now = port_.Now();
-    MolvexCore::ClearFloatFaults();
-    model_.WallClock = ((Ext{now} - Ext{model_.StartMoment}) * Ext{SecondsPerDay}).v;
-}
-
-void RunControl::PublishReadouts()
-{
-    TReadoutTexts texts(port_, decimalSeparator_, Readouts);
-    ComputeReadouts(model_, texts);
-    for (TRunObserver* observer : observers_) observer->IterationDone(model_, Readouts);
-}
-
-void RunControl::CountIteration()
-{
-    model_.Iteration = static_cast<std::int32_t>(static_cast<std::uint32_t>(model_.Iteration) + 1u);
-}
-
-void RunControl::RunIteration()
-{
-    Advance();
+    engine_.Advance();
     port_.ClearScene(Display);
-    port_.DrawScene(model_, Display);
-    PublishReadouts();
+    port_.DrawScene(engine_.Model(), Display);
+    TReadoutTexts labels(port_, decimalSeparator_);
+    engine_.PublishReadouts(&labels);
     port_.ProcessMessages();
     if (Paused) port_.FlushScreen();
     while (Paused) port_.WaitForMessages();
-    CountIteration();
-}
-
-void RunControl::RunHeadlessIteration()
-{
-    Advance();
-    PublishReadouts();
-    CountIteration();
-}
-
-void RunControl::NotifyStopped()
-{
-    for (TRunObserver* observer : observers_) observer->RunStopped(model_);
+    engine_.CountIteration();
 }
 
 std::string ErrorReportText(const std::string& message)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Clock.hpp"
 #include "Controls.hpp"
 #include "Model.hpp"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace MolvexMain {
 
@@ -16,11 +18,11 @@ struct TDisplaySettings {
     std::uint32_t GasColor = 0;
 };
 
-// Everything the run control needs of the window and the platform. The Qt window implements it;
-// tests use a fake, the headless runner a text-only one. Texts are UTF-8.
-class WindowPort {
+// Everything the demonstration's controller needs of the window and the platform, the clock
+// included. The Qt window implements it; tests use a fake. Texts are UTF-8.
+class TWindowPort : public TClock {
 public:
-    virtual ~WindowPort() = default;
+    virtual ~TWindowPort() = default;
 
     virtual void SetPanelVisible(TPanel panel, bool visible) = 0;
     // Sets the stock kind (glyph and keyboard role), then the caption.
@@ -36,14 +38,14 @@ public:
     virtual void SetChecked(TCheckBox box, bool checked) = 0;
     virtual void SetSelectedIndex(TChoice choice, int index) = 0;
 
-    virtual void SetReadoutText(TReadout readout, const std::string& text) = 0;
+    virtual void SetReadoutText(TReadout readout, std::string_view text) = 0;
 
     // Repaints the visible scene image at once.
     virtual void RepaintScene() = 0;
     // Fills the back image with the background colour.
     virtual void ClearScene(const TDisplaySettings& display) = 0;
     // Draws the discs of Cur into the back image and copies the frame to the visible image.
-    virtual void DrawScene(const MolvexCore::Model& model, const TDisplaySettings& display) = 0;
+    virtual void DrawScene(const MolvexCore::TModel& model, const TDisplaySettings& display) = 0;
 
     // Processes every pending message, dispatching each to its handler; never waits.
     virtual void ProcessMessages() = 0;
@@ -54,8 +56,7 @@ public:
     // may show them at the display's pace rather than at every iteration.
     virtual void FlushScreen() = 0;
 
-    // The local date and time as a day count whose fraction is the time of day, to the ms.
-    virtual MolvexCore::Real Now() = 0;
+    // Now(): the local date and time as a day count whose fraction is the time of day, to the ms.
     // A fresh seed: the low 32 bits of a high-resolution counter.
     virtual std::uint32_t ClockSeed() = 0;
 

@@ -18,9 +18,9 @@
 
 namespace {
 
-using MolvexCore::Model;
 using MolvexCore::MoleculeCount;
 using MolvexCore::Real;
+using MolvexCore::TModel;
 namespace Literal = LiteralReference;
 
 using Method = MolvexCore::TMethod;
@@ -36,9 +36,9 @@ const char* NameOf(Method method)
 }
 
 // The start panel's defaults, a fixed step of 1e-15 and a fixed seed.
-std::unique_ptr<Model> StartedModel()
+std::unique_ptr<TModel> StartedModel()
 {
-    auto model = std::make_unique<Model>();
+    auto model = std::make_unique<TModel>();
     MolvexCore::ApplyParameters(MolvexCore::DefaultParameters(), *model);
     model->TimeStep = 1e-15L;
     model->Seed(1);
@@ -46,7 +46,7 @@ std::unique_ptr<Model> StartedModel()
     return model;
 }
 
-void FastIteration(Model& model, Method method)
+void FastIteration(TModel& model, Method method)
 {
     model.Step(method);
     model.MeasureSystem();
@@ -54,7 +54,7 @@ void FastIteration(Model& model, Method method)
     model.ApplyWalls();
 }
 
-void LiteralIteration(Model& model, Method method)
+void LiteralIteration(TModel& model, Method method)
 {
     constexpr auto checking = Literal::Checking::OncePerPass;
     Literal::Step(model, method, checking);
@@ -67,7 +67,7 @@ void LiteralIteration(Model& model, Method method)
 // divisions by it, the count that the force factors, the potential and the force terms need.
 // Nothing else: the distances pass through doubles and the quotients are only summed, so the
 // kernel runs at what the square root and the divider allow.
-Real FloorKernel(const Model& model)
+Real FloorKernel(const TModel& model)
 {
     static std::array<double, MoleculeCount + 1> distance;
     const Real c1 = model.R0;
@@ -89,7 +89,7 @@ Real FloorKernel(const Model& model)
     return sum;
 }
 
-bool SameCommittedState(const Model& a, const Model& b)
+bool SameCommittedState(const TModel& a, const TModel& b)
 {
     const auto same = [](Real x, Real y) { return std::memcmp(&x, &y, 10) == 0; };
     for (int i = 1; i <= MoleculeCount; ++i) {
@@ -108,7 +108,7 @@ bool SameCommittedState(const Model& a, const Model& b)
 void ModelIteration(benchmark::State& state, Method method)
 {
     auto fast = StartedModel();
-    auto literal = std::make_unique<Model>(*fast);
+    auto literal = std::make_unique<TModel>(*fast);
     using Clock = std::chrono::steady_clock;
     Clock::duration fastTime{}, literalTime{}, floorTime{};
     for (auto _ : state) {

@@ -3,18 +3,18 @@
 #include "Model.hpp"
 #include "ModelParameters.hpp"
 #include "Readouts.hpp"
-#include "RunControl.hpp"
-#include "TextPort.hpp"
+#include "RunEngine.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 
 namespace {
 
-std::unique_ptr<MolvexCore::Model> DefaultModel()
+std::unique_ptr<MolvexCore::TModel> DefaultModel()
 {
-    auto model = std::make_unique<MolvexCore::Model>();
+    auto model = std::make_unique<MolvexCore::TModel>();
     MolvexCore::ApplyParameters(MolvexCore::DefaultParameters(), *model);
     model->Seed(7);
     model->SetupMolecules();
@@ -36,16 +36,30 @@ void ModelIteration(benchmark::State& state)
 }
 BENCHMARK(ModelIteration)->Unit(benchmark::kMicrosecond);
 
-// All 22 readouts of a running state, formatted and handed to the window.
+// The labels' texts without a window.
+class TTextTable final : public MolvexMain::TReadoutSink {
+public:
+    void Set(MolvexMain::TReadout readout, MolvexCore::Real value) override
+    {
+        texts[static_cast<std::size_t>(readout)] = MolvexMain::ReadoutText(readout, value, ',');
+    }
+    std::array<MolvexMain::TNumberText, MolvexMain::ReadoutCount> texts{};
+};
+
+// All 22 readouts of a running state, computed and formatted as the labels take them.
 void UpdateAllReadouts(benchmark::State& state)
 {
-    auto model = DefaultModel();
-    MolvexMain::TextPort port(0, false);
-    MolvexMain::RunControl control(*model, port, ',');
-    control.ResetRunAccumulators();
-    for (int k = 0; k < 20; ++k) control.RunIteration();
-    model->WallClock = 1.25L;
-    for (auto _ : state) MolvexMain::UpdateReadouts(*model, port, ',');
+    MolvexMain::TRunEngine engine;
+    engine.SetParameters(MolvexCore::DefaultParameters());
+    engine.Begin(7);
+    for (int k = 0; k < 20; ++k) engine.RunIteration();
+    MolvexCore::TModel& model = engine.Model();
+    model.WallClock = 1.25L;
+    TTextTable table;
+    for (auto _ : state) {
+        MolvexMain::ComputeReadouts(model, table);
+        benchmark::DoNotOptimize(table.texts);
+    }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(UpdateAllReadouts)->Unit(benchmark::kMicrosecond);

@@ -12,13 +12,16 @@
 // (the recorder and the speed histogram; should cost at most 3 %).
 
 #include "Recorder.hpp"
+#include "RunEngine.hpp"
 #include "SpeedHistogram.hpp"
 #include "TMainForm.hpp"
-#include "TextPort.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
 
@@ -69,7 +72,10 @@ int MeasureWindow(int argc, char* argv[], int iterations, bool plotsShown)
     MolvexMain::TMainForm form;
     form.ErrorReportHook = [](const QString& text) { std::fprintf(stderr, "error: %s\n", qPrintable(text)); };
     form.show();
-    if (plotsShown) form.PageControl->setCurrentWidget(form.PlotSheet);
+    auto* start = form.findChild<QAbstractButton*>(QStringLiteral("ViewStartButton"));
+    if (plotsShown)
+        form.findChild<QTabWidget*>(QStringLiteral("PageControl"))
+            ->setCurrentWidget(form.findChild<QWidget*>(QStringLiteral("PlotSheet")));
     // On a real display the run should start on a window the server has mapped.
     QElapsedTimer exposure;
     exposure.start();
@@ -81,18 +87,19 @@ int MeasureWindow(int argc, char* argv[], int iterations, bool plotsShown)
     QTimer watch;
     watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (form.Model().Iteration > iterations && form.Run().Running) form.ViewStartButton->click();
+        if (form.Model().Iteration > iterations && form.Run().Running) start->click();
     });
     watch.start();
     QElapsedTimer clock;
     clock.start();
     const double processorStart = ProcessSeconds();
-    form.ViewStartButton->click();
+    start->click();
     const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
     const double processor = ProcessSeconds() - processorStart;
     std::printf("window_iterations_per_second\t%.1f\n", (form.Model().Iteration - 1) / seconds);
     std::printf("window_iterations_per_cpu_second\t%.1f\n", (form.Model().Iteration - 1) / processor);
-    std::printf("power_readout\t%s\n", qPrintable(form.ViewCurrentPowerLabel->text()));
+    std::printf("power_readout\t%s\n",
+                qPrintable(form.findChild<QLabel*>(QStringLiteral("ViewCurrentPowerLabel"))->text()));
     return 0;
 }
 
@@ -152,7 +159,7 @@ double Median(std::vector<double> values)
 struct TTabRecording final : MolvexMain::TRunObserver {
     MolvexAnalysis::TRecorder recorder;
     MolvexAnalysis::TSpeedHistogram histogram;
-    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues& readouts) override
+    void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override
     {
         recorder.IterationDone(model, readouts);
         histogram.Add(model);
@@ -164,20 +171,18 @@ struct TTabRecording final : MolvexMain::TRunObserver {
 // difference of a few per cent.
 std::pair<double, double> HeadlessAndRecordingSeconds(int iterations)
 {
-    auto model = std::make_unique<MolvexCore::Model>();
-    MolvexCore::ApplyParameters(MolvexCore::DefaultParameters(), *model);
-    MolvexMain::TextPort port(0, false);
-    MolvexMain::RunControl control(*model, port, '.');
-    control.BeginRun(1);
+    MolvexMain::TRunEngine engine;
+    engine.SetParameters(MolvexCore::DefaultParameters());
+    engine.Begin(1);
     QElapsedTimer clock;
     clock.start();
-    for (int k = 0; k < iterations; ++k) control.RunHeadlessIteration();
+    for (int k = 0; k < iterations; ++k) engine.RunIteration();
     const double headless = static_cast<double>(clock.nsecsElapsed()) * 1e-9 / iterations;
 
     TTabRecording tab;
     const int calls = iterations * 20;
     clock.restart();
-    for (int k = 0; k < calls; ++k) tab.IterationDone(*model, control.Readouts);
+    for (int k = 0; k < calls; ++k) tab.IterationDone(engine.Model(), engine.Readouts());
     const double recording = static_cast<double>(clock.nsecsElapsed()) * 1e-9 / calls;
     return {headless, recording};
 }

@@ -9,7 +9,7 @@
 #include "QuotedText.hpp"
 #include "RealText.hpp"
 #include "RecordingCsv.hpp"
-#include "RunControl.hpp"
+#include "RunEngine.hpp"
 #include "SavedRun.hpp"
 #include "SimExitStatus.hpp"
 #include "SimHelp.hpp"
@@ -17,7 +17,6 @@
 #include "StartPanelFill.hpp"
 #include "StateText.hpp"
 #include "SweepCommand.hpp"
-#include "TextPort.hpp"
 #include "VesselEscapes.hpp"
 
 #include <cerrno>
@@ -33,11 +32,11 @@
 
 namespace {
 
-using MolvexCore::Model;
 using MolvexCore::Real;
+using MolvexCore::TModel;
 
 // A bad command line: exit status 2.
-class UsageError : public std::runtime_error {
+class TUsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -50,7 +49,7 @@ struct Options {
     bool dump = false;
     bool help = false;
     bool version = false;
-    MolvexAnalysis::TSweepCommandOptions sweep;
+    MolvexSim::TSweepCommandOptions sweep;
     std::optional<std::string> csvFile;
     long long csvEvery = 1;
     std::optional<std::string> resumeFile;
@@ -65,7 +64,7 @@ std::string BadValue(const std::string& name, const std::string& text)
 Real ParseReal(const std::string& name, const std::string& text)
 {
     const std::optional<Real> value = MolvexAnalysis::ParseRealText(text);
-    if (!value) throw UsageError(BadValue(name, text) + " (expected a finite real such as 2.5e-8 or 0x8p-3)");
+    if (!value) throw TUsageError(BadValue(name, text) + " (expected a finite real such as 2.5e-8 or 0x8p-3)");
     return *value;
 }
 
@@ -77,7 +76,7 @@ long long ParseInteger(const std::string& name, const std::string& text, long lo
     // strtoll would skip leading white space.
     const bool blank = !text.empty() && (text[0] == ' ' || (text[0] >= '\t' && text[0] <= '\r'));
     if (text.empty() || blank || *end != '\0' || errno == ERANGE || value < low || value > high)
-        throw UsageError(BadValue(name, text));
+        throw TUsageError(BadValue(name, text));
     return value;
 }
 
@@ -87,9 +86,9 @@ void SetParameter(const std::string& assignment, MolvexMain::TModelParameters& p
     const auto eq = assignment.find('=');
     const std::string name = assignment.substr(0, eq);
     if (eq == std::string::npos)
-        throw UsageError("expected NAME=VALUE after --set, not " + MolvexAnalysis::QuotedForMessage(assignment));
+        throw TUsageError("expected NAME=VALUE after --set, not " + MolvexAnalysis::QuotedForMessage(assignment));
     const MolvexMain::TParameterField* field = MolvexMain::FindParameter(name);
-    if (field == nullptr) throw UsageError("unknown parameter " + MolvexAnalysis::QuotedForMessage(name));
+    if (field == nullptr) throw TUsageError("unknown parameter " + MolvexAnalysis::QuotedForMessage(name));
     const std::string value = assignment.substr(eq + 1);
     if (field->RealMember != nullptr) {
         parameters.*field->RealMember = ParseReal(name, value);
@@ -98,9 +97,9 @@ void SetParameter(const std::string& assignment, MolvexMain::TModelParameters& p
     try {
         parameters.*field->IntegerMember =
             static_cast<std::int32_t>(ParseInteger(name, value, field->Low, field->High));
-    } catch (const UsageError&) {
-        throw UsageError(BadValue(name, value) + " (allowed: " + std::to_string(field->Low) + " to " +
-                         std::to_string(field->High) + ")");
+    } catch (const TUsageError&) {
+        throw TUsageError(BadValue(name, value) + " (allowed: " + std::to_string(field->Low) + " to " +
+                          std::to_string(field->High) + ")");
     }
 }
 
@@ -117,11 +116,11 @@ Options ParseOptions(int argc, char** argv)
             arg.resize(eq);
         }
         const MolvexSim::TSimOption* option = MolvexSim::FindSimOption(arg);
-        if (option == nullptr) throw UsageError("unknown option " + MolvexAnalysis::QuotedForMessage(arg));
-        if (attached && option->Argument.empty()) throw UsageError("option " + arg + " takes no value");
+        if (option == nullptr) throw TUsageError("unknown option " + MolvexAnalysis::QuotedForMessage(arg));
+        if (attached && option->Argument.empty()) throw TUsageError("option " + arg + " takes no value");
         const auto next = [&]() -> std::string {
             if (attached) return *attached;
-            if (k + 1 >= argc) throw UsageError("missing value after " + arg);
+            if (k + 1 >= argc) throw TUsageError("missing value after " + arg);
             return argv[++k];
         };
         if (arg == "--help") {
@@ -172,18 +171,18 @@ Options ParseOptions(int argc, char** argv)
         } else if (arg == "--preset") {
             try {
                 options.parameters = MolvexAnalysis::ReadPreset(next()).Parameters;
-            } catch (const MolvexAnalysis::PresetError& error) {
-                throw UsageError(error.what());
+            } catch (const MolvexAnalysis::TPresetError& error) {
+                throw TUsageError(error.what());
             }
         } else if (arg == "--resume") {
             options.resumeFile = next();
         } else if (arg == "--save") {
             options.saveFile = next();
         } else {
-            throw UsageError("unknown option " + MolvexAnalysis::QuotedForMessage(arg));
+            throw TUsageError("unknown option " + MolvexAnalysis::QuotedForMessage(arg));
         }
     }
-    if (options.csvEvery != 1 && !options.csvFile) throw UsageError("--every needs --csv FILE");
+    if (options.csvEvery != 1 && !options.csvFile) throw TUsageError("--every needs --csv FILE");
     return options;
 }
 
@@ -200,18 +199,20 @@ char UserDecimalSeparator()
     return separator;
 }
 
-void PrintReadouts(const MolvexMain::TextPort& port, MolvexSim::TCheckedOutput& out)
+// The labels' texts: the value each was last set to, "0" for one never set.
+void PrintReadouts(const MolvexMain::TReadoutValues& readouts, char separator, MolvexSim::TCheckedOutput& out)
 {
     for (int k = 0; k < MolvexMain::ReadoutCount; ++k) {
         const auto readout = static_cast<MolvexMain::TReadout>(k);
         const std::string_view caption = MolvexMain::CaptionOf(readout);
-        out.Print("%.*s\t%s\n", static_cast<int>(caption.size()), caption.data(), port.ReadoutText(readout).c_str());
+        const std::string text = MolvexMain::ReadoutText(readout, readouts[readout], separator);
+        out.Print("%.*s\t%s\n", static_cast<int>(caption.size()), caption.data(), text.c_str());
     }
 }
 
 // Every molecule, then the accumulators that do not depend on the clock, with the wall
 // energy gain (which the walls switch off at the cap) after the reals.
-void PrintDump(const Model& model, MolvexSim::TCheckedOutput& out)
+void PrintDump(const TModel& model, MolvexSim::TCheckedOutput& out)
 {
     for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
         const MolvexCore::TMolecule& m = model.Molecules[i];
@@ -242,10 +243,11 @@ int main(int argc, char** argv)
     MolvexSim::ReserveStandardDescriptors();
     MolvexSim::TCheckedOutput out(stdout, "standard output", false);
     Options options;
-    auto model = std::make_unique<Model>();
+    MolvexMain::TRunEngine engine;
+    TModel& model = engine.Model();
     try {
         options = ParseOptions(argc, argv);
-    } catch (const UsageError& error) {
+    } catch (const TUsageError& error) {
         std::fprintf(stderr, "error: %s\n%s\n", error.what(), MolvexSim::HelpHint);
         return MolvexSim::ExitBadInput;
     }
@@ -253,10 +255,10 @@ int main(int argc, char** argv)
         out.Write(options.help ? MolvexSim::HelpText() : MolvexSim::VersionText());
         return Finish(out, MolvexSim::ExitDone);
     }
-    MolvexMain::ApplyParameters(options.parameters, *model);
+    engine.SetParameters(options.parameters);
     try {
-        if (options.stateFile) MolvexAnalysis::PutState(MolvexAnalysis::ReadStateFile(*options.stateFile), *model);
-    } catch (const MolvexAnalysis::StateTextError& error) {
+        if (options.stateFile) MolvexAnalysis::PutState(MolvexAnalysis::ReadStateFile(*options.stateFile), model);
+    } catch (const MolvexAnalysis::TStateTextError& error) {
         std::fprintf(stderr, "error: %s\n", error.what());
         return MolvexSim::ExitBadInput;
     }
@@ -272,7 +274,7 @@ int main(int argc, char** argv)
             return MolvexSim::ExitBadInput;
         }
         std::optional<MolvexSim::TCheckedOutput> csv;
-        const auto openCsv = [&](const std::string& path) -> MolvexAnalysis::TWrite {
+        const auto openCsv = [&](const std::string& path) -> MolvexSim::TWrite {
             std::FILE* file = std::fopen(path.c_str(), "wb");
             if (file == nullptr)
                 throw MolvexAnalysis::TSweepError("cannot write " + MolvexAnalysis::QuotedForMessage(path) + ": " +
@@ -280,11 +282,11 @@ int main(int argc, char** argv)
             csv.emplace(file, "CSV file " + MolvexAnalysis::QuotedForMessage(path), true);
             return [&](std::string_view text) { csv->Write(text); };
         };
-        int status = MolvexAnalysis::RunSweepCommand(options.sweep,
-                                                     {options.parameters, options.iterations, options.seed,
-                                                      options.stateFile ? model.get() : nullptr, options.dump,
-                                                      [&](std::string_view text) { out.Write(text); }, openCsv},
-                                                     argc, argv);
+        int status = MolvexSim::RunSweepCommand(options.sweep,
+                                                {options.parameters, options.iterations, options.seed,
+                                                 options.stateFile ? &model : nullptr, options.dump,
+                                                 [&](std::string_view text) { out.Write(text); }, openCsv},
+                                                argc, argv);
         if (csv) status = Finish(*csv, status);
         return Finish(out, status);
     }
@@ -301,18 +303,18 @@ int main(int argc, char** argv)
         try {
             MolvexAnalysis::TSavedRun saved = MolvexAnalysis::ReadSavedRun(*options.resumeFile);
             MolvexAnalysis::RestartClock(saved, MolvexMain::LocalDayCount());
-            MolvexAnalysis::RestoreRun(saved, *model);
+            MolvexAnalysis::RestoreRun(saved, model);
             options.parameters = saved.Parameters;
-        } catch (const MolvexAnalysis::SavedRunError& error) {
+            engine.SetParameters(saved.Parameters);
+        } catch (const MolvexAnalysis::TSavedRunError& error) {
             std::fprintf(stderr, "error: %s\n", error.what());
             return MolvexSim::ExitBadInput;
         }
     }
 
-    MolvexMain::TextPort port(options.parameters.Method, options.parameters.LimitStep != 0);
-    MolvexMain::RunControl control(*model, port, UserDecimalSeparator());
+    const char separator = UserDecimalSeparator();
     MolvexAnalysis::TVesselEscapes escapes;
-    control.AddObserver(escapes);
+    engine.AddObserver(escapes);
     std::optional<MolvexAnalysis::TCsvRunFile> csv;
     if (options.csvFile) {
         csv.emplace(*options.csvFile, options.csvEvery);
@@ -322,7 +324,7 @@ int main(int argc, char** argv)
                          MolvexAnalysis::QuotedForMessage(*options.csvFile).c_str(), std::strerror(errno));
             return MolvexSim::ExitBadInput;
         }
-        control.AddObserver(*csv);
+        engine.AddObserver(*csv);
     }
 
     int status = MolvexSim::ExitDone;
@@ -333,16 +335,16 @@ int main(int argc, char** argv)
     try {
         if (options.resumeFile) {
             // Nothing is set up or reset: the next iteration is the one the file was saved before.
-            control.ContinueSavedRun();
+            engine.Continue();
         } else if (options.stateFile) {
-            model->Seed(options.seed ? *options.seed : MolvexMain::HighResolutionSeed());
-            control.ResumeRun();
+            model.Seed(options.seed ? *options.seed : MolvexMain::HighResolutionSeed());
+            engine.Resume();
         } else {
-            control.BeginRun(options.seed ? *options.seed : MolvexMain::HighResolutionSeed());
+            engine.Begin(options.seed ? *options.seed : MolvexMain::HighResolutionSeed());
         }
         start = std::chrono::steady_clock::now();
-        for (; done < options.iterations; ++done) control.RunHeadlessIteration();
-    } catch (const MolvexCore::FloatFault& fault) {
+        for (; done < options.iterations; ++done) engine.RunIteration();
+    } catch (const MolvexCore::TFloatFault& fault) {
         failure = fault.what();
         status = MolvexSim::ExitFault;
     }
@@ -351,16 +353,15 @@ int main(int argc, char** argv)
 
     const bool csvFailed = csv && !csv->Finish();
     const int csvErrno = errno;
-    PrintReadouts(port, out);
+    PrintReadouts(engine.Readouts(), separator, out);
     out.Print("iterations_per_second\t%.6g\n", perSecond);
-    if (options.dump) PrintDump(*model, out);
+    if (options.dump) PrintDump(model, out);
     // A faulted run is left half-way through an iteration: not a state to continue.
     if (options.saveFile && status == MolvexSim::ExitDone) {
         try {
-            MolvexAnalysis::WriteSavedRun(
-                *options.saveFile,
-                MolvexAnalysis::CaptureRun(*model, options.parameters.Method, options.parameters.LimitStep));
-        } catch (const MolvexAnalysis::SavedRunError& error) {
+            MolvexAnalysis::WriteSavedRun(*options.saveFile,
+                                          MolvexAnalysis::CaptureRun(model, engine.Method(), engine.LimitStep()));
+        } catch (const MolvexAnalysis::TSavedRunError& error) {
             std::fprintf(stderr, "error: %s\n", error.what());
             status = MolvexSim::ExitWriteFailed;
         }

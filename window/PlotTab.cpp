@@ -10,17 +10,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <sstream>
@@ -45,11 +38,9 @@ int ColumnOf(TReadout readout) { return 1 + static_cast<int>(readout); }
 // cloud of points, since the library keeps a curve's points in the order of x.
 bool GrowsDuringRun(int column)
 {
-    return column == 0 || column == ColumnOf(TReadout::ViewCurrentTimeLabel) ||
-           column == ColumnOf(TReadout::ViewCurrentCyclesLabel) ||
-           column == ColumnOf(TReadout::ViewCurrentFullElLabel) ||
-           column == ColumnOf(TReadout::ViewCurrentCollisionLabel) ||
-           column == ColumnOf(TReadout::ViewCurrentSysTimeLabel);
+    return column == 0 || column == ColumnOf(TReadout::ModelTime) || column == ColumnOf(TReadout::Iteration) ||
+           column == ColumnOf(TReadout::SuppliedEnergy) || column == ColumnOf(TReadout::WallHits) ||
+           column == ColumnOf(TReadout::WallClock);
 }
 
 struct TSeriesLook {
@@ -60,15 +51,15 @@ struct TSeriesLook {
 };
 
 const TSeriesLook SeriesLooks[9] = {
-    {TReadout::ViewCurrentFullEkLabel, 0, "Кинетическая", QColor(200, 30, 30)},
-    {TReadout::ViewCurrentFullEpLabel, 0, "Потенциальная", QColor(30, 60, 200)},
-    {TReadout::ViewCurrentFullELabel, 0, "Полная", QColor(0, 0, 0)},
-    {TReadout::ViewCurrentFullElLabel, 0, "Подведенная", QColor(0, 140, 0)},
-    {TReadout::ViewCurrentFullTLabel, 1, "T полная", QColor(0, 0, 0)},
-    {TReadout::ViewCurrentPhase1TLabel, 1, "T жидкости", QColor(30, 60, 200)},
-    {TReadout::ViewCurrentPhase2TLabel, 1, "T газа", QColor(200, 30, 30)},
-    {TReadout::ViewCurrentPhase1Label, 2, "N жидкости", QColor(30, 60, 200)},
-    {TReadout::ViewCurrentPhase2Label, 2, "N газа", QColor(200, 30, 30)},
+    {TReadout::TotalEk, 0, "Кинетическая", QColor(200, 30, 30)},
+    {TReadout::TotalEp, 0, "Потенциальная", QColor(30, 60, 200)},
+    {TReadout::TotalE, 0, "Полная", QColor(0, 0, 0)},
+    {TReadout::SuppliedEnergy, 0, "Подведенная", QColor(0, 140, 0)},
+    {TReadout::Temperature, 1, "T полная", QColor(0, 0, 0)},
+    {TReadout::LiquidTemperature, 1, "T жидкости", QColor(30, 60, 200)},
+    {TReadout::GasTemperature, 1, "T газа", QColor(200, 30, 30)},
+    {TReadout::LiquidCount, 2, "N жидкости", QColor(30, 60, 200)},
+    {TReadout::GasCount, 2, "N газа", QColor(200, 30, 30)},
 };
 
 const char* const PlotTitles[4] = {"Энергия на молекулу, U0", "Температура", "Количество молекул",
@@ -76,7 +67,8 @@ const char* const PlotTitles[4] = {"Энергия на молекулу, U0", "
 
 } // namespace
 
-TPlotTab::TPlotTab(QWidget& panel, TImage& scene, RunControl& run) : QWidget(&panel), scene_(scene), run_(run)
+TPlotTab::TPlotTab(QWidget& panel, TImage& scene, TRunControl& run, TErrorReport report)
+    : QWidget(&panel), scene_(scene), run_(run), report_(std::move(report))
 {
     setObjectName("PlotTab");
     setGeometry(panel.rect());
@@ -88,7 +80,7 @@ TPlotTab::TPlotTab(QWidget& panel, TImage& scene, RunControl& run) : QWidget(&pa
     recorder_.SetEvery(every_->value());
     sinceRedraw_.start();
     sinceCopy_.start();
-    run_.AddObserver(*this);
+    run_.Engine().AddObserver(*this);
 }
 
 void TPlotTab::BuildControls()
@@ -273,24 +265,25 @@ void TPlotTab::UpdateLegends()
     law_->addToLegend(legends_[3]);
 }
 
-void TPlotTab::RunStarted(const MolvexCore::Model& model)
+void TPlotTab::RunStarted(const MolvexCore::TModel& model)
 {
     recorder_.RunStarted(model);
     histogram_.Clear();
+    histogram_.Start(model);
     rebuild_ = true;
     if (isVisible()) Redraw();
 }
 
-void TPlotTab::IterationDone(const MolvexCore::Model& model, const TReadoutValues& readouts)
+void TPlotTab::IterationDone(const MolvexCore::TModel& model, const TReadoutValues& readouts)
 {
     recorder_.IterationDone(model, readouts);
-    histogram_.Add(model);
+    histogram_.AddMeasured(model);
     if (!isVisible()) return;
     if (sinceCopy_.nsecsElapsed() >= CopyNanoseconds) CopyScene();
     if (sinceRedraw_.nsecsElapsed() >= RedrawNanoseconds) Redraw();
 }
 
-void TPlotTab::RunStopped(const MolvexCore::Model&)
+void TPlotTab::RunStopped(const MolvexCore::TModel&)
 {
     // The latest iteration joins the curves now that no more come.
     rebuild_ = true;
@@ -392,8 +385,8 @@ void TPlotTab::UpdateHistogram()
         highest = std::max(highest, law[k]);
     }
     law_->setData(speeds, law, true);
-    bars_->setName(QStringLiteral("Молекул: %1").arg(d.Molecules, 0, 'g', 4));
-    law_->setName(QStringLiteral("Максвелл — Больцман, T = %1").arg(d.Temperature, 0, 'g', 6));
+    bars_->setName(FromUtf8(MolvexAnalysis::HistogramCaption(selection, d)));
+    law_->setName(FromUtf8(MolvexAnalysis::LawCaption(selection, d)));
     QCPAxisRect* rect = rects_[3];
     rect->axis(QCPAxis::atBottom)->setRange(0, top > 0 ? top : 1);
     rect->axis(QCPAxis::atLeft)->setRange(0, highest > 0 ? highest * 1.1 : 1);
@@ -407,58 +400,24 @@ void TPlotTab::Clear()
     Redraw();
 }
 
-QString TPlotTab::AskPath(const QString& suffix, const QStringList& filters, QString& filter)
-{
-    const QString suggested = SuggestedSavePath(QString()) + QStringLiteral(".") + suffix;
-    filter = filters.front();
-    return SaveDialogHook
-               ? SaveDialogHook(suggested, filters, filter)
-               : QFileDialog::getSaveFileName(this, QString(), suggested, filters.join(QStringLiteral(";;")), &filter);
-}
-
-void TPlotTab::Tell(const QString& message)
-{
-    if (MessageHook) {
-        MessageHook(message);
-        return;
-    }
-    QMessageBox::warning(this, window()->windowTitle(), message);
-}
-
 void TPlotTab::SaveCsv()
 {
-    const QStringList filters{QStringLiteral("Excel (русский) (*.csv)"), QStringLiteral("CSV, RFC 4180 (*.csv)")};
-    QString filter;
-    QString path = AskPath(QStringLiteral("csv"), filters, filter);
-    if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
-    const auto dialect =
-        filter == filters[1] ? MolvexAnalysis::TCsvDialect::Standard : MolvexAnalysis::TCsvDialect::ExcelRussian;
+    const auto choice =
+        AskCsvFile(this, SaveDialogHook, QString(), SuggestedSavePath(QString()) + QStringLiteral(".csv"));
+    if (!choice) return;
     std::ostringstream table;
-    MolvexAnalysis::WriteRecordingCsv(table, MolvexAnalysis::TCsvFormat(dialect, run_.DecimalSeparator()), recorder_);
-    const std::string text = table.str();
-    // Written whole or not at all: an existing file stays as it was when anything fails.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
-        !file.commit())
-        Tell(QStringLiteral("Не удалось сохранить файл «%1»: %2")
-                 .arg(QDir::toNativeSeparators(path), file.errorString()));
+    MolvexAnalysis::WriteRecordingCsv(table, MolvexAnalysis::TCsvFormat(choice->second, run_.DecimalSeparator()),
+                                      recorder_);
+    SaveText(report_, choice->first, table.str());
 }
 
 void TPlotTab::SaveImage()
 {
-    const QStringList filters{QStringLiteral("PNG (*.png)"), QStringLiteral("PDF (*.pdf)")};
-    QString filter;
-    QString path = AskPath(QStringLiteral("png"), filters, filter);
-    if (path.isEmpty()) return;
-    QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QStringLiteral("png") && suffix != QStringLiteral("pdf")) {
-        suffix = filter == filters[1] ? QStringLiteral("pdf") : QStringLiteral("png");
-        path += QLatin1Char('.') + suffix;
-    }
+    const auto file =
+        AskImageFile(this, SaveDialogHook, QString(), SuggestedSavePath(QString()) + QStringLiteral(".png"));
+    if (!file) return;
     Redraw();
-    const bool saved = suffix == QStringLiteral("pdf") ? chart_->savePdf(path) : chart_->savePng(path);
-    if (!saved) Tell(QStringLiteral("Не удалось сохранить изображение «%1»").arg(QDir::toNativeSeparators(path)));
+    SavePlotImage(*chart_, *file, report_);
 }
 
 } // namespace MolvexMain

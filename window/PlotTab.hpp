@@ -3,12 +3,12 @@
 #include "Recorder.hpp"
 #include "RunObserver.hpp"
 #include "SpeedHistogram.hpp"
+#include "TabTools.hpp"
 
 #include <QElapsedTimer>
 #include <QWidget>
 
 #include <array>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -23,7 +23,7 @@ class QSpinBox;
 
 namespace MolvexMain {
 
-class RunControl;
+class TRunControl;
 class TImage;
 
 // The plotting tab: a small copy of the scene, the run's readouts against a chosen column, and
@@ -35,22 +35,19 @@ class TPlotTab final : public QWidget, public TRunObserver {
 
 public:
     // Built into `panel`, which it fills; follows the runs of `run`, copying `scene` as shown.
-    TPlotTab(QWidget& panel, TImage& scene, RunControl& run);
+    TPlotTab(QWidget& panel, TImage& scene, TRunControl& run, TErrorReport report);
 
-    // Replace the file dialog and the message box, so that tests can save without blocking.
-    // The dialog hook gets the suggested path and the filters and returns the chosen path
-    // (empty to cancel), setting the chosen filter.
-    std::function<QString(const QString& suggested, const QStringList& filters, QString& filter)> SaveDialogHook;
-    std::function<void(const QString&)> MessageHook;
+    // Replaces the file dialogs, so that tests can save without blocking.
+    TSaveDialog SaveDialogHook;
 
     const MolvexAnalysis::TRecorder& Recorder() const { return recorder_; }
     QCustomPlot& Chart() const { return *chart_; }
     // Replots so far: they happen only while the tab is shown.
     int Redraws() const { return redraws_; }
 
-    void RunStarted(const MolvexCore::Model& model) override;
-    void IterationDone(const MolvexCore::Model& model, const TReadoutValues& readouts) override;
-    void RunStopped(const MolvexCore::Model& model) override;
+    void RunStarted(const MolvexCore::TModel& model) override;
+    void IterationDone(const MolvexCore::TModel& model, const TReadoutValues& readouts) override;
+    void RunStopped(const MolvexCore::TModel& model) override;
 
     // The plots from the recording as it is now, the latest iteration included.
     void Redraw();
@@ -77,11 +74,10 @@ private:
     void UpdateHistogram();
     void UpdateLegends();
     void ApplyCurveStyle();
-    QString AskPath(const QString& suffix, const QStringList& filters, QString& filter);
-    void Tell(const QString& message);
 
     TImage& scene_;
-    RunControl& run_;
+    TRunControl& run_;
+    TErrorReport report_;
     MolvexAnalysis::TRecorder recorder_;
     MolvexAnalysis::TSpeedHistogram histogram_;
 

@@ -6,12 +6,19 @@
 #include "WindowPort.hpp"
 #include "ui_MainForm.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
+
+class QSettings;
+
+namespace MolvexTest {
+class TTestedForm;
+}
 
 namespace MolvexMain {
 
@@ -25,17 +32,18 @@ class TWindowStyle;
 // separator is not a single ASCII character.
 char LocaleDecimalSeparator();
 
-// The main window. Its controls, laid out in MainForm.ui, are fields of the class under their
-// layout names; the run control drives it through the window port.
-class TMainForm : public QWidget, public WindowPort, public Ui_TMainForm {
+// The main window. Its controls, laid out in MainForm.ui, are its own: the run control drives
+// them through the window port, and each filled tab gets its panel and the services it uses.
+class TMainForm : public QWidget, public TWindowPort {
     Q_OBJECT
 
 public:
     explicit TMainForm(char decimalSeparator = LocaleDecimalSeparator(), QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    RunControl& Run() { return runControl_; }
-    MolvexCore::Model& Model() { return model_; }
+    TRunControl& Run() { return runControl_; }
+    TRunEngine& Engine() { return engine_; }
+    MolvexCore::TModel& Model() { return engine_.Model(); }
 
     // Replaces the message box of the error report, so that tests can read it without blocking.
     std::function<void(const QString&)> ErrorReportHook;
@@ -55,10 +63,10 @@ public:
     void SetEditText(TEditField field, const std::string& text) override;
     void SetChecked(TCheckBox box, bool checked) override;
     void SetSelectedIndex(TChoice choice, int index) override;
-    void SetReadoutText(TReadout readout, const std::string& text) override;
+    void SetReadoutText(TReadout readout, std::string_view text) override;
     void RepaintScene() override;
     void ClearScene(const TDisplaySettings& display) override;
-    void DrawScene(const MolvexCore::Model& model, const TDisplaySettings& display) override;
+    void DrawScene(const MolvexCore::TModel& model, const TDisplaySettings& display) override;
     void ProcessMessages() override;
     void WaitForMessages() override;
     void FlushScreen() override;
@@ -82,13 +90,19 @@ private:
     void ApplyFonts();
     void PrepareControls();
     void WriteInitialState();
+    void ShowError(const QString& message);
     TBitBtn* ButtonOf(TButton button) const;
     QLineEdit* EditOf(TEditField field) const;
     QCheckBox* CheckBoxOf(TCheckBox box) const;
 
-    MolvexCore::Model model_;
-    RunControl runControl_;
+    // The window tests reach the controls by their layout names.
+    friend class MolvexTest::TTestedForm;
+
+    Ui_TMainForm ui_;
+    TRunEngine engine_;
+    TRunControl runControl_;
     std::unique_ptr<TWindowStyle> style_;
+    std::unique_ptr<QSettings> settings_; // the options kept from one launch to the next
     std::unique_ptr<TScene> scene_;
     std::unique_ptr<TFramePace> pace_;
     std::array<QLabel*, ReadoutCount> readoutLabels_{};

@@ -1,13 +1,14 @@
 // A recording saved as CSV reads back, through an independent parser, as the labels showed it.
 #include "RecordingCsv.hpp"
-#include "RunControl.hpp"
-#include "TextPort.hpp"
+#include "RunEngine.hpp"
 
 #include "TestRows.hpp"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,20 +64,25 @@ TTable ParseCsv(std::string text, char separator)
     return rows;
 }
 
-// A headless run whose label texts are kept after every iteration, as the window showed them.
-class LabelLog final : public MolvexMain::TRunObserver {
+// The label texts as the window's controller sets them, kept after every iteration.
+class LabelLog final : public MolvexMain::TRunObserver, public MolvexMain::TReadoutSink {
 public:
-    explicit LabelLog(const MolvexMain::TextPort& port) : port_(port) {}
-    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues&) override
+    explicit LabelLog(char separator) : separator_(separator) { texts_.fill("0"); }
+    void Set(TReadout readout, MolvexCore::Real value) override
+    {
+        texts_[static_cast<std::size_t>(readout)] = MolvexMain::ReadoutText(readout, value, separator_);
+    }
+    void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues&) override
     {
         std::vector<std::string> row{std::to_string(model.Iteration)};
-        for (int k = 0; k < MolvexMain::ReadoutCount; ++k) row.push_back(port_.ReadoutText(static_cast<TReadout>(k)));
+        row.insert(row.end(), texts_.begin(), texts_.end());
         rows.push_back(row);
     }
     TTable rows;
 
 private:
-    const MolvexMain::TextPort& port_;
+    char separator_;
+    std::array<std::string, MolvexMain::ReadoutCount> texts_;
 };
 
 struct TDialectRow {
@@ -91,17 +97,20 @@ protected:
     // `iterations` of the default run, labelled with the format's decimal separator.
     void Run(const TCsvFormat& format, int iterations, std::vector<MolvexMain::TRunObserver*> observers)
     {
-        MolvexMain::RunControl control(*model_, port_, format.DecimalSeparator());
-        control.AddObserver(log_);
-        for (auto* observer : observers) control.AddObserver(*observer);
-        MolvexCore::ApplyParameters(MolvexMain::DefaultParameters(), *model_);
-        control.BeginRun(7);
-        for (int k = 0; k < iterations; ++k) control.RunHeadlessIteration();
+        log_.emplace(format.DecimalSeparator());
+        MolvexMain::TRunEngine engine;
+        engine.AddObserver(*log_);
+        for (auto* observer : observers) engine.AddObserver(*observer);
+        engine.SetParameters(MolvexMain::DefaultParameters());
+        engine.Begin(7);
+        for (int k = 0; k < iterations; ++k) {
+            engine.Advance();
+            engine.PublishReadouts(&*log_);
+            engine.CountIteration();
+        }
     }
 
-    std::unique_ptr<MolvexCore::Model> model_ = std::make_unique<MolvexCore::Model>();
-    MolvexMain::TextPort port_{0, false};
-    LabelLog log_{port_};
+    std::optional<LabelLog> log_;
 };
 
 TEST_P(CsvRecording, RowsReadBackAsTheLabelsShowedThem)
@@ -122,7 +131,7 @@ TEST_P(CsvRecording, RowsReadBackAsTheLabelsShowedThem)
     for (std::size_t k = 1; k < table.size(); ++k) {
         const std::size_t iteration = std::stoul(table[k][0]);
         ASSERT_EQ(iteration, k < table.size() - 1 ? 1 + 3 * (k - 1) : 20);
-        EXPECT_EQ(table[k], log_.rows[iteration - 1]) << "iteration " << iteration;
+        EXPECT_EQ(table[k], log_->rows[iteration - 1]) << "iteration " << iteration;
     }
 }
 

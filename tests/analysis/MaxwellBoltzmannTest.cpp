@@ -1,8 +1,7 @@
 // A gas left to itself reaches the Maxwell-Boltzmann speeds that the histogram draws: a long
 // run with a fixed seed, the speeds sampled far enough apart to be nearly independent.
-#include "RunControl.hpp"
+#include "RunEngine.hpp"
 #include "SpeedHistogram.hpp"
-#include "TextPort.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,24 +13,22 @@ using namespace MolvexAnalysis;
 
 TEST(MaxwellBoltzmann, EquilibratedGasAgreesByChiSquare)
 {
-    auto model = std::make_unique<MolvexCore::Model>();
     MolvexMain::TModelParameters parameters = MolvexMain::DefaultParameters();
     // A dense, hot gas: every molecule free, collisions frequent enough to mix the speeds soon.
     parameters.StartEk = 20;
     parameters.VesselSize = 3e-7L;
-    MolvexCore::ApplyParameters(parameters, *model);
-    MolvexMain::TextPort port(parameters.Method, false);
-    MolvexMain::RunControl control(*model, port, '.');
-    control.BeginRun(20261222);
+    MolvexMain::TRunEngine engine;
+    engine.SetParameters(parameters);
+    engine.Begin(20261222);
 
     constexpr int Equilibration = 1500;
     constexpr int Samples = 60;
     constexpr int Apart = 25;
-    for (int k = 0; k < Equilibration; ++k) control.RunHeadlessIteration();
+    for (int k = 0; k < Equilibration; ++k) engine.RunIteration();
     TSpeedHistogram histogram;
     for (int s = 0; s < Samples; ++s) {
-        for (int k = 0; k < Apart; ++k) control.RunHeadlessIteration();
-        histogram.Add(*model);
+        for (int k = 0; k < Apart; ++k) engine.RunIteration();
+        histogram.Add(engine.Model());
     }
     const TSpeedDistribution d = histogram.Distribution(TPhaseSelection::All, true);
     ASSERT_EQ(d.Molecules, 100.0);
@@ -54,7 +51,7 @@ TEST(MaxwellBoltzmann, EquilibratedGasAgreesByChiSquare)
     pooledExpected += n * (1 - covered);
     chi2 += (pooledObserved - pooledExpected) * (pooledObserved - pooledExpected) / pooledExpected;
     ++dof;
-    ASSERT_EQ(model->GasCount, 100);
+    ASSERT_EQ(engine.Model().GasCount, 100);
     // Samples 25 iterations apart are still somewhat correlated, which inflates chi^2 over its
     // dof, hence the loose bound.
     EXPECT_LT(chi2 / dof, 3.0) << "chi^2 " << chi2 << " over " << dof << " degrees of freedom";

@@ -2,7 +2,7 @@
 
 #include "FakePort.hpp"
 #include "ModelTesting.hpp"
-#include "RunControl.hpp"
+#include "StartPanel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TEST(Presets, FillTheStartPanelAsTypedTextWould)
     for (const auto& file : PresetFiles()) {
         SCOPED_TRACE(file.string());
         const TPreset preset = ReadPreset(file.string());
-        FakePort port(',');
+        TFakePort port(',');
         port.SetEditText(MolvexMain::TEditField::ViewConstGEdit, "1");
         FillStartPanel(port, preset.Parameters, preset.Texts, ',');
         MolvexMain::TModelParameters read;
@@ -65,7 +65,8 @@ TEST(Presets, FillTheStartPanelAsTypedTextWould)
         MolvexMain::ReadStartPanel(port, ',', read, display);
         EXPECT_EQ(Hex(read), Hex(preset.Parameters));
         for (std::size_t k = 0; k < preset.Texts.size(); ++k) {
-            if (!ParameterFields[k].Field || (ParameterFields[k].Name == "Gravity" && preset.Parameters.Gravity == 0))
+            if (!ParameterFields[k].Field ||
+                (ParameterFields[k].Box && preset.Parameters.*ParameterFields[k].RealMember == 0))
                 continue;
             std::string typed = preset.Texts[k];
             std::replace(typed.begin(), typed.end(), '.', ',');
@@ -102,7 +103,7 @@ TEST_P(BadPreset, IsRefusedWithTheProblemAndItsLine)
     try {
         ParsePreset(GetParam().text);
         FAIL() << "accepted";
-    } catch (const PresetError& error) {
+    } catch (const TPresetError& error) {
         EXPECT_STREQ(error.what(), GetParam().message);
     }
 }

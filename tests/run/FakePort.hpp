@@ -14,10 +14,11 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-class FakePort : public MolvexMain::WindowPort {
+class TFakePort : public MolvexMain::TWindowPort {
 public:
     using TEditField = MolvexMain::TEditField;
     using TChoice = MolvexMain::TChoice;
@@ -30,7 +31,7 @@ public:
     };
 
     // The window as it is created, with the defaults written with `separator`.
-    explicit FakePort(char separator)
+    explicit TFakePort(char separator)
     {
         using namespace MolvexMain;
         for (const auto& entry : ConstDefaultTexts) edits[entry.field] = Localized(entry.text, separator);
@@ -89,14 +90,14 @@ public:
         choices[choice] = index;
         log.push_back("select " + std::string(MolvexMain::NameOf(choice)));
     }
-    void SetReadoutText(TReadout readout, const std::string& text) override
+    void SetReadoutText(TReadout readout, std::string_view text) override
     {
-        readouts.at(static_cast<std::size_t>(readout)) = text;
+        readouts.at(static_cast<std::size_t>(readout)).assign(text);
         readoutUpdates.push_back(readout);
     }
     void RepaintScene() override { log.push_back("repaint"); }
     void ClearScene(const MolvexMain::TDisplaySettings&) override { ++clears; }
-    void DrawScene(const MolvexCore::Model&, const MolvexMain::TDisplaySettings& display) override
+    void DrawScene(const MolvexCore::TModel&, const MolvexMain::TDisplaySettings& display) override
     {
         ++draws;
         drawnWith = display;

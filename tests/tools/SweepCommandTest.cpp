@@ -2,6 +2,8 @@
 // jobs, listed commands that a shell or GNU parallel turns into the same table, and the refusals.
 #include "SweepCommand.hpp"
 
+#include "RunArguments.hpp"
+
 #include "TestRows.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -196,10 +199,18 @@ TEST(SweepCommand, IntegratorTestPrintsOneLinePerMethodAndTheReversal)
     const Output test = Shell(Sim({"--integrator-test", "--iterations", "10", "--jobs", "2"}));
     ASSERT_EQ(test.status, 0);
     const auto lines = SplitLines(test.text);
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_GT(lines.size(), 5u);
     EXPECT_EQ(lines[1].rfind("Верле\t", 0), 0u);
     EXPECT_EQ(lines[3].rfind("Эйлера\t", 0), 0u);
-    EXPECT_EQ(lines[4].rfind("reversal\t9 steps", 0), 0u);
+    EXPECT_EQ(lines[4].rfind("reversal\tmethod\tsteps", 0), 0u);
+    // Every reversal ends at 100 x --iterations steps unless half the vessel came first.
+    for (const char* name : {"Верле", "Рунге-Кутты", "Эйлера", "Верле, адаптивный шаг"}) {
+        const std::string longest = std::string("reversal\t") + name + "\t1000\t";
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.rfind(longest, 0) == 0;
+        })) << name;
+    }
+    EXPECT_EQ(lines.back().rfind("note\t", 0), 0u);
 }
 
 struct TRefusal {
@@ -237,6 +248,43 @@ INSTANTIATE_TEST_SUITE_P(
                              "cannot write"},
                     TRefusal{
                         "IntegratorTestWithSweep", {"--integrator-test", "--sweep", "R0=1:2:2"}, "--integrator-test"}),
+    TestRows::RowName);
+
+struct TAxisCase {
+    const char* name;
+    const char* text;
+    const char* message; // nullptr: accepted
+};
+
+class SweepAxis : public testing::TestWithParam<TAxisCase> {};
+
+TEST_P(SweepAxis, ParsesOrNamesTheProblem)
+{
+    MolvexAnalysis::TSweepPlan plan;
+    const auto& row = GetParam();
+    if (row.message == nullptr) {
+        MolvexSim::ParseSweepAxis(row.text, plan);
+        EXPECT_EQ(plan.Name, "R0");
+        EXPECT_EQ(plan.From, 3e-8L);
+        EXPECT_EQ(plan.To, 5e-8L);
+        EXPECT_EQ(plan.Count, 5);
+        return;
+    }
+    try {
+        MolvexSim::ParseSweepAxis(row.text, plan);
+        FAIL() << "accepted";
+    } catch (const MolvexAnalysis::TSweepError& error) {
+        EXPECT_NE(std::string(error.what()).find(row.message), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SweepAxis,
+    testing::Values(TAxisCase{"Good", "R0=3e-8:5e-8:5", nullptr}, TAxisCase{"NoEquals", "R0", "NAME=FROM:TO:COUNT"},
+                    TAxisCase{"OneColon", "R0=1:2", "NAME=FROM:TO:COUNT"},
+                    TAxisCase{"ThreeColons", "R0=1:2:3:4", "NAME=FROM:TO:COUNT"},
+                    TAxisCase{"BadFrom", "R0=x:2:3", "FROM"}, TAxisCase{"BadCount", "R0=1:2:2.5", "COUNT"},
+                    TAxisCase{"ZeroCount", "R0=1:2:0", "COUNT"}, TAxisCase{"Choice", "FormKind=0:1:2", "choice"}),
     TestRows::RowName);
 
 } // namespace

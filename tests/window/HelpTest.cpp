@@ -1,5 +1,5 @@
-// The help names every field, choice and readout of the window in the window's own words, and
-// every entry of its contents leads somewhere.
+// The help names every field, choice, button and readout of the window in the window's own words,
+// each tab's in that tab's section, and every entry of its contents leads somewhere.
 
 #include "WindowFixture.hpp"
 
@@ -7,17 +7,80 @@
 #include "RadioGroup.hpp"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 
 using namespace MolvexMain;
 using namespace MolvexTest;
 
+namespace {
+
+QString HelpSource()
+{
+    QFile file(":/help/help.html");
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+// The plain text of the section that begins at the anchor `name`, up to the next section of its
+// level or above.
+QString SectionText(const QString& html, const QString& name)
+{
+    const qsizetype anchor = html.indexOf("name=\"" + name + "\"");
+    if (anchor < 0) return {};
+    const qsizetype heading = html.lastIndexOf(QRegularExpression("<h[1-6]"), anchor);
+    const QString level = html.mid(heading + 2, 1);
+    const QRegularExpression next("<h[1-" + level + "][ >]");
+    qsizetype end = html.indexOf(next, anchor);
+    if (end < 0) end = html.size();
+    return QTextDocumentFragment::fromHtml(html.mid(heading, end - heading)).toPlainText();
+}
+
+// What a user reads on the controls under `root`: captions, titles, choices, column heads. Texts
+// a run writes (status lines, progress, results) and wrapped notes are not captions; neither are
+// texts without letters.
+QStringList Captions(const QWidget& root)
+{
+    QStringList captions;
+    const auto add = [&](const QString& text) {
+        const QString caption = text.trimmed();
+        if (caption.contains(QRegularExpression("\\p{L}"))) captions << caption;
+    };
+    for (const QLabel* label : root.findChildren<QLabel*>())
+        if (!label->wordWrap() && label->pixmap().isNull() && !label->objectName().endsWith("StatusLabel"))
+            add(label->text());
+    for (const QAbstractButton* button : root.findChildren<QAbstractButton*>()) add(button->text());
+    for (const QGroupBox* group : root.findChildren<QGroupBox*>()) add(group->title());
+    for (const QComboBox* box : root.findChildren<QComboBox*>())
+        for (int k = 0; k < box->count(); ++k) add(box->itemText(k));
+    for (const QTableWidget* table : root.findChildren<QTableWidget*>())
+        for (int k = 0; k < table->columnCount(); ++k)
+            if (const QTableWidgetItem* head = table->horizontalHeaderItem(k)) add(head->text());
+    captions.removeDuplicates();
+    return captions;
+}
+
+} // namespace
+
 class HelpTest : public QObject {
     Q_OBJECT
+
+    // A choice that names a field or a readout of the demonstration (the parameter a sweep
+    // varies, the column a plot shows) is explained where that field or readout is.
+    static bool explainedOnTheDemonstration(TTestedForm& form, const QString& caption)
+    {
+        QStringList known = Captions(*form.ViewStartPanel);
+        known << Captions(*form.findChild<QWidget*>("ViewMainPanel"));
+        return known.contains(caption) && SectionText(HelpSource(), "demonstration").contains(caption);
+    }
 
 private slots:
     void namesEveryLabelAndCaption()
@@ -43,11 +106,52 @@ private slots:
         QVERIFY(form->HelpTab->Browser->isReadOnly());
     }
 
+    // Every tab's controls in the section on that tab, so that a student looking up a control
+    // finds what it does where the tab is explained.
+    void eachTabsControlsInItsSection_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("section");
+        QTest::newRow("demonstration") << "ViewMainPanel"
+                                       << "start";
+        QTest::newRow("sweeps") << "CountStartPanel"
+                                << "sweep";
+        QTest::newRow("plots") << "PlotStartPanel"
+                               << "plots";
+        QTest::newRow("integrator test") << "TestStartPanel"
+                                         << "test";
+        QTest::newRow("options") << "OptionsStartPanel"
+                                 << "options";
+    }
+    void eachTabsControlsInItsSection()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QString, section);
+        TShownForm form;
+        const QWidget* root = form->findChild<QWidget*>(panel);
+        QVERIFY(root != nullptr);
+        const QStringList captions = Captions(*root);
+        QVERIFY(!captions.isEmpty());
+        const QString text = SectionText(HelpSource(), section);
+        QVERIFY2(!text.isEmpty(), qPrintable(section));
+        QStringList missing;
+        for (const QString& caption : captions)
+            if (!text.contains(caption) && !explainedOnTheDemonstration(*form, caption)) missing << caption;
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+    }
+
+    // The two CSV dialects every save dialog offers.
+    void namesTheCsvDialects()
+    {
+        const QString text = SectionText(HelpSource(), "csv");
+        QVERIFY(text.contains("Excel (русский)"));
+        QVERIFY(text.contains("RFC 4180"));
+    }
+
     void contentsLeadToTheirSections()
     {
-        QFile file(":/help/help.html");
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString html = QString::fromUtf8(file.readAll());
+        const QString html = HelpSource();
+        QVERIFY(!html.isEmpty());
         const QRegularExpression link(QStringLiteral("href=\"#(\\w+)\""));
         int links = 0;
         for (const QRegularExpressionMatch& match : link.globalMatch(html)) {

@@ -4,10 +4,12 @@
 
 #include "WindowFixture.hpp"
 
+#include "ReadoutLabel.hpp"
+
 #include "Defaults.hpp"
 #include "OptionsTab.hpp"
+#include "RunEngine.hpp"
 #include "SavedRun.hpp"
-#include "TextPort.hpp"
 
 #include <QLabel>
 #include <QListWidget>
@@ -24,15 +26,12 @@ using namespace MolvexTest;
 
 namespace {
 
-int Cycles(TMainForm& form) { return form.ViewCurrentCyclesLabel->text().toInt(); }
+int Cycles(TTestedForm& form) { return form.ViewCurrentCyclesLabel->text().toInt(); }
 
-bool IsClockReadout(TReadout readout)
-{
-    return readout == TReadout::ViewCurrentSysTimeLabel || readout == TReadout::ViewCurrentPowerLabel;
-}
+bool IsClockReadout(TReadout readout) { return readout == TReadout::WallClock || readout == TReadout::IterationRate; }
 
 // The run's whole state as its file would hold it, the wall clock left out.
-std::string StateText(const MolvexCore::Model& model, int method)
+std::string StateText(const MolvexCore::TModel& model, int method)
 {
     MolvexAnalysis::TSavedRun run = MolvexAnalysis::CaptureRun(model, method, 0);
     run.Accumulators.StartMoment = 0;
@@ -40,7 +39,7 @@ std::string StateText(const MolvexCore::Model& model, int method)
     return MolvexAnalysis::SavedRunText(run);
 }
 
-std::vector<std::string> FieldTexts(TMainForm& form)
+std::vector<std::string> FieldTexts(TTestedForm& form)
 {
     std::vector<std::string> texts;
     for (int k = 0; k <= static_cast<int>(TEditField::ViewSystemRdEdit); ++k)
@@ -149,7 +148,7 @@ private slots:
         TShownForm form;
         QTest::keyClick(form.form.get(), Qt::Key_F8);
         QVERIFY(!form->Run().Running);
-        std::unique_ptr<MolvexCore::Model> before;
+        std::unique_ptr<MolvexCore::TModel> before;
         int pausedAt = 0;
         bool runningIgnoresF8 = false;
         DuringRun(*form, [&] { Click(form->ViewStartButton); },
@@ -162,7 +161,7 @@ private slots:
                    },
                    [&] {
                        pausedAt = form->Model().Iteration;
-                       before = std::make_unique<MolvexCore::Model>(form->Model());
+                       before = std::make_unique<MolvexCore::TModel>(form->Model());
                        QTest::keyClick(form.form.get(), Qt::Key_F8);
                        return true;
                    },
@@ -174,13 +173,14 @@ private slots:
                    }});
         QVERIFY(runningIgnoresF8);
         QCOMPARE(form->Model().Iteration, pausedAt + 2); // counted when Stop ended the loop
-        TextPort port(0, false);
-        RunControl control(*before, port, ',');
-        control.CountIteration();
-        control.RunHeadlessIteration();
-        QCOMPARE(StateText(form->Model(), 0), StateText(*before, 0));
-        QCOMPARE(form->ViewCurrentMinRLabel->text(),
-                 QString::fromStdString(port.ReadoutText(TReadout::ViewCurrentMinRLabel)));
+        TRunEngine engine;
+        engine.Model() = *before;
+        engine.CountIteration();
+        engine.RunIteration();
+        QCOMPARE(StateText(form->Model(), 0), StateText(engine.Model(), 0));
+        QCOMPARE(
+            form->ViewCurrentMinRLabel->text(),
+            QString::fromStdString(ReadoutText(TReadout::MinDistance, engine.Readouts()[TReadout::MinDistance], ',')));
     }
 
     void buttonsFollowTheRun()
@@ -232,7 +232,7 @@ private slots:
         const auto saved = MolvexAnalysis::ReadSavedRun(path.toStdString());
         QCOMPARE(StateText(form->Model(), 1), StateText(
                                                   *[&] {
-                                                      auto model = std::make_unique<MolvexCore::Model>();
+                                                      auto model = std::make_unique<MolvexCore::TModel>();
                                                       MolvexAnalysis::RestoreRun(saved, *model);
                                                       return model;
                                                   }(),
@@ -253,7 +253,7 @@ private slots:
                        for (int k = 0; k < ReadoutCount; ++k)
                            if (!IsClockReadout(static_cast<TReadout>(k)))
                                windowReadouts
-                                   << form->findChild<QLabel*>(QString::fromUtf8(NameOf(static_cast<TReadout>(k))))
+                                   << form->findChild<QLabel*>(QString::fromUtf8(LabelNameOf(static_cast<TReadout>(k))))
                                           ->text();
                        return true;
                    }});
@@ -262,16 +262,17 @@ private slots:
         QCOMPARE(form->EditText(TEditField::ViewStartFullEkEdit), "1");
 
         // The same file without a window, for as many iterations as the window ran.
-        auto model = std::make_unique<MolvexCore::Model>();
-        MolvexAnalysis::RestoreRun(saved, *model);
-        TextPort port(1, false);
-        RunControl control(*model, port, ',');
-        while (model->Iteration <= pausedAt) control.RunHeadlessIteration();
+        TRunEngine engine;
+        MolvexAnalysis::RestoreRun(saved, engine.Model());
+        engine.SetParameters(saved.Parameters);
+        while (engine.Model().Iteration <= pausedAt) engine.RunIteration();
         QStringList headlessReadouts;
-        for (int k = 0; k < ReadoutCount; ++k)
-            if (!IsClockReadout(static_cast<TReadout>(k)))
-                headlessReadouts << QString::fromStdString(port.ReadoutText(static_cast<TReadout>(k)));
-        QCOMPARE(StateText(form->Model(), 1), StateText(*model, 1));
+        for (int k = 0; k < ReadoutCount; ++k) {
+            const auto readout = static_cast<TReadout>(k);
+            if (!IsClockReadout(readout))
+                headlessReadouts << QString::fromStdString(ReadoutText(readout, engine.Readouts()[readout], ','));
+        }
+        QCOMPARE(StateText(form->Model(), 1), StateText(engine.Model(), 1));
         QCOMPARE(windowReadouts, headlessReadouts);
         QVERIFY(pausedAt > saved.Accumulators.Iteration);
     }
@@ -308,7 +309,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath("good.molvexrun");
         TShownForm form;
-        auto model = std::make_unique<MolvexCore::Model>();
+        auto model = std::make_unique<MolvexCore::TModel>();
         MolvexCore::ApplyParameters(MolvexCore::DefaultParameters(), *model);
         model->Seed(3);
         model->SetupMolecules();

@@ -2,6 +2,8 @@
 
 #include "WindowFixture.hpp"
 
+#include "ReadoutLabel.hpp"
+
 #include "BitBtn.hpp"
 #include "ColorBox.hpp"
 #include "Defaults.hpp"
@@ -26,23 +28,23 @@ namespace {
         if (!QTest::qVerify(static_cast<bool>(condition), #condition, "", __FILE__, __LINE__)) return true;            \
     } while (false)
 
-QStringList ReadoutTexts(TMainForm& form)
+QStringList ReadoutTexts(TTestedForm& form)
 {
     QStringList texts;
     for (int k = 0; k < ReadoutCount; ++k)
-        texts << form.findChild<QLabel*>(QString::fromUtf8(NameOf(static_cast<TReadout>(k))))->text();
+        texts << form.findChild<QLabel*>(QString::fromUtf8(LabelNameOf(static_cast<TReadout>(k))))->text();
     return texts;
 }
 
-int Cycles(TMainForm& form) { return form.ViewCurrentCyclesLabel->text().toInt(); }
+int Cycles(TTestedForm& form) { return form.ViewCurrentCyclesLabel->text().toInt(); }
 
-bool ShowsRun(TMainForm& form)
+bool ShowsRun(TTestedForm& form)
 {
     return form.ViewMainPanel->isVisible() && !form.ViewStartPanel->isVisible() &&
            form.ViewStartButton->text() == "Стоп" && form.ViewStartButton->Kind() == TBitBtnKind::bkCancel;
 }
 
-bool ShowsIdle(TMainForm& form)
+bool ShowsIdle(TTestedForm& form)
 {
     return !form.ViewMainPanel->isVisible() && form.ViewStartPanel->isVisible() &&
            form.ViewStartButton->text() == "Старт" && form.ViewStartButton->Kind() == TBitBtnKind::bkYes &&
@@ -50,12 +52,12 @@ bool ShowsIdle(TMainForm& form)
 }
 
 // Starts a run with whatever the fields hold and stops it after a few iterations.
-void RunBriefly(TMainForm& form)
+void RunBriefly(TTestedForm& form)
 {
     DuringRun(form, [&] { Click(form.ViewStartButton); }, {[&] { return Cycles(form) >= 3; }});
 }
 
-void PressKey(TMainForm& form, Qt::Key key)
+void PressKey(TTestedForm& form, Qt::Key key)
 {
     QWidget* target = QApplication::focusWidget();
     QTest::keyClick(target ? target : &form, key);
@@ -64,7 +66,7 @@ void PressKey(TMainForm& form, Qt::Key key)
 // Keeps what the last iteration showed: its molecules and its readout values.
 class TLastIteration : public TRunObserver {
 public:
-    void IterationDone(const MolvexCore::Model& model, const TReadoutValues& readouts) override
+    void IterationDone(const MolvexCore::TModel& model, const TReadoutValues& readouts) override
     {
         molecules = model.Molecules;
         vessel = model.VesselSize;
@@ -72,7 +74,7 @@ public:
         iteration = model.Iteration;
     }
 
-    decltype(MolvexCore::Model::Molecules) molecules{};
+    decltype(MolvexCore::TModel::Molecules) molecules{};
     MolvexCore::Real vessel = 0;
     TReadoutValues values;
     std::int32_t iteration = 0;
@@ -103,7 +105,7 @@ QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RG
 // What differs between the last iteration and the window: its visible image, its readout
 // texts and, when `onScreen`, what the platform holds as flushed to the screen for both.
 // Empty when nothing does.
-QString Mismatch(TMainForm& form, const TLastIteration& last, bool onScreen)
+QString Mismatch(TTestedForm& form, const TLastIteration& last, bool onScreen)
 {
     const QImage frame = FullRedraw(last, form.Run().Display, form.palette());
     if (Rgb(form.ViewMainScreen->Canvas()) != frame) return "visible image";
@@ -112,7 +114,7 @@ QString Mismatch(TMainForm& form, const TLastIteration& last, bool onScreen)
         return "scene on the screen";
     for (int k = 0; k < ReadoutCount; ++k) {
         const auto readout = static_cast<TReadout>(k);
-        auto* label = form.findChild<QLabel*>(QString::fromUtf8(NameOf(readout)));
+        auto* label = form.findChild<QLabel*>(QString::fromUtf8(LabelNameOf(readout)));
         const QString text =
             QString::fromStdString(ReadoutText(readout, last.values[readout], form.Run().DecimalSeparator()));
         if (label->text() != text)
@@ -314,7 +316,7 @@ private slots:
         QFETCH(QString, halt);
         TLastIteration last;
         TShownForm form;
-        form->Run().AddObserver(last);
+        form->Engine().AddObserver(last);
         QString mismatch = "not checked";
         QStringList errors;
         form->ErrorReportHook = [&](const QString& text) {

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace MolvexAnalysis {
+namespace MolvexSim {
+
+using MolvexCore::Real;
 
 // molvex-sim's options for sweeps, single rows and the integrator test, as its parser reads them.
 struct TSweepCommandOptions {
@@ -47,7 +49,7 @@ struct TSimSettings {
     MolvexMain::TModelParameters Parameters;
     long long Iterations = 1000;
     std::optional<std::uint32_t> Seed;
-    const MolvexCore::Model* State = nullptr; // the model holding a --state file's molecules
+    const MolvexCore::TModel* State = nullptr; // the model holding a --state file's molecules
     bool Dump = false;
     TWrite Out;                                         // standard output
     std::function<TWrite(const std::string&)> OpenFile; // for --csv; throws when it cannot
@@ -59,17 +61,6 @@ struct TSimSettings {
 int RunSweepCommand(const TSweepCommandOptions& options, const TSimSettings& settings, int argc, char** argv);
 
 // NAME=FROM:TO:COUNT into the plan; throws TSweepError.
-void ParseSweepAxis(std::string_view text, TSweepPlan& plan);
+void ParseSweepAxis(std::string_view text, MolvexAnalysis::TSweepPlan& plan);
 
-// One argument in single quotes for a POSIX shell, a quote inside as '\''.
-std::string ShellQuoted(std::string_view argument);
-std::string ShellCommand(const std::vector<std::string>& arguments);
-
-// The molvex-sim arguments that repeat one run of a plan and print its row: a --set for every
-// parameter that differs from the defaults, the run's value, iterations, seed, average.
-std::vector<std::string> RunArguments(const TSweepPlan& plan, const TSweepRun& run);
-
-// The molvex-sim arguments of the same integrator test.
-std::vector<std::string> IntegratorTestArguments(const TIntegratorTestPlan& plan);
-
-} // namespace MolvexAnalysis
+} // namespace MolvexSim

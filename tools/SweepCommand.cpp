@@ -1,5 +1,7 @@
 #include "SweepCommand.hpp"
 
+#include "RunArguments.hpp"
+
 #include "Clock.hpp"
 #include "IntegratorTest.hpp"
 #include "QuotedText.hpp"
@@ -11,7 +13,9 @@
 #include <thread>
 #include <unistd.h>
 
-namespace MolvexAnalysis {
+namespace MolvexSim {
+
+using namespace MolvexAnalysis;
 
 namespace {
 
@@ -57,7 +61,7 @@ private:
     std::chrono::steady_clock::time_point last_;
 };
 
-std::shared_ptr<const std::vector<MolvexCore::TMoleculeState>> StateOf(const MolvexCore::Model* model)
+std::shared_ptr<const std::vector<MolvexCore::TMoleculeState>> StateOf(const MolvexCore::TModel* model)
 {
     if (model == nullptr) return nullptr;
     auto state = std::make_shared<std::vector<MolvexCore::TMoleculeState>>();
@@ -110,6 +114,10 @@ int RunSweep(const TSweepCommandOptions& options, const TSimSettings& settings, 
         std::this_thread::sleep_for(20ms);
     }
     sweep.Wait();
+    const TInvalidRuns invalid = CountInvalidRuns(sweep.FinishedRows());
+    if (invalid.Escaped > 0)
+        std::fprintf(stderr, "warning: molecules left the vessel in %d of %d runs (marked in the last column)\n",
+                     invalid.Escaped, sweep.RunCount());
     return 0;
 }
 
@@ -128,8 +136,8 @@ int RunRow(const TSweepCommandOptions& options, const TSimSettings& settings, st
     row.Result = *result;
     const TCsvFormat format(TCsvDialect::Standard, '.');
     settings.Out(format.DataLine(SweepFields(format, row)));
-    if (!row.Result.Fault.empty()) std::fprintf(stderr, "error: %s\n", row.Result.Fault.c_str());
-    return row.Result.Fault.empty() ? 0 : 1;
+    if (!row.Result.Valid()) std::fprintf(stderr, "error: %s\n", RunProblem(row.Result).c_str());
+    return row.Result.Valid() ? 0 : 1;
 }
 
 int RunIntegratorTest(const TSweepCommandOptions& options, const TSimSettings& settings)
@@ -165,74 +173,6 @@ void ParseSweepAxis(std::string_view text, TSweepPlan& plan)
     if (count < 1 || count > 1'000'000) throw TSweepError("COUNT in --sweep must be 1 to 1000000");
     plan.Count = static_cast<int>(count);
     CheckPlan(plan);
-}
-
-std::string ShellQuoted(std::string_view argument)
-{
-    std::string quoted = "'";
-    for (const char c : argument) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
-std::string ShellCommand(const std::vector<std::string>& arguments)
-{
-    std::string line;
-    for (const std::string& argument : arguments) {
-        if (!line.empty()) line += ' ';
-        line += ShellQuoted(argument);
-    }
-    return line;
-}
-
-namespace {
-
-// A --set for every parameter but `skip` that differs from the defaults.
-std::vector<std::string> SetArguments(const MolvexMain::TModelParameters& parameters, std::string_view skip)
-{
-    std::vector<std::string> arguments;
-    const MolvexMain::TModelParameters defaults = MolvexMain::DefaultParameters();
-    for (const MolvexMain::TParameterField& field : MolvexMain::ParameterFields) {
-        if (field.Name == skip) continue;
-        std::string value;
-        if (field.RealMember) {
-            const Real v = parameters.*field.RealMember;
-            const Real d = defaults.*field.RealMember;
-            if (RealText(v) == RealText(d)) continue;
-            value = RealText(v);
-        } else {
-            if (parameters.*field.IntegerMember == defaults.*field.IntegerMember) continue;
-            value = std::to_string(parameters.*field.IntegerMember);
-        }
-        arguments.insert(arguments.end(), {"--set", std::string(field.Name) + "=" + value});
-    }
-    return arguments;
-}
-
-} // namespace
-
-std::vector<std::string> RunArguments(const TSweepPlan& plan, const TSweepRun& run)
-{
-    std::vector<std::string> arguments = SetArguments(RunParameters(plan, run), plan.Name);
-    arguments.insert(arguments.end(), {"--iterations", std::to_string(plan.Iterations)});
-    if (plan.AverageFraction > 0) arguments.insert(arguments.end(), {"--average", RealText(plan.AverageFraction)});
-    arguments.insert(arguments.end(),
-                     {"--set", plan.Name + "=" + run.ValueText, "--seed", std::to_string(run.Seed), "--row"});
-    return arguments;
-}
-
-std::vector<std::string> IntegratorTestArguments(const TIntegratorTestPlan& plan)
-{
-    std::vector<std::string> arguments{"--integrator-test"};
-    const std::vector<std::string> sets = SetArguments(plan.Base, "");
-    arguments.insert(arguments.end(), sets.begin(), sets.end());
-    arguments.insert(arguments.end(),
-                     {"--iterations", std::to_string(plan.Iterations), "--seed", std::to_string(plan.Seed)});
-    return arguments;
 }
 
 int RunSweepCommand(const TSweepCommandOptions& options, const TSimSettings& settings, int argc, char** argv)
@@ -285,4 +225,4 @@ int RunSweepCommand(const TSweepCommandOptions& options, const TSimSettings& set
     }
 }
 
-} // namespace MolvexAnalysis
+} // namespace MolvexSim

@@ -1,0 +1,48 @@
+#pragma once
+
+// A run without a window, as molvex-sim runs one: the parameters, a fixed seed, the set-up, and
+// the engine's iterations. Tests that measure what a run shows start here.
+
+#include "FloatFault.hpp"
+#include "ModelParameters.hpp"
+#include "RunEngine.hpp"
+
+#include <cstdint>
+#include <functional>
+
+class THeadlessRun {
+public:
+    // Called after every iteration's readouts, with the model as the next iteration starts from it.
+    using TEachIteration = std::function<void(const MolvexCore::TModel&, const MolvexMain::TReadoutValues&)>;
+
+    THeadlessRun(const MolvexMain::TModelParameters& parameters, std::uint32_t seed)
+    {
+        engine_.SetParameters(parameters);
+        engine_.AddObserver(forward_);
+        engine_.Begin(seed);
+    }
+
+    void Run(std::int32_t iterations, TEachIteration each = {})
+    {
+        forward_.each = std::move(each);
+        for (std::int32_t k = 0; k < iterations; ++k) engine_.RunIteration();
+        forward_.each = {};
+    }
+
+    const MolvexCore::TModel& Model() const { return engine_.Model(); }
+    // Those of the last iteration (all 0 after none).
+    const MolvexMain::TReadoutValues& Readouts() const { return engine_.Readouts(); }
+
+private:
+    struct TForward final : MolvexMain::TRunObserver {
+        TEachIteration each;
+        void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override
+        {
+            if (!each) return;
+            each(model, readouts);
+            // The test's own arithmetic must leave no flag for the model's next check.
+            MolvexCore::ClearFloatFaults();
+        }
+    } forward_;
+    MolvexMain::TRunEngine engine_;
+};
