@@ -6,6 +6,7 @@
 #include "RunEngine.hpp"
 #include "VesselEscapes.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -127,6 +128,13 @@ std::int32_t AveragedIterations(std::int32_t iterations, Real fraction)
 std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters, const TRunStart& start,
                                   std::int32_t iterations, Real averageFraction, std::stop_token stop)
 {
+    return RunOnce(parameters, start, iterations, averageFraction, stop, {});
+}
+
+std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters, const TRunStart& start,
+                                  std::int32_t iterations, Real averageFraction, std::stop_token stop,
+                                  const TRunOutputs& outputs)
+{
     MolvexMain::TRunEngine engine;
     engine.SetParameters(parameters);
     MolvexCore::TModel& model = engine.Model();
@@ -138,6 +146,7 @@ std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters
     if (averaged) engine.AddObserver(means);
     TVesselEscapes escapes;
     engine.AddObserver(escapes);
+    if (outputs.Recorder != nullptr) engine.AddObserver(*outputs.Recorder);
 
     TRunResult result;
     try {
@@ -153,6 +162,7 @@ std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters
         }
         result.Averaged = averaged;
         result.Readouts = averaged ? means.Means() : engine.Readouts();
+        if (outputs.Finished) outputs.Finished(engine);
     } catch (const std::exception& fault) {
         result.Fault = fault.what();
         result.Readouts = engine.Readouts();
@@ -175,8 +185,20 @@ void CheckPlan(const TSweepPlan& plan)
     RealField(plan.Name);
     if (plan.Count < 1 || plan.Count > 1'000'000) throw TSweepError("the number of points must be 1 to 1000000");
     if (plan.Repeats < 1 || plan.Repeats > 1'000'000) throw TSweepError("the number of repeats must be 1 to 1000000");
-    if (static_cast<long long>(plan.Count) * plan.Repeats > 10'000'000)
-        throw TSweepError("more than 10000000 runs in one sweep");
+    long long runs = static_cast<long long>(plan.Count) * plan.Repeats;
+    std::vector<std::string_view> names{plan.Name};
+    for (const TSweepAxis& axis : plan.MoreAxes) {
+        RealField(axis.Name);
+        if (std::find(names.begin(), names.end(), axis.Name) != names.end())
+            throw TSweepError(QuotedForMessage(axis.Name) + " is swept twice");
+        names.push_back(axis.Name);
+        if (axis.Count < 1 || axis.Count > 1'000'000) throw TSweepError("the number of points must be 1 to 1000000");
+        if (!std::isfinite(axis.From) || !std::isfinite(axis.To)) throw TSweepError("the range must be finite");
+        // Checked as it grows, so that the product cannot overflow.
+        runs *= axis.Count;
+        if (runs > 10'000'000) break;
+    }
+    if (runs > 10'000'000) throw TSweepError("more than 10000000 runs in one sweep");
     if (plan.Iterations < 0) throw TSweepError("the number of iterations must not be negative");
     if (!(plan.AverageFraction >= 0 && plan.AverageFraction <= 1))
         throw TSweepError("the averaged fraction must be 0 to 1");
@@ -185,22 +207,45 @@ void CheckPlan(const TSweepPlan& plan)
         throw TSweepError("the start state must hold 100 molecules");
 }
 
+namespace {
+
+// Point k of an axis; the run takes the value its command line carries, so that the line
+// repeats it exactly.
+std::string AxisValueText(Real from, Real to, int count, int point)
+{
+    Real value = from;
+    if (point == count - 1)
+        value = to;
+    else if (point > 0)
+        value = from + (to - from) * point / (count - 1);
+    return RealText(value);
+}
+
+} // namespace
+
 std::vector<TSweepRun> PlanRuns(const TSweepPlan& plan)
 {
     CheckPlan(plan);
     std::vector<TSweepRun> runs;
-    runs.reserve(static_cast<std::size_t>(plan.Count) * static_cast<std::size_t>(plan.Repeats));
-    for (int point = 0; point < plan.Count; ++point) {
-        Real value = plan.From;
-        if (point == plan.Count - 1)
-            value = plan.To;
-        else if (point > 0)
-            value = plan.From + (plan.To - plan.From) * point / (plan.Count - 1);
-        // The run takes the value its command line carries, so that the line repeats it exactly.
-        const std::string text = RealText(value);
-        value = ParseValue(text, plan.Name);
+    int points = plan.Count;
+    for (const TSweepAxis& axis : plan.MoreAxes) points *= axis.Count;
+    runs.reserve(static_cast<std::size_t>(points) * static_cast<std::size_t>(plan.Repeats));
+    for (int point = 0; point < points; ++point) {
+        // The point's index in mixed radix, the last axis the fastest digit.
+        std::vector<std::string> more(plan.MoreAxes.size());
+        std::vector<Real> moreValues(plan.MoreAxes.size());
+        int rest = point;
+        for (std::size_t a = plan.MoreAxes.size(); a-- > 0;) {
+            const TSweepAxis& axis = plan.MoreAxes[a];
+            more[a] = AxisValueText(axis.From, axis.To, axis.Count, rest % axis.Count);
+            moreValues[a] = ParseValue(more[a], axis.Name);
+            rest /= axis.Count;
+        }
+        const std::string text = AxisValueText(plan.From, plan.To, plan.Count, rest);
+        const Real value = ParseValue(text, plan.Name);
         for (int repeat = 0; repeat < plan.Repeats; ++repeat)
-            runs.push_back({point, text, value, plan.FirstSeed + static_cast<std::uint32_t>(repeat)});
+            runs.push_back({point, text, value, plan.FirstSeed + static_cast<std::uint32_t>(repeat),
+                            static_cast<int>(runs.size()), more, moreValues});
     }
     return runs;
 }
@@ -209,6 +254,8 @@ MolvexMain::TModelParameters RunParameters(const TSweepPlan& plan, const TSweepR
 {
     MolvexMain::TModelParameters parameters = plan.Base;
     parameters.*RealField(plan.Name).RealMember = run.Value;
+    for (std::size_t a = 0; a < plan.MoreAxes.size() && a < run.MoreValues.size(); ++a)
+        parameters.*RealField(plan.MoreAxes[a].Name).RealMember = run.MoreValues[a];
     return parameters;
 }
 
@@ -269,6 +316,42 @@ std::vector<std::string> SweepFields(const TCsvFormat& format, const TSweepRow& 
         fields.push_back(row.Result.Averaged ? format.Number(v) : format.Readout(readout, v));
     }
     fields.push_back(RunProblem(row.Result));
+    return fields;
+}
+
+namespace {
+
+std::string WithSeparator(std::string text, char separator)
+{
+    if (separator != '.')
+        for (char& c : text)
+            if (c == '.') c = separator;
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> SweepHeader(const TSweepLayout& layout)
+{
+    std::vector<std::string> names{layout.Keys ? "task" : "Задача"};
+    names.insert(names.end(), layout.Names.begin(), layout.Names.end());
+    names.emplace_back(layout.Keys ? "seed" : "Зерно");
+    for (const TReadout readout : SweepReadouts)
+        names.emplace_back(layout.Keys ? MolvexMain::NameOf(readout) : MolvexMain::CaptionOf(readout));
+    names.emplace_back(layout.Keys ? "fault" : "Ошибка");
+    names.emplace_back(layout.Keys ? "sweep" : "Прогон");
+    return names;
+}
+
+std::vector<std::string> SweepFields(const TCsvFormat& format, const TSweepLayout& layout, const TSweepRow& row)
+{
+    std::vector<std::string> fields{std::to_string(row.Run.Task)};
+    const std::vector<std::string> legacy = SweepFields(format, row);
+    fields.push_back(legacy.front());
+    for (const std::string& text : row.Run.MoreValueTexts)
+        fields.push_back(WithSeparator(text, format.DecimalSeparator()));
+    fields.insert(fields.end(), legacy.begin() + 1, legacy.end());
+    fields.push_back(layout.Identity);
     return fields;
 }
 

@@ -4,10 +4,12 @@
 #include "ParallelRuns.hpp"
 #include "Parameters.hpp"
 #include "Readouts.hpp"
+#include "RunEngine.hpp"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -78,8 +80,27 @@ std::string RunProblem(const TRunResult& result);
 std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters, const TRunStart& start,
                                   std::int32_t iterations, Real averageFraction, std::stop_token stop = {});
 
+// A single run's own outputs besides its row: an observer that records it (notified after the
+// run's own, so it changes nothing), and what to do with the engine after the last iteration
+// when the run neither faulted nor was stopped.
+struct TRunOutputs {
+    MolvexMain::TRunObserver* Recorder = nullptr;
+    std::function<void(const MolvexMain::TRunEngine&)> Finished;
+};
+std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters, const TRunStart& start,
+                                  std::int32_t iterations, Real averageFraction, std::stop_token stop,
+                                  const TRunOutputs& outputs);
+
 // The iterations whose readouts are averaged: the last ceil(F N), at least one.
 std::int32_t AveragedIterations(std::int32_t iterations, Real fraction);
+
+// One more parameter of a grid: Count values from From to To, spaced as the first axis's.
+struct TSweepAxis {
+    std::string Name;
+    Real From = 0;
+    Real To = 0;
+    int Count = 1;
+};
 
 // Points x seeds, the repeats of a point together.
 struct TSweepPlan {
@@ -95,13 +116,19 @@ struct TSweepPlan {
     std::uint32_t FirstSeed = 1;
     Real AverageFraction = 0.5L; // 0: final readouts
     std::shared_ptr<const std::vector<MolvexCore::TMoleculeState>> State;
+    // A grid's further axes: the product of all ranges, the first axis (Name) varying slowest,
+    // each of these faster than the one before it, the repeats fastest of all.
+    std::vector<TSweepAxis> MoreAxes;
 };
 
 struct TSweepRun {
-    int Point = 0;
+    int Point = 0;         // the grid point, counted as the runs are
     std::string ValueText; // RealText of Value
     Real Value = 0;
     std::uint32_t Seed = 0;
+    int Task = 0;                            // the run's place in the plan's order
+    std::vector<std::string> MoreValueTexts; // one per further axis
+    std::vector<Real> MoreValues;
 };
 
 struct TSweepRow {
@@ -147,6 +174,18 @@ private:
 // The CSV of a sweep: the parameter's value, the seed, the readouts, the fault.
 std::vector<std::string> SweepHeader(std::string_view name);
 std::vector<std::string> SweepFields(const TCsvFormat& format, const TSweepRow& row);
+
+// The table of a grid or of a sweep whose rows are run one per task: the task index first, the
+// value of every swept parameter, the seed, the readouts, the fault, and last the sweep's
+// identity ("ID/N", N the number of runs) so that rows from elsewhere can be put together and
+// checked. Keys instead of captions for the readouts give stable ASCII names.
+struct TSweepLayout {
+    std::vector<std::string> Names; // the swept parameters, the first axis first
+    bool Keys = false;
+    std::string Identity; // "ID/N"
+};
+std::vector<std::string> SweepHeader(const TSweepLayout& layout);
+std::vector<std::string> SweepFields(const TCsvFormat& format, const TSweepLayout& layout, const TSweepRow& row);
 // A whole file: preamble, header, one line per row.
 std::string SweepCsv(const TCsvFormat& format, std::string_view name, const std::vector<TSweepRow>& rows);
 

@@ -10,6 +10,7 @@ enum TExitStatus : int {
     ExitFault = 1,       // a floating-point fault ended the run
     ExitBadInput = 2,    // a bad command line or input file: nothing was run
     ExitWriteFailed = 3, // an output was not written in full
+    ExitInterrupted = 4, // SIGINT or SIGTERM ended a sweep or a task between iterations
 };
 
 struct TExitStatusText {
@@ -22,6 +23,8 @@ inline constexpr TExitStatusText ExitStatusTexts[] = {
     {ExitFault, "a floating-point fault ended the run; the readouts show where, the message is on stderr"},
     {ExitBadInput, "a bad command line or input file; nothing was run"},
     {ExitWriteFailed, "an output could not be written in full (the cause is on stderr); this status wins over 0 and 1"},
+    {ExitInterrupted, "SIGINT or SIGTERM stopped a sweep or a --task between iterations: a sweep wrote the rows it "
+                      "finished, its --csv table keeps its .part name, a task wrote no row"},
 };
 
 } // namespace MolvexSim

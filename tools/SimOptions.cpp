@@ -15,18 +15,40 @@ const TSimOption Options[] = {
     {"--dump", "", "after the readouts, print every molecule and the accumulators in %La", nullptr},
     {"--csv", "FILE",
      "write the run's readouts to FILE as CSV (RFC 4180): iteration 1, every K-th after it and the last; "
-     "with --sweep, the sweep's table instead of standard output",
+     "with --sweep, the sweep's table instead of standard output; with --task, the task's run, {task} in FILE "
+     "standing for its index; FILE is written as FILE.part and renamed when complete",
      nullptr},
     {"--every", "K", "with --csv: a row every K iterations, 1 to 2147483647", [] { return std::string("1"); }},
     {"--sweep", "NAME=FROM:TO:COUNT",
      "run COUNT values of the real parameter NAME from FROM to TO, every other option applied to each run, and "
-     "print one CSV row per run",
+     "print one CSV row per run; repeated, the grid of every combination, the first --sweep varying slowest, and "
+     "each row starts with its task index",
      nullptr},
     {"--repeat", "R", "with --sweep: R runs a value, seeds S to S+R-1 from --seed S", [] { return std::string("1"); }},
     {"--jobs", "J", "with --sweep or --integrator-test: run on J threads",
      [] { return std::string("the number of cores"); }},
     {"--average", "F", "with --sweep or --row: the readouts' means over the last fraction F of each run", nullptr},
-    {"--list", "", "with --sweep: print one shell-quoted command per run instead of running", nullptr},
+    {"--list", "",
+     "with --sweep: print one shell-quoted command per run instead of running (--task K for a grid or with "
+     "--columns keys)",
+     nullptr},
+    {"--count", "", "with --sweep: print the number of runs, the tasks 0 to N-1", nullptr},
+    {"--task", "K",
+     "with --sweep: run only the K-th run (0-based, the order of the table and of --list) and print it as a table "
+     "of one row for --merge",
+     nullptr},
+    {"--merge", "FILE...",
+     "join the outputs of a sweep's --task runs into its table in task order; every later argument is a FILE; "
+     "refuses a task missing or given twice and rows of another sweep",
+     nullptr},
+    {"--columns", "captions|keys",
+     "the table's column names: Russian captions, or stable ASCII keys with the task index and the sweep's "
+     "identity (version and parameters) in every row; with --row, keys report every --set",
+     [] { return std::string("captions"); }},
+    {"--meta", "FILE",
+     "with --sweep or --row: write FILE as JSON with the version, every parameter, the seeds, the sweep and the "
+     "command line; with --task, {task} in FILE stands for its index",
+     nullptr},
     {"--row", "", "print the run's result as one CSV row of the sweep's table, for the last --set's parameter",
      nullptr},
     {"--header", "", "print the header line of the sweep's table and exit", nullptr},
@@ -35,7 +57,10 @@ const TSimOption Options[] = {
      "Verlet's time reversal",
      nullptr},
     {"--preset", "FILE", "set every parameter from a preset file (a later --set changes one)", nullptr},
-    {"--save", "FILE", "after the run, write its whole state to FILE for --resume (not after a fault)", nullptr},
+    {"--save", "FILE",
+     "after the run, write its whole state to FILE for --resume (not after a fault); with --task, {task} in FILE "
+     "stands for its index",
+     nullptr},
     {"--resume", "FILE",
      "continue the run saved in FILE instead of the set-up, with its parameters, generator and molecules", nullptr},
     {"--help", "", "print this help and exit", nullptr},

@@ -5,6 +5,7 @@
 #include "FloatFault.hpp"
 #include "Model.hpp"
 #include "Parameters.hpp"
+#include "PartFile.hpp"
 #include "Preset.hpp"
 #include "QuotedText.hpp"
 #include "RealText.hpp"
@@ -132,7 +133,7 @@ Options ParseOptions(int argc, char** argv)
         } else if (arg == "--set") {
             const std::string assignment = next();
             SetParameter(assignment, options.parameters);
-            options.sweep.LastSet = assignment;
+            options.sweep.Sets.push_back(assignment);
         } else if (arg == "--iterations") {
             options.iterations = ParseInteger("--iterations", next(), 0, 0x7fffffff);
         } else if (arg == "--seed") {
@@ -143,19 +144,19 @@ Options ParseOptions(int argc, char** argv)
         } else if (arg == "--dump") {
             options.dump = true;
         } else if (arg == "--sweep") {
-            options.sweep.Sweep = next();
+            options.sweep.Sweeps.push_back(next());
             options.sweep.Own(at, k);
         } else if (arg == "--repeat") {
             options.sweep.Repeats = ParseInteger("--repeat", next(), 1, 1000000);
             options.sweep.Own(at, k);
         } else if (arg == "--jobs") {
             options.sweep.Jobs = ParseInteger("--jobs", next(), 1, 1024);
-            options.sweep.Own(at, k);
+            options.sweep.OwnWhole(at, k);
         } else if (arg == "--average") {
             options.sweep.Average = ParseReal("--average", next());
         } else if (arg == "--list") {
             options.sweep.List = true;
-            options.sweep.Own(at, k);
+            options.sweep.OwnWhole(at, k);
         } else if (arg == "--row") {
             options.sweep.Row = true;
         } else if (arg == "--header") {
@@ -165,9 +166,29 @@ Options ParseOptions(int argc, char** argv)
         } else if (arg == "--csv") {
             options.csvFile = next();
             options.sweep.CsvFile = options.csvFile;
-            options.sweep.Own(at, k);
+            options.sweep.OwnWhole(at, k);
         } else if (arg == "--every") {
             options.csvEvery = ParseInteger("--every", next(), 1, 0x7fffffff);
+            options.sweep.CsvEvery = options.csvEvery;
+        } else if (arg == "--task") {
+            options.sweep.Task = ParseInteger("--task", next(), 0, 9999999);
+        } else if (arg == "--count") {
+            options.sweep.Count = true;
+            options.sweep.OwnWhole(at, k);
+        } else if (arg == "--columns") {
+            const std::string columns = next();
+            if (columns != "keys" && columns != "captions")
+                throw TUsageError(BadValue("--columns", columns) + " (allowed: captions, keys)");
+            options.sweep.Keys = columns == "keys";
+        } else if (arg == "--meta") {
+            options.sweep.MetaFile = next();
+            options.sweep.OwnWhole(at, k);
+        } else if (arg == "--merge") {
+            // Every argument after it is a file to merge.
+            std::vector<std::string> files;
+            if (attached) files.push_back(*attached);
+            while (k + 1 < argc) files.emplace_back(argv[++k]);
+            options.sweep.MergeFiles = files;
         } else if (arg == "--preset") {
             try {
                 options.parameters = MolvexAnalysis::ReadPreset(next()).Parameters;
@@ -178,6 +199,7 @@ Options ParseOptions(int argc, char** argv)
             options.resumeFile = next();
         } else if (arg == "--save") {
             options.saveFile = next();
+            options.sweep.SaveFile = options.saveFile;
         } else {
             throw TUsageError("unknown option " + MolvexAnalysis::QuotedForMessage(arg));
         }
@@ -263,19 +285,16 @@ int main(int argc, char** argv)
         return MolvexSim::ExitBadInput;
     }
     if (options.sweep.Active()) {
-        if (options.resumeFile || options.saveFile) {
+        if (options.resumeFile) {
             std::fprintf(stderr, "error: --resume and --save belong to a single run: not with --sweep, --row, "
                                  "--header or --integrator-test\n");
             return MolvexSim::ExitBadInput;
         }
-        if (options.csvEvery != 1) {
-            std::fprintf(stderr, "error: --every samples a single run's recording: not with --sweep, --row, --header "
-                                 "or --integrator-test\n");
-            return MolvexSim::ExitBadInput;
-        }
         std::optional<MolvexSim::TCheckedOutput> csv;
+        std::string csvPart;
         const auto openCsv = [&](const std::string& path) -> MolvexSim::TWrite {
-            std::FILE* file = std::fopen(path.c_str(), "wb");
+            csvPart = MolvexSim::PartName(path);
+            std::FILE* file = std::fopen(csvPart.c_str(), "wb");
             if (file == nullptr)
                 throw MolvexAnalysis::TSweepError("cannot write " + MolvexAnalysis::QuotedForMessage(path) + ": " +
                                                   std::strerror(errno));
@@ -288,6 +307,12 @@ int main(int argc, char** argv)
                                                  [&](std::string_view text) { out.Write(text); }, openCsv},
                                                 argc, argv);
         if (csv) status = Finish(*csv, status);
+        // The table gets its name only when whole.
+        if (csv && status == MolvexSim::ExitDone && !MolvexSim::CommitPart(csvPart, *options.csvFile)) {
+            std::fprintf(stderr, "error: cannot name CSV file %s: %s\n",
+                         MolvexAnalysis::QuotedForMessage(*options.csvFile).c_str(), std::strerror(errno));
+            status = MolvexSim::ExitWriteFailed;
+        }
         return Finish(out, status);
     }
     if (options.resumeFile) {

@@ -232,7 +232,7 @@ TEST_P(SweepRefusal, ExitsTwoWithItsMessage)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SweepRefusal,
     testing::Values(TRefusal{"ListWithoutSweep", {"--list"}, "belong to --sweep"},
-                    TRefusal{"CsvWithRow", {"--set", "R0=1", "--row", "--csv", "x.csv"}, "--csv records"},
+                    TRefusal{"CsvWithHeader", {"--set", "R0=1", "--header", "--csv", "x.csv"}, "--csv records"},
                     TRefusal{"ResumeInASweep", {"--sweep", "R0=1:2:2", "--resume", "x.run"}, "--resume and --save"},
                     TRefusal{"EveryInASweep", {"--sweep", "R0=1:2:2", "--csv", "x.csv", "--every", "5"}, "--every"},
                     TRefusal{"RowInASweep", {"--sweep", "R0=1:2:2", "--row"}, "--row prints one run"},
