@@ -4,14 +4,18 @@
 
 #include "RunArguments.hpp"
 
+#include "SimProcess.hpp"
 #include "TestRows.hpp"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +23,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -45,6 +50,8 @@ Output Shell(const std::vector<std::string>& arguments, const std::string& tail 
     output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return output;
 }
+
+std::string ShellQuotedPath(const std::string& path) { return MolvexAnalysis::ShellQuoted(path); }
 
 std::vector<std::string> Sim(std::vector<std::string> arguments)
 {
@@ -231,23 +238,41 @@ TEST_P(SweepRefusal, ExitsTwoWithItsMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SweepRefusal,
-    testing::Values(TRefusal{"ListWithoutSweep", {"--list"}, "belong to --sweep"},
-                    TRefusal{"CsvWithHeader", {"--set", "R0=1", "--header", "--csv", "x.csv"}, "--csv records"},
-                    TRefusal{"ResumeInASweep", {"--sweep", "R0=1:2:2", "--resume", "x.run"}, "--resume and --save"},
-                    TRefusal{"EveryInASweep", {"--sweep", "R0=1:2:2", "--csv", "x.csv", "--every", "5"}, "--every"},
-                    TRefusal{"RowInASweep", {"--sweep", "R0=1:2:2", "--row"}, "--row prints one run"},
-                    TRefusal{"RowWithoutSet", {"--row"}, "last --set"},
-                    TRefusal{"AverageZero", {"--sweep", "R0=1:2:2", "--average", "0"}, "--average wants"},
-                    TRefusal{"AverageNotANumber", {"--sweep", "R0=1:2:2", "--average", "half"}, "--average"},
-                    TRefusal{"NoJobs", {"--sweep", "R0=1:2:2", "--jobs", "0"}, "--jobs"},
-                    TRefusal{"ChoiceSwept", {"--sweep", "Method=0:2:3"}, "is a choice"},
-                    TRefusal{"BadAxis", {"--sweep", "R0=1:2"}, "NAME=FROM:TO:COUNT"},
-                    TRefusal{"DumpInASweep", {"--sweep", "R0=1:2:2", "--dump"}, "--dump"},
-                    TRefusal{"UnwritableCsv",
-                             {"--sweep", "R0=1:2:1", "--iterations", "1", "--csv", "/nonexistent/x.csv"},
-                             "cannot write"},
-                    TRefusal{
-                        "IntegratorTestWithSweep", {"--integrator-test", "--sweep", "R0=1:2:2"}, "--integrator-test"}),
+    testing::Values(
+        TRefusal{"ListWithoutSweep", {"--list"}, "belong to --sweep"},
+        TRefusal{"CsvWithHeader", {"--set", "R0=1", "--header", "--csv", "x.csv"}, "--csv records"},
+        TRefusal{"ResumeInASweep", {"--sweep", "R0=1:2:2", "--resume", "x.run"}, "--resume and --save"},
+        TRefusal{"EveryInASweep", {"--sweep", "R0=1:2:2", "--csv", "x.csv", "--every", "5"}, "--every"},
+        TRefusal{"RowInASweep", {"--sweep", "R0=1:2:2", "--row"}, "--row prints one run"},
+        TRefusal{"RowWithoutSet", {"--row"}, "last --set"},
+        TRefusal{"AverageZero", {"--sweep", "R0=1:2:2", "--average", "0"}, "--average wants"},
+        TRefusal{"AverageNotANumber", {"--sweep", "R0=1:2:2", "--average", "half"}, "--average"},
+        TRefusal{"NoJobs", {"--sweep", "R0=1:2:2", "--jobs", "0"}, "--jobs"},
+        TRefusal{"ChoiceSwept", {"--sweep", "Method=0:2:3"}, "is a choice"},
+        TRefusal{"BadAxis", {"--sweep", "R0=1:2"}, "NAME=FROM:TO:COUNT"},
+        TRefusal{"DumpInASweep", {"--sweep", "R0=1:2:2", "--dump"}, "--dump"},
+        TRefusal{"UnwritableCsv",
+                 {"--sweep", "R0=1:2:1", "--iterations", "1", "--csv", "/nonexistent/x.csv"},
+                 "cannot write"},
+        TRefusal{"IntegratorTestWithSweep", {"--integrator-test", "--sweep", "R0=1:2:2"}, "--integrator-test"},
+        TRefusal{"SameNameSweptTwice", {"--sweep", "R0=1:2:2", "--sweep", "R0=3:4:2"}, "swept twice"},
+        TRefusal{"TaskPastTheEnd", {"--sweep", "R0=1:2:2", "--repeat", "2", "--task", "4"}, "0 to 3"},
+        TRefusal{"NegativeTask", {"--sweep", "R0=1:2:2", "--task", "-1"}, "--task"},
+        TRefusal{"TaskWithoutSweep", {"--task", "0"}, "belong to --sweep"},
+        TRefusal{"CountWithoutSweep", {"--count"}, "belong to --sweep"},
+        TRefusal{"TaskWithJobs", {"--sweep", "R0=1:2:2", "--task", "0", "--jobs", "2"}, "--jobs"},
+        TRefusal{
+            "OtherPlaceholder", {"--sweep", "R0=1:2:2", "--task", "0", "--csv", "r-{seed}.csv"}, "only placeholder"},
+        TRefusal{"StrayBrace", {"--sweep", "R0=1:2:2", "--task", "0", "--save", "r-{task.run"}, "only placeholder"},
+        TRefusal{
+            "TaskFilesWithoutTheirIndex", {"--sweep", "R0=1:2:2", "--task", "0", "--csv", "r.csv"}, "wants {task}"},
+        TRefusal{"TaskPlaceholderInARow", {"--set", "R0=1", "--row", "--csv", "r-{task}.csv"}, "there is no --task"},
+        TRefusal{"SaveInAWholeSweep", {"--sweep", "R0=1:2:2", "--save", "x.run"}, "--save goes with --task"},
+        TRefusal{"MergeWithASweep", {"--sweep", "R0=1:2:2", "--merge", "a.csv"}, "--merge takes only"},
+        TRefusal{"MergeOfNothing", {"--merge"}, "--merge wants"},
+        TRefusal{"MergeOfAMissingFile", {"--merge", "/nonexistent/row.csv"}, "cannot read"},
+        TRefusal{"UnknownColumns", {"--sweep", "R0=1:2:2", "--columns", "english"}, "--columns"},
+        TRefusal{"MetaWithoutARun", {"--set", "R0=1", "--header", "--meta", "m.json"}, "--meta"}),
     TestRows::RowName);
 
 struct TAxisCase {
@@ -286,5 +311,328 @@ INSTANTIATE_TEST_SUITE_P(
                     TAxisCase{"BadFrom", "R0=x:2:3", "FROM"}, TAxisCase{"BadCount", "R0=1:2:2.5", "COUNT"},
                     TAxisCase{"ZeroCount", "R0=1:2:0", "COUNT"}, TAxisCase{"Choice", "FormKind=0:1:2", "choice"}),
     TestRows::RowName);
+
+// A grid of two parameters, small enough to run every task as its own process.
+const std::vector<std::string> GridArguments{"--sweep", "StartEk=0.5:2:2", "--sweep", "R0=3e-8:4e-8:3", "--repeat",
+                                             "2",       "--seed",          "5",       "--iterations",   "15"};
+
+TEST(SweepGrid, RowsHoldTheTaskAndEveryValueTheFirstAxisSlowest)
+{
+    const Output count = Shell(Sim(With(GridArguments, {"--count"})));
+    EXPECT_EQ(count.text, "12\n");
+    const Output table = Shell(Sim(GridArguments));
+    ASSERT_EQ(table.status, 0);
+    const auto lines = SplitLines(table.text);
+    ASSERT_EQ(lines.size(), 13u);
+    const auto header = SplitFields(lines[0]);
+    EXPECT_EQ(header[0], "\"Задача\"");
+    EXPECT_EQ(header[1], "\"StartEk\"");
+    EXPECT_EQ(header[2], "\"R0\"");
+    EXPECT_EQ(header.back(), "\"Прогон\"");
+    const char* expected[][4] = {
+        {"0", "0.5", "3e-08", "5"}, {"1", "0.5", "3e-08", "6"}, {"2", "0.5", "3.5000000000000000002e-08", "5"},
+        {"5", "0.5", "4e-08", "6"}, {"6", "2", "3e-08", "5"},   {"11", "2", "4e-08", "6"}};
+    for (const auto& row : expected) {
+        const auto fields = SplitFields(lines[static_cast<std::size_t>(std::stoi(row[0])) + 1]);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(fields[static_cast<std::size_t>(k)], row[k]) << lines[1];
+    }
+    // A row is the single run of its values: the same readouts as --row with both --set.
+    const auto grid = SplitFields(lines[6]);
+    const Output single = Shell(Sim({"--iterations", "15", "--set", "StartEk=" + grid[1], "--set", "R0=" + grid[2],
+                                     "--seed", grid[3], "--row", "--columns", "keys"}));
+    ASSERT_EQ(single.status, 0);
+    const std::vector<std::string> middle(grid.begin() + 1, grid.end() - 1);
+    EXPECT_EQ(SplitFields(SplitLines(single.text)[0]), middle);
+}
+
+TEST(SweepGrid, KeysAreAsciiAndTheCaptionsStayTheDefault)
+{
+    const Output keys = Shell(Sim({"--sweep", "R0=3e-8:4e-8:2", "--header", "--columns", "keys"}));
+    const Output captions = Shell(Sim({"--sweep", "R0=3e-8:4e-8:2", "--header"}));
+    EXPECT_TRUE(std::all_of(keys.text.begin(), keys.text.end(), [](char c) { return c > 0; })) << keys.text;
+    const auto fields = SplitFields(SplitLines(keys.text)[0]);
+    EXPECT_EQ(fields.front(), "\"task\"");
+    EXPECT_NE(std::find(fields.begin(), fields.end(), "\"TotalEk\""), fields.end());
+    EXPECT_EQ(fields.back(), "\"sweep\"");
+    EXPECT_EQ(SplitFields(SplitLines(captions.text)[0])[1], "\"Зерно\"");
+    const Output row = Shell(Sim({"--set", "R0=3e-8", "--set", "StartEk=2", "--header", "--columns", "keys"}));
+    EXPECT_EQ(SplitFields(SplitLines(row.text)[0])[1], "\"StartEk\"");
+}
+
+struct TMergeLayout {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
+class SweepTasks : public testing::TestWithParam<TMergeLayout> {};
+
+// What a job array does: every task as its own process, its row to its own file, and the files
+// merged in whatever order the shell lists them.
+TEST_P(SweepTasks, MergedTaskFilesAreTheWholeSweepByteForByte)
+{
+    const MolvexTest::TSimFolder folder;
+    const std::vector<std::string>& arguments = GetParam().arguments;
+    const Output whole = Shell(Sim(arguments));
+    ASSERT_EQ(whole.status, 0);
+    const int count = std::stoi(Shell(Sim(With(arguments, {"--count"}))).text);
+    std::vector<std::string> merge{"--merge"};
+    for (int task = count - 1; task >= 0; --task) {
+        const std::string file = folder.File("row-" + std::to_string(task) + ".csv");
+        ASSERT_EQ(Shell(Sim(With(arguments, {"--task", std::to_string(task)})), "> " + ShellQuotedPath(file)).status,
+                  0);
+        merge.push_back(file);
+    }
+    const Output merged = Shell(Sim(merge));
+    ASSERT_EQ(merged.status, 0);
+    EXPECT_EQ(merged.text, whole.text);
+}
+
+TEST_P(SweepTasks, ListedTaskCommandsRunByGnuParallelMergeToTheWholeSweep)
+{
+    if (std::system("command -v parallel >/dev/null 2>&1") != 0) GTEST_SKIP() << "GNU parallel is not installed";
+    const MolvexTest::TSimFolder folder;
+    const std::vector<std::string>& arguments = GetParam().arguments;
+    const std::string rows = ShellQuotedPath(folder.File("row-"));
+    const Output listed = Shell(Sim(With(arguments, {"--list", "--jobs", "2"})),
+                                "| awk '{ print $0 \" > \" \"" + rows.substr(1, rows.size() - 2) +
+                                    "\" NR-1 \".csv\" }' | parallel --will-cite -j 3 --joblog " +
+                                    ShellQuotedPath(folder.File("jobs.log")));
+    ASSERT_EQ(listed.status, 0);
+    const Output merged = Shell(Sim({"--merge"}), ShellQuotedPath(folder.File("")) + "row-*.csv");
+    ASSERT_EQ(merged.status, 0) << merged.text;
+    EXPECT_EQ(merged.text, Shell(Sim(arguments)).text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SweepTasks,
+                         testing::Values(TMergeLayout{"GridWithCaptions", GridArguments},
+                                         TMergeLayout{"OneParameterWithKeys",
+                                                      {"--sweep", "Mass=2e-22:3e-22:3", "--iterations", "10",
+                                                       "--columns", "keys", "--average", "0.5"}}),
+                         TestRows::RowName);
+
+std::string TaskRow(const std::string& task, const std::string& identity)
+{
+    return "\"task\",\"R0\",\"sweep\"\r\n" + task + ",1," + identity + "\r\n";
+}
+
+struct TMergeCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    const char* message; // nullptr: merged
+};
+
+class SweepMerge : public testing::TestWithParam<TMergeCase> {};
+
+TEST_P(SweepMerge, JoinsOneSweepsTasksOrNamesTheProblem)
+{
+    const auto& row = GetParam();
+    if (row.message == nullptr) {
+        EXPECT_EQ(MolvexSim::MergeTaskTables(row.files),
+                  "\"task\",\"R0\",\"sweep\"\r\n0,1,ab/3\r\n1,1,ab/3\r\n2,1,ab/3\r\n");
+        return;
+    }
+    try {
+        MolvexSim::MergeTaskTables(row.files);
+        FAIL() << "merged";
+    } catch (const MolvexAnalysis::TSweepError& error) {
+        EXPECT_NE(std::string(error.what()).find(row.message), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SweepMerge,
+    testing::Values(
+        TMergeCase{"InTaskOrder",
+                   {{"c", TaskRow("2", "ab/3")}, {"a", TaskRow("0", "ab/3")}, {"b", TaskRow("1", "ab/3")}},
+                   nullptr},
+        TMergeCase{
+            "SeveralRowsInAFile", {{"a", TaskRow("2", "ab/3") + "0,1,ab/3\n"}, {"b", TaskRow("1", "ab/3")}}, nullptr},
+        TMergeCase{"Duplicate", {{"a", TaskRow("0", "ab/2")}, {"b", TaskRow("0", "ab/2")}}, "task 0 twice"},
+        TMergeCase{"Missing", {{"a", TaskRow("0", "ab/3")}, {"b", TaskRow("2", "ab/3")}}, "1 of 3 tasks missing: 1"},
+        TMergeCase{"MissingAtTheEnd", {{"a", TaskRow("0", "ab/2")}}, "tasks missing: 1"},
+        TMergeCase{"AnotherSweep", {{"a", TaskRow("0", "ab/2")}, {"b", TaskRow("1", "cd/2")}}, "another sweep"},
+        TMergeCase{"AnotherHeader",
+                   {{"a", TaskRow("0", "ab/2")}, {"b", "\"task\",\"U0\",\"sweep\"\r\n1,1,ab/2\r\n"}},
+                   "another header"},
+        TMergeCase{"TaskPastTheCount", {{"a", TaskRow("5", "ab/2")}}, "task 5 in a sweep of 2"},
+        TMergeCase{"NotATaskNumber", {{"a", TaskRow("x", "ab/2")}}, "not a task's row"},
+        TMergeCase{"NoCount", {{"a", TaskRow("0", "ab")}}, "not a task's row"},
+        TMergeCase{"TableWithoutTasks", {{"a", "\"R0\",\"Зерно\"\r\n1,1\r\n"}}, "no task column"},
+        TMergeCase{"EmptyFile", {{"a", ""}}, "holds no row"}),
+    TestRows::RowName);
+
+struct TTemplateCase {
+    const char* name;
+    const char* text;
+    std::optional<long long> task;
+    const char* expanded; // nullptr: refused
+};
+
+class NameTemplate : public testing::TestWithParam<TTemplateCase> {};
+
+TEST_P(NameTemplate, PutsTheTaskInOrRefuses)
+{
+    const auto& row = GetParam();
+    if (row.expanded != nullptr) {
+        EXPECT_EQ(MolvexSim::ExpandNameTemplate(row.text, row.task, "--csv"), row.expanded);
+        return;
+    }
+    EXPECT_THROW(MolvexSim::ExpandNameTemplate(row.text, row.task, "--csv"), MolvexAnalysis::TSweepError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NameTemplate,
+                         testing::Values(TTemplateCase{"Task", "run-{task}.csv", 12, "run-12.csv"},
+                                         TTemplateCase{"TwiceAndInAFolder", "out/{task}/run-{task}.csv", 3,
+                                                       "out/3/run-3.csv"},
+                                         TTemplateCase{"RowWithoutPlaceholder", "run.csv", std::nullopt, "run.csv"},
+                                         TTemplateCase{"DotsStayTheUsers", "../run-{task}.csv", 0, "../run-0.csv"},
+                                         TTemplateCase{"TaskWithoutPlaceholder", "run.csv", 1, nullptr},
+                                         TTemplateCase{"RowWithPlaceholder", "run-{task}.csv", std::nullopt, nullptr},
+                                         TTemplateCase{"OtherName", "run-{seed}.csv", 1, nullptr},
+                                         TTemplateCase{"UpperCase", "run-{TASK}.csv", 1, nullptr},
+                                         TTemplateCase{"Unclosed", "run-{task", 1, nullptr},
+                                         TTemplateCase{"LoneClose", "run-{task}}.csv", 1, nullptr},
+                                         TTemplateCase{"Empty", "", std::nullopt, nullptr}),
+                         TestRows::RowName);
+
+struct TJsonCase {
+    const char* name;
+    std::string text;
+    const char* json;
+};
+
+class JsonText : public testing::TestWithParam<TJsonCase> {};
+
+TEST_P(JsonText, EscapesAsJsonWants) { EXPECT_EQ(MolvexSim::JsonString(GetParam().text), GetParam().json); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, JsonText,
+                         testing::Values(TJsonCase{"Plain", "R0=3e-8", "\"R0=3e-8\""},
+                                         TJsonCase{"Quote", "a\"b", "\"a\\\"b\""},
+                                         TJsonCase{"Backslash", "a\\b", "\"a\\\\b\""},
+                                         TJsonCase{"NewlineAndTab", "a\nb\tc\r", "\"a\\nb\\tc\\r\""},
+                                         TJsonCase{"OtherControl", std::string("a\x01\x7f", 3), "\"a\\u0001\\u007f\""},
+                                         TJsonCase{"Cyrillic", "Зерно", "\"Зерно\""},
+                                         TJsonCase{"LoneContinuation", "a\x80z", "\"a\\ufffdz\""},
+                                         TJsonCase{"Truncated", "a\xd0", "\"a\\ufffd\""},
+                                         TJsonCase{"Overlong", "\xc0\xaf", "\"\\ufffd\\ufffd\""},
+                                         TJsonCase{"Surrogate", "\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""}),
+                         TestRows::RowName);
+
+// A recording's lines without the wall clock and the rate taken from it.
+std::vector<std::vector<std::string>> WithoutClockColumns(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& line : SplitLines(text)) rows.push_back(SplitFields(line));
+    if (rows.empty()) return rows;
+    for (std::size_t k = rows[0].size(); k-- > 0;)
+        if (rows[0][k] == "\"Системное время\"" || rows[0][k] == "\"Производительность\"")
+            for (auto& row : rows)
+                if (k < row.size()) row.erase(row.begin() + static_cast<std::ptrdiff_t>(k));
+    return rows;
+}
+
+// Each task keeps its own recording and checkpoint, named by its index: the same files a single
+// run of its values writes.
+TEST(SweepTaskFiles, EachTaskKeepsItsRecordingCheckpointAndProvenance)
+{
+    const MolvexTest::TSimFolder folder;
+    const MolvexTest::TSimResult task =
+        folder.Run(With(GridArguments, {"--task", "7", "--csv", folder.File("run-{task}.csv"), "--every", "4", "--save",
+                                        folder.File("run-{task}.run"), "--meta", folder.File("meta \"{task}\".json")}));
+    ASSERT_EQ(task.status, 0) << task.err;
+    const MolvexTest::TSimResult single =
+        folder.Run({"--iterations", "15", "--set", "StartEk=2", "--set", "R0=3e-8", "--seed", "6", "--csv",
+                    folder.File("single.csv"), "--every", "4", "--save", folder.File("single.run")});
+    ASSERT_EQ(single.status, 0) << single.err;
+    EXPECT_EQ(WithoutClockColumns(MolvexTest::ReadWholeFile(folder.File("run-7.csv"))),
+              WithoutClockColumns(MolvexTest::ReadWholeFile(folder.File("single.csv"))));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("run-7.csv.part")));
+    // The checkpoint carries on as the single run's does.
+    const MolvexTest::TSimResult resumed = folder.Run({"--resume", folder.File("run-7.run"), "--iterations", "5"});
+    const MolvexTest::TSimResult resumedSingle =
+        folder.Run({"--resume", folder.File("single.run"), "--iterations", "5"});
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(MolvexTest::WithoutClockLines(resumed.out), MolvexTest::WithoutClockLines(resumedSingle.out));
+
+    const std::string meta = MolvexTest::ReadWholeFile(folder.File("meta \"7\".json"));
+    for (const char* part : {"\"version\": ", "\"R0\": \"3e-08\"", "\"StartEk\": \"2\"", "\"seeds\": [6]",
+                             "\"task\": 7", "\"repeats\": 2", "meta \\\"{task}\\\".json"})
+        EXPECT_NE(meta.find(part), std::string::npos) << part << "\n" << meta;
+    if (std::system("command -v python3 >/dev/null 2>&1") == 0) {
+        EXPECT_EQ(
+            Shell({"python3", "-c", "import json,sys; json.load(open(sys.argv[1]))", folder.File("meta \"7\".json")})
+                .status,
+            0);
+    }
+}
+
+// molvex-sim started without waiting, so that a test can signal it.
+pid_t Start(const std::vector<std::string>& arguments, const std::string& out)
+{
+    std::vector<std::string> all = Sim(arguments);
+    std::vector<char*> argv;
+    for (std::string& argument : all) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int StopAndWait(pid_t pid, int signal, const std::filesystem::path& awaited)
+{
+    // Once the file is there the signal handlers are in place.
+    for (int k = 0; k < 500 && !std::filesystem::exists(awaited); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+struct TStopCase {
+    const char* name;
+    int signal;
+};
+
+class SweepStop : public testing::TestWithParam<TStopCase> {};
+
+TEST_P(SweepStop, ASweepsTableKeepsItsPartNameAndItsFinishedRows)
+{
+    const MolvexTest::TSimFolder folder;
+    const std::string table = folder.File("table.csv");
+    const pid_t pid = Start({"--sweep", "StartEk=0.5:2:400", "--iterations", "20000", "--jobs", "2", "--csv", table},
+                            folder.File("out"));
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(StopAndWait(pid, GetParam().signal, table + ".part"), 4);
+    EXPECT_FALSE(std::filesystem::exists(table));
+    const auto lines = SplitLines(MolvexTest::ReadWholeFile(table + ".part"));
+    ASSERT_GE(lines.size(), 1u);
+    EXPECT_LT(lines.size(), 401u);
+    for (std::size_t k = 1; k < lines.size(); ++k)
+        EXPECT_EQ(SplitFields(lines[k]).size(), SplitFields(lines[0]).size());
+}
+
+TEST_P(SweepStop, AStoppedTaskLeavesNoRowAndNoFinishedRecording)
+{
+    const MolvexTest::TSimFolder folder;
+    const std::string out = folder.File("row.csv");
+    const pid_t pid = Start({"--sweep", "StartEk=0.5:2:2", "--iterations", "100000000", "--task", "1", "--csv",
+                             folder.File("run-{task}.csv")},
+                            out);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(StopAndWait(pid, GetParam().signal, folder.File("run-1.csv.part")), 4);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("run-1.csv")));
+    EXPECT_EQ(MolvexTest::ReadWholeFile(out), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SweepStop,
+                         testing::Values(TStopCase{"Terminate", SIGTERM}, TStopCase{"Interrupt", SIGINT}),
+                         TestRows::RowName);
 
 } // namespace
