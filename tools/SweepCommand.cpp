@@ -696,6 +696,8 @@ int RunSweepCommand(const TSweepCommandOptions& options, const TSimSettings& set
         refuse(options.Repeats && (*options.Repeats < 1 || *options.Repeats > 1'000'000),
                "--repeat must be 1 to 1000000");
         refuse(options.MetaFile && !sweep && !options.Row, "--meta belongs to --sweep or --row");
+        refuse(options.Keys && !sweep && !options.Row && !options.Header,
+               "--columns names a table's columns: with --sweep, --row or --header");
         if (options.IntegratorTest) return RunIntegratorTest(options, settings);
         if (options.Header) {
             if (sweep) {

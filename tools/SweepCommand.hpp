@@ -44,7 +44,7 @@ struct TSweepCommandOptions {
     {
         // --csv alone records a single run: molvex-sim's own.
         return !Sweeps.empty() || Repeats || Jobs || Average || List || Row || Header || IntegratorTest || Task ||
-               Count || MergeFiles || MetaFile;
+               Count || MergeFiles || MetaFile || Keys;
     }
     // Marks argv[first..last] as the sweep's own.
     void Own(int first, int last)

@@ -31,6 +31,7 @@ namespace {
 using TestRows::PrintTo;
 
 using MolvexAnalysis::ShellCommand;
+using MolvexAnalysis::ShellQuoted;
 
 struct Output {
     int status = -1;
@@ -401,6 +402,36 @@ TEST_P(SweepTasks, ListedTaskCommandsRunByGnuParallelMergeToTheWholeSweep)
     const Output merged = Shell(Sim({"--merge"}), ShellQuotedPath(folder.File("")) + "row-*.csv");
     ASSERT_EQ(merged.status, 0) << merged.text;
     EXPECT_EQ(merged.text, Shell(Sim(arguments)).text);
+}
+
+// The array's command lines through GNU parallel, as a cluster without a batch system runs them:
+// a task that failed is run again by --resume-failed from the job log, and the rest are not.
+TEST_P(SweepTasks, AnArrayThroughGnuParallelResumesItsFailedTaskAndMerges)
+{
+    if (std::system("command -v parallel >/dev/null 2>&1") != 0) GTEST_SKIP() << "GNU parallel is not installed";
+    const MolvexTest::TSimFolder folder;
+    const std::string command = ShellCommand(Sim(GetParam().arguments));
+    const std::string count = Shell({"sh", "-c", command + " --count"}).text;
+    const std::string log = ShellQuoted(folder.File("jobs.log"));
+    const std::string rows = ShellQuoted(folder.File(""));
+    const auto array = [&](const std::string& before) {
+        const std::string job = before + command + " --task {} > " + rows + "row-{}.csv";
+        return Shell({"sh", "-c",
+                      "seq 0 $((" + count + " - 1)) | parallel --will-cite -j 3 --joblog " + log + " --resume-failed " +
+                          ShellQuoted(job)});
+    };
+    // Task 1 fails the first time, as on a node that went away.
+    EXPECT_NE(array("test {} != 1 && ").status, 0);
+    const Output partial = Shell(Sim({"--merge"}), rows + "row-*.csv 2>&1");
+    EXPECT_EQ(partial.status, 2);
+    EXPECT_NE(partial.text.find("tasks missing: 1\n"), std::string::npos) << partial.text;
+    ASSERT_EQ(array("").status, 0);
+    const Output merged = Shell(Sim({"--merge"}), rows + "row-*.csv");
+    ASSERT_EQ(merged.status, 0) << merged.text;
+    EXPECT_EQ(merged.text, Shell(Sim(GetParam().arguments)).text);
+    // The log's header, every task once and task 1's retry.
+    EXPECT_EQ(SplitLines(MolvexTest::ReadWholeFile(folder.File("jobs.log"))).size(),
+              static_cast<std::size_t>(std::stoi(count)) + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SweepTasks,
