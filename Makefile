@@ -23,7 +23,7 @@ COMMA_LOCALE := ru_RU.UTF-8
 PACKAGES += parallel
 
 .PHONY: all setup build build-asan build-tsan run test test-normal test-asan test-tsan test-fuzz format-check sim bench screenshots fuzz clean
-.PHONY: deb-setup deb deb-test deb-clean
+.PHONY: deb-setup deb deb-test deb-clean cluster-test
 
 all: build
 
@@ -149,6 +149,15 @@ deb: deb-setup
 deb-test: deb
 	@if [ "$$(id -u)" -ne 0 ]; then echo "deb-test installs the package. Run:"; echo "  sudo make deb-test"; exit 1; fi
 	debian/install-test.sh $(DEB_FILE)
+
+# A grid sweep as a job array on a one-node Slurm started on this machine, merged and compared with
+# the in-process sweep; not part of `make test` (as root: it starts Slurm's daemons).
+CLUSTER_PACKAGES := slurm-wlm
+cluster-test: build
+	$(call install-missing,$(CLUSTER_PACKAGES))
+	@if [ "$$(id -u)" -ne 0 ]; then echo "cluster-test starts Slurm's daemons. Run:"; echo "  sudo make cluster-test"; exit 1; fi
+	cmake --build $(BUILD) -j $(JOBS) --target molvex-sim
+	tests/cluster/slurm-test.sh $(BUILD)/tools/molvex-sim
 
 deb-clean:
 	rm -rf $(DEB_BUILD) $(DEB_FILE)
