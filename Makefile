@@ -156,7 +156,6 @@ CLUSTER_PACKAGES := slurm-wlm
 cluster-test: build
 	$(call install-missing,$(CLUSTER_PACKAGES))
 	@if [ "$$(id -u)" -ne 0 ]; then echo "cluster-test starts Slurm's daemons. Run:"; echo "  sudo make cluster-test"; exit 1; fi
-	cmake --build $(BUILD) -j $(JOBS) --target molvex-sim
 	tests/cluster/slurm-test.sh $(BUILD)/tools/molvex-sim
 
 deb-clean:
