@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -207,7 +208,30 @@ INSTANTIATE_TEST_SUITE_P(
                     TPlanErrorCase{"TooManyRuns", [](TSweepPlan& p) { p.Count = p.Repeats = 100000; }, "more than"},
                     TPlanErrorCase{"FractionAboveOne", [](TSweepPlan& p) { p.AverageFraction = 1.5L; }, "fraction"},
                     TPlanErrorCase{"NanFraction", [](TSweepPlan& p) { p.AverageFraction = NAN; }, "fraction"},
-                    TPlanErrorCase{"InfiniteEnd", [](TSweepPlan& p) { p.To = INFINITY; }, "finite"}),
+                    TPlanErrorCase{"InfiniteEnd", [](TSweepPlan& p) { p.To = INFINITY; }, "finite"},
+                    TPlanErrorCase{"GridAxisSweptTwice",
+                                   [](TSweepPlan& p) {
+                                       p.MoreAxes = {{"U0", 1, 2, 2}, {p.Name, 1, 2, 2}};
+                                   },
+                                   "swept twice"},
+                    TPlanErrorCase{"GridAxisAChoice",
+                                   [](TSweepPlan& p) {
+                                       p.MoreAxes = {{"Method", 0, 2, 3}};
+                                   },
+                                   "is a choice"},
+                    TPlanErrorCase{"GridTooLargeToCount",
+                                   [](TSweepPlan& p) {
+                                       p.Count = 1'000'000;
+                                       p.MoreAxes.assign(4, {"U0", 1, 2, 1'000'000});
+                                       for (std::size_t k = 0; k < 4; ++k)
+                                           p.MoreAxes[k].Name = std::array{"U0", "R0", "Mass", "Gravity"}[k];
+                                   },
+                                   "more than"},
+                    TPlanErrorCase{"GridAxisInfinite",
+                                   [](TSweepPlan& p) {
+                                       p.MoreAxes = {{"U0", 1, INFINITY, 2}};
+                                   },
+                                   "finite"}),
     TestRows::RowName);
 
 TEST(PointStatistics, MeanAndSampleDeviationOverTheRunsThatDidNotFault)
