@@ -16,7 +16,7 @@ const TSimOption Options[] = {
     {"--csv", "FILE",
      "write the run's readouts to FILE as CSV (RFC 4180): iteration 1, every K-th after it and the last; "
      "with --sweep, the sweep's table instead of standard output; with --task, the task's run, {task} in FILE "
-     "standing for its index; FILE is written as FILE.part and renamed when complete",
+     "standing for its index; a sweep's or a task's FILE is written as FILE.part and renamed when complete",
      nullptr},
     {"--every", "K", "with --csv: a row every K iterations, 1 to 2147483647", [] { return std::string("1"); }},
     {"--sweep", "NAME=FROM:TO:COUNT",
