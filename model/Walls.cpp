@@ -4,6 +4,8 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
+#include <random>
 
 namespace MolvexCore {
 
@@ -28,27 +30,69 @@ void Hit(TModel& model, TMoleculeState& s, Real TMoleculeState::*reversed, Real 
     model.WallHits = Incremented(model.WallHits);
 }
 
-// The four walls in their order, for a molecule inside the escape bound.
-void Reflect(TModel& model, TMoleculeState& s, Ext size)
+// The four walls in their order, for a molecule inside the escape bound. `hit` turns the velocity
+// at a wall: hit(state, normal component, tangential component, inward direction of the normal).
+template <class THit>
+void Reflect(TMoleculeState& s, Ext size, const THit& hit)
 {
     if (s.X >= size.v) {
         const Ext excess = Ext{s.X} - size;
         s.X = (Ext{s.X} - Ext{2} * excess).v;
-        Hit(model, s, &TMoleculeState::Vx, &TMoleculeState::Vy);
+        hit(s, &TMoleculeState::Vx, &TMoleculeState::Vy, Real{-1});
     }
     if (s.X <= 0) {
         s.X = -s.X;
-        Hit(model, s, &TMoleculeState::Vx, &TMoleculeState::Vy);
+        hit(s, &TMoleculeState::Vx, &TMoleculeState::Vy, Real{1});
     }
     if (s.Y >= size.v) {
         const Ext excess = Ext{s.Y} - size;
         s.Y = (Ext{s.Y} - Ext{2} * excess).v;
-        Hit(model, s, &TMoleculeState::Vy, &TMoleculeState::Vx);
+        hit(s, &TMoleculeState::Vy, &TMoleculeState::Vx, Real{-1});
     }
     if (s.Y <= 0) {
         s.Y = -s.Y;
-        Hit(model, s, &TMoleculeState::Vy, &TMoleculeState::Vx);
+        hit(s, &TMoleculeState::Vy, &TMoleculeState::Vx, Real{1});
     }
+}
+
+void Reflect(TModel& model, TMoleculeState& s, Ext size)
+{
+    Reflect(s, size, [&](TMoleculeState& state, Real TMoleculeState::*reversed, Real TMoleculeState::*other, Real) {
+        Hit(model, state, reversed, other);
+    });
+}
+
+// A number in (0, 1) from one 32-bit draw, exact in the extended type, so that its logarithm
+// is finite.
+Ext OpenUniform(std::mt19937& random)
+{
+    const auto draw = static_cast<std::uint32_t>(random());
+    return Ext{(Real(draw) + Real{0.5}) * 0x1p-32L};
+}
+
+Ext Log(Ext x) { return Ext{Checked(std::log(x.v))}; }
+Ext Cos(Ext x) { return Ext{Checked(std::cos(x.v))}; }
+
+// A wall at WallTemperature absorbs the molecule and sends it back with a velocity drawn from its
+// own temperature: the normal component from the flux-weighted p(v) ~ v exp(-m v^2 / 2kT), which
+// is Rayleigh's, sigma sqrt(-2 ln U); the tangential one from the Gaussian of variance kT/m by
+// Box and Muller's cosine. Both from the model's generator, so a saved run continues the draws.
+// The kinetic energy gained or lost is booked as the supplied energy is.
+void ThermalHit(TModel& model, std::mt19937& random, TMoleculeState& s, Real TMoleculeState::*normal,
+                Real TMoleculeState::*tangential, Real inward)
+{
+    const Ext before = Ext{s.Vx} * Ext{s.Vx} + Ext{s.Vy} * Ext{s.Vy};
+    const Ext variance = Ext{model.Boltzmann} * Ext{model.WallTemperature} / Ext{model.Mass};
+    const Ext sigma = Sqrt(variance);
+    const Ext normalSpeed = sigma * Sqrt(Ext{-2} * Log(OpenUniform(random)));
+    const Ext radius = Sqrt(Ext{-2} * Log(OpenUniform(random)));
+    const Ext angle = Ext{2 * std::numbers::pi_v<Real>} * OpenUniform(random);
+    s.*normal = (Ext{inward} * normalSpeed).v;
+    s.*tangential = (sigma * radius * Cos(angle)).v;
+    const Ext after = Ext{s.Vx} * Ext{s.Vx} + Ext{s.Vy} * Ext{s.Vy};
+    const Ext exchanged = Ext{model.Mass} * (after - before) / Ext{2};
+    model.SuppliedEnergy = (Ext{model.SuppliedEnergy} + exchanged).v;
+    model.WallHits = Incremented(model.WallHits);
 }
 
 } // namespace
@@ -59,6 +103,10 @@ void Reflect(TModel& model, TMoleculeState& s, Ext size)
 // only if that faults is the loop run in the literal order, which raises it at the exact place.
 void TModel::ApplyWalls()
 {
+    if (WallTemperature > 0) {
+        ApplyThermalWalls();
+        return;
+    }
     ClearFloatFaults();
     const Real twice = 2 * VesselSize;
     const Real cap = MaxEl * U0 * 100;
@@ -107,6 +155,34 @@ void TModel::ApplyWallsLiteral()
         // The cap bounds the magnitude of the total, withdrawal included.
         const Ext cap = Ext{MaxEl} * Ext{U0} * Ext{100};
         if (std::fabs(cap.v) <= std::fabs(SuppliedEnergy)) DeltaEk = 0;
+    }
+}
+
+// Thermal walls: every operation checked as it goes, since hits are few and a fault must arise
+// at its molecule. The supply's cap does not apply to them.
+void TModel::ApplyThermalWalls()
+{
+    ClearFloatFaults();
+    const Ext size{VesselSize};
+    const Ext twice = Ext{2} * size;
+    const Ext below = -size;
+    const auto hit = [this](TMoleculeState& s, Real TMoleculeState::*normal, Real TMoleculeState::*tangential,
+                            Real inward) { ThermalHit(*this, random_, s, normal, tangential, inward); };
+    for (int i = 1; i <= MoleculeCount; ++i) {
+        TMoleculeState& s = Molecules[i].Cur;
+        const bool escaped = s.X > twice.v || s.Y > twice.v || s.X < below.v || s.Y < below.v;
+        if (escaped)
+            RunError = 1;
+        else
+            Reflect(s, size, hit);
+    }
+}
+
+void TModel::ReverseVelocities()
+{
+    for (int i = 1; i <= MoleculeCount; ++i) {
+        Molecules[i].Cur.Vx = -Molecules[i].Cur.Vx;
+        Molecules[i].Cur.Vy = -Molecules[i].Cur.Vy;
     }
 }
 

@@ -3,6 +3,8 @@
 #include "FloatFault.hpp"
 #include "TimeStep.hpp"
 
+#include <algorithm>
+
 namespace MolvexMain {
 
 using MolvexCore::Ext;
@@ -44,6 +46,7 @@ void TRunEngine::Begin(std::uint32_t seed)
     model_->Seed(seed);
     model_->SetupMolecules();
     ResetAccumulators();
+    RestartEvents();
     NotifyStarted();
 }
 
@@ -51,10 +54,76 @@ void TRunEngine::Resume()
 {
     model_->AccumulateForces(MolvexCore::TStateKind::Cur, false);
     ResetAccumulators();
+    RestartEvents();
     NotifyStarted();
 }
 
-void TRunEngine::Continue() { NotifyStarted(); }
+void TRunEngine::Continue()
+{
+    RestartEvents();
+    while (nextEvent_ < events_.size() && events_[nextEvent_].Iteration < model_->Iteration)
+        ApplyEvent(events_[nextEvent_++], false);
+    NotifyStarted();
+}
+
+void TRunEngine::SetEvents(std::vector<TRunEvent> events)
+{
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TRunEvent& a, const TRunEvent& b) { return a.Iteration < b.Iteration; });
+    events_ = std::move(events);
+    nextEvent_ = 0;
+}
+
+void TRunEngine::Command(TRunEvent event)
+{
+    event.Iteration = model_->Iteration;
+    // After the events already due, before those planned for later.
+    const auto at = std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(nextEvent_), events_.end(), event,
+                                     [](const TRunEvent& a, const TRunEvent& b) { return a.Iteration < b.Iteration; });
+    events_.insert(at, event);
+}
+
+void TRunEngine::RestartEvents()
+{
+    nextEvent_ = 0;
+    ramping_ = false;
+    model_->WallTemperature = 0;
+}
+
+void TRunEngine::ApplyEvent(const TRunEvent& event, bool touchState)
+{
+    switch (event.Kind) {
+    case TRunEventKind::WallTemperature:
+        ramping_ = false;
+        model_->WallTemperature = event.Value;
+        break;
+    case TRunEventKind::WallRamp:
+        ramping_ = true;
+        ramp_ = event;
+        break;
+    case TRunEventKind::Reverse:
+        if (touchState) model_->ReverseVelocities();
+        break;
+    }
+}
+
+// A ramp's temperature is formed afresh from its event each iteration, so that a run continued
+// from a file follows the same values.
+void TRunEngine::ApplyDueEvents()
+{
+    MolvexCore::TModel& model = *model_;
+    while (nextEvent_ < events_.size() && events_[nextEvent_].Iteration <= model.Iteration)
+        ApplyEvent(events_[nextEvent_++], true);
+    if (!ramping_) return;
+    const std::int64_t done = std::int64_t{model.Iteration} - ramp_.Iteration;
+    if (done >= ramp_.Span) {
+        ramping_ = false;
+        model.WallTemperature = ramp_.To;
+        return;
+    }
+    using MolvexCore::Real;
+    model.WallTemperature = ramp_.Value + (ramp_.To - ramp_.Value) * Real(done) / Real(ramp_.Span);
+}
 
 void TRunEngine::ResetAccumulators()
 {
@@ -71,6 +140,7 @@ void TRunEngine::ResetAccumulators()
 void TRunEngine::Advance()
 {
     MolvexCore::TModel& model = *model_;
+    if (!events_.empty()) ApplyDueEvents();
     model.Step(static_cast<MolvexCore::TMethod>(method_));
     ChooseTimeStep(model);
     ApplyStepLimit(model, limitStep_ != 0);

@@ -4,6 +4,7 @@
 #include "Model.hpp"
 #include "Parameters.hpp"
 #include "Readouts.hpp"
+#include "RunEvents.hpp"
 #include "RunObserver.hpp"
 
 #include <cstdint>
@@ -41,7 +42,7 @@ public:
     // The start's accumulators to zero, Iteration to 1 and the start moment to now.
     void ResetAccumulators();
 
-    // One model iteration: integrator, time step, model time, measurements, commit, walls and
+    // One model iteration: the events due before it, integrator, time step, model time, measurements, commit, walls and
     // wall clock. Iteration is not counted yet.
     void Advance();
     // The readouts of the iteration into Readouts (and, value by value, into `also`, so that a
@@ -58,11 +59,25 @@ public:
     // Observers follow every run from the next start on; they must outlive the engine.
     void AddObserver(TRunObserver& observer) { observers_.push_back(&observer); }
 
+    // The changes of the run, in the order they apply; Begin and Resume start them from the first,
+    // Continue from the model's iteration on, those before it having left their mark on the state
+    // already (the walls' temperature is set again from them).
+    void SetEvents(std::vector<TRunEvent> events);
+    // A change now: applied before the next iteration, and kept among the events.
+    void Command(TRunEvent event);
+    // Every event of the run, those applied and those still to come.
+    const std::vector<TRunEvent>& Events() const { return events_; }
+
     // The values of the last readouts set (all 0 before the first).
     const TReadoutValues& Readouts() const { return readouts_; }
 
 private:
     void NotifyStarted();
+    // Back to the first event, the walls to the supply rule.
+    void RestartEvents();
+    // The events due before the model's iteration, and the ramp's temperature for it.
+    void ApplyDueEvents();
+    void ApplyEvent(const TRunEvent& event, bool touchState);
 
     TClock& clock_;
     // The table of pair potentials alone is 80 KB: the model lives on the heap.
@@ -71,6 +86,11 @@ private:
     std::int32_t limitStep_ = 0;
     TReadoutValues readouts_;
     std::vector<TRunObserver*> observers_;
+    std::vector<TRunEvent> events_;
+    std::size_t nextEvent_ = 0;
+    // A ramp under way: its event, the iteration it started before.
+    bool ramping_ = false;
+    TRunEvent ramp_;
 };
 
 } // namespace MolvexMain
