@@ -1,6 +1,7 @@
 #include "SavedRun.hpp"
 
 #include "CLocale.hpp"
+#include "EventText.hpp"
 #include "QuotedText.hpp"
 
 #include <algorithm>
@@ -76,6 +77,13 @@ public:
     }
 
     bool AtEnd() const { return next_ >= lines_.size(); }
+    // Whether the next line is keyed `key`.
+    bool NextIs(std::string_view key) const
+    {
+        if (AtEnd()) return false;
+        const std::string_view line = lines_[next_];
+        return line.substr(0, key.size()) == key && (line.size() == key.size() || line[key.size()] == ' ');
+    }
     std::size_t LineCount() const { return lines_.size(); }
 
     [[noreturn]] void Fail(const std::string& problem) const
@@ -198,6 +206,7 @@ std::string SavedRunText(const TSavedRun& run)
     }
     for (const auto& field : MolvexCore::CountAccumulators)
         out += std::string(field.Name) + " " + std::to_string(run.Accumulators.*field.Member) + "\n";
+    for (const MolvexMain::TRunEvent& event : run.Events) out += "Event " + EventText(event) + "\n";
     out += std::string(EndLine) + "\n";
     return out;
 }
@@ -246,6 +255,14 @@ TSavedRun ParseSavedRun(const std::string& text)
                                                                        std::numeric_limits<std::int32_t>::min(),
                                                                        std::numeric_limits<std::int32_t>::max());
 
+    while (lines.NextIs("Event")) {
+        const auto words = lines.Keyed("Event", 2);
+        try {
+            run.Events.push_back(ParseEvent(std::string(words[0]) + " " + std::string(words[1])));
+        } catch (const TEventError& error) {
+            lines.Fail(std::string("Event: ") + error.what());
+        }
+    }
     lines.Keyed(EndLine, 0);
     if (!lines.AtEnd()) {
         lines.Next("");

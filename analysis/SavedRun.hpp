@@ -2,11 +2,13 @@
 
 #include "Model.hpp"
 #include "Parameters.hpp"
+#include "RunEvents.hpp"
 
 #include <array>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace MolvexAnalysis {
 
@@ -17,6 +19,9 @@ struct TSavedRun {
     std::mt19937 Random;
     std::array<MolvexCore::TMolecule, MolvexCore::MoleculeCount + 1> Molecules{};
     MolvexCore::TRunAccumulators Accumulators; // Iteration is the iteration to run next
+    // The run's changes, those applied and those to come (the engine's Events): resuming
+    // continues them. None in a run without changes, whose file has no event lines.
+    std::vector<MolvexMain::TRunEvent> Events;
 };
 
 // A file that is not a readable saved run; the message names the problem and its line.
@@ -36,7 +41,8 @@ void RestoreRun(const TSavedRun& run, MolvexCore::TModel& model);
 void RestartClock(TSavedRun& run, MolvexCore::Real now);
 
 // The text: a version line, the parameters by name, the generator, every molecule, every
-// accumulator, reals as C hexadecimal floats whatever the locale.
+// accumulator, then an "Event ITERATION NAME=VALUE" line for each event, reals as C hexadecimal
+// floats whatever the locale.
 std::string SavedRunText(const TSavedRun& run);
 // Throws TSavedRunError; a failed parse leaves nothing behind.
 TSavedRun ParseSavedRun(const std::string& text);

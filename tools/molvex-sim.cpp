@@ -2,6 +2,7 @@
 // in SimOptions.cpp, exit statuses in SimExitStatus.hpp; `molvex-sim --help` shows both.
 #include "CheckedOutput.hpp"
 #include "Clock.hpp"
+#include "EventText.hpp"
 #include "FloatFault.hpp"
 #include "Model.hpp"
 #include "Parameters.hpp"
@@ -29,6 +30,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +56,8 @@ struct Options {
     long long csvEvery = 1;
     std::optional<std::string> resumeFile;
     std::optional<std::string> saveFile;
+    std::vector<MolvexMain::TRunEvent> events;
+    bool hasEvents = false;
 };
 
 std::string BadValue(const std::string& name, const std::string& text)
@@ -178,6 +182,14 @@ Options ParseOptions(int argc, char** argv)
             options.resumeFile = next();
         } else if (arg == "--save") {
             options.saveFile = next();
+        } else if (arg == "--events") {
+            if (options.hasEvents) throw TUsageError("--events may be given once");
+            try {
+                options.events = MolvexAnalysis::ReadEventsFile(next());
+            } catch (const MolvexAnalysis::TEventError& error) {
+                throw TUsageError(error.what());
+            }
+            options.hasEvents = true;
         } else {
             throw TUsageError("unknown option " + MolvexAnalysis::QuotedForMessage(arg));
         }
@@ -263,9 +275,9 @@ int main(int argc, char** argv)
         return MolvexSim::ExitBadInput;
     }
     if (options.sweep.Active()) {
-        if (options.resumeFile || options.saveFile) {
-            std::fprintf(stderr, "error: --resume and --save belong to a single run: not with --sweep, --row, "
-                                 "--header or --integrator-test\n");
+        if (options.resumeFile || options.saveFile || options.hasEvents) {
+            std::fprintf(stderr, "error: --resume, --save and --events belong to a single run: not with --sweep, "
+                                 "--row, --header or --integrator-test\n");
             return MolvexSim::ExitBadInput;
         }
         if (options.csvEvery != 1) {
@@ -306,6 +318,19 @@ int main(int argc, char** argv)
             MolvexAnalysis::RestoreRun(saved, model);
             options.parameters = saved.Parameters;
             engine.SetParameters(saved.Parameters);
+            // The file's changes go on; those given now must lie ahead of it.
+            for (const MolvexMain::TRunEvent& event : options.events) {
+                if (event.Iteration < saved.Accumulators.Iteration) {
+                    std::fprintf(stderr,
+                                 "error: --events: a change at iteration %d is before the saved run's next "
+                                 "iteration %d\n%s\n",
+                                 static_cast<int>(event.Iteration), static_cast<int>(saved.Accumulators.Iteration),
+                                 MolvexSim::HelpHint);
+                    return MolvexSim::ExitBadInput;
+                }
+                saved.Events.push_back(event);
+            }
+            options.events = std::move(saved.Events);
         } catch (const MolvexAnalysis::TSavedRunError& error) {
             std::fprintf(stderr, "error: %s\n", error.what());
             return MolvexSim::ExitBadInput;
@@ -327,6 +352,7 @@ int main(int argc, char** argv)
         engine.AddObserver(*csv);
     }
 
+    engine.SetEvents(options.events);
     int status = MolvexSim::ExitDone;
     std::string failure;
     double perSecond = 0;
@@ -359,8 +385,9 @@ int main(int argc, char** argv)
     // A faulted run is left half-way through an iteration: not a state to continue.
     if (options.saveFile && status == MolvexSim::ExitDone) {
         try {
-            MolvexAnalysis::WriteSavedRun(*options.saveFile,
-                                          MolvexAnalysis::CaptureRun(model, engine.Method(), engine.LimitStep()));
+            MolvexAnalysis::TSavedRun saved = MolvexAnalysis::CaptureRun(model, engine.Method(), engine.LimitStep());
+            saved.Events = engine.Events();
+            MolvexAnalysis::WriteSavedRun(*options.saveFile, saved);
         } catch (const MolvexAnalysis::TSavedRunError& error) {
             std::fprintf(stderr, "error: %s\n", error.what());
             status = MolvexSim::ExitWriteFailed;
