@@ -74,19 +74,13 @@ void TRunEngine::SetEvents(std::vector<TRunEvent> events)
     nextEvent_ = 0;
 }
 
-void TRunEngine::Command(TRunEvent event)
-{
-    event.Iteration = model_->Iteration;
-    // After the events already due, before those planned for later.
-    const auto at = std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(nextEvent_), events_.end(), event,
-                                     [](const TRunEvent& a, const TRunEvent& b) { return a.Iteration < b.Iteration; });
-    events_.insert(at, event);
-}
+void TRunEngine::Command(TRunEvent event) { commands_.push_back(event); }
 
 void TRunEngine::RestartEvents()
 {
     nextEvent_ = 0;
     ramping_ = false;
+    commands_.clear();
     model_->WallTemperature = 0;
 }
 
@@ -112,6 +106,15 @@ void TRunEngine::ApplyEvent(const TRunEvent& event, bool touchState)
 void TRunEngine::ApplyDueEvents()
 {
     MolvexCore::TModel& model = *model_;
+    for (TRunEvent command : commands_) {
+        command.Iteration = model.Iteration;
+        // After the events already due, before those planned for later.
+        const auto at =
+            std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(nextEvent_), events_.end(), command,
+                             [](const TRunEvent& a, const TRunEvent& b) { return a.Iteration < b.Iteration; });
+        events_.insert(at, command);
+    }
+    commands_.clear();
     while (nextEvent_ < events_.size() && events_[nextEvent_].Iteration <= model.Iteration)
         ApplyEvent(events_[nextEvent_++], true);
     if (!ramping_) return;
@@ -140,7 +143,7 @@ void TRunEngine::ResetAccumulators()
 void TRunEngine::Advance()
 {
     MolvexCore::TModel& model = *model_;
-    if (!events_.empty()) ApplyDueEvents();
+    if (!events_.empty() || !commands_.empty()) ApplyDueEvents();
     model.Step(static_cast<MolvexCore::TMethod>(method_));
     ChooseTimeStep(model);
     ApplyStepLimit(model, limitStep_ != 0);

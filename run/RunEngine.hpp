@@ -63,7 +63,8 @@ public:
     // Continue from the model's iteration on, those before it having left their mark on the state
     // already (the walls' temperature is set again from them).
     void SetEvents(std::vector<TRunEvent> events);
-    // A change now: applied before the next iteration, and kept among the events.
+    // A change now: applied before the next iteration that begins, and kept among the events under
+    // that iteration, whether it is given before or after the last one was counted.
     void Command(TRunEvent event);
     // Every event of the run, those applied and those still to come.
     const std::vector<TRunEvent>& Events() const { return events_; }
@@ -87,6 +88,7 @@ private:
     TReadoutValues readouts_;
     std::vector<TRunObserver*> observers_;
     std::vector<TRunEvent> events_;
+    std::vector<TRunEvent> commands_; // given since the last iteration began
     std::size_t nextEvent_ = 0;
     // A ramp under way: its event, the iteration it started before.
     bool ramping_ = false;

@@ -275,9 +275,14 @@ int main(int argc, char** argv)
         return MolvexSim::ExitBadInput;
     }
     if (options.sweep.Active()) {
-        if (options.resumeFile || options.saveFile || options.hasEvents) {
-            std::fprintf(stderr, "error: --resume, --save and --events belong to a single run: not with --sweep, "
-                                 "--row, --header or --integrator-test\n");
+        if (options.resumeFile || options.saveFile) {
+            std::fprintf(stderr, "error: --resume and --save belong to a single run: not with --sweep, --row, "
+                                 "--header or --integrator-test\n");
+            return MolvexSim::ExitBadInput;
+        }
+        if (options.hasEvents) {
+            std::fprintf(stderr, "error: --events changes a single run: not with --sweep, --row, --header or "
+                                 "--integrator-test\n");
             return MolvexSim::ExitBadInput;
         }
         if (options.csvEvery != 1) {

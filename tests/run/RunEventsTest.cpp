@@ -144,8 +144,9 @@ TEST(ReversedTime, VerletRetracesItsPath)
     EXPECT_GT(eulerBack, 1e3L * verletBack);
 }
 
-// What the window does, commands between iterations, leaves events that a headless run from the
-// start replays bit for bit: a ramp, a reversal, the return to the supply rule.
+// Commands between iterations, as the window gives them, leave events stamped with the iteration
+// they came before, which a headless run from the start replays bit for bit: a ramp, a reversal,
+// the return to the supply rule.
 TEST(RunCommands, RecordedEventsReplayTheRunExactly)
 {
     TModelParameters p = IsolatedGas();
@@ -154,8 +155,13 @@ TEST(RunCommands, RecordedEventsReplayTheRunExactly)
     THeadlessRun live(p, 5);
     live.Run(50);
     live.Engine().Command({0, TRunEventKind::WallRamp, 300, 100, 80});
-    live.Run(100);
-    live.Engine().Command({0, TRunEventKind::Reverse, 0, 0, 0});
+    live.Run(99);
+    // As the window gives it: in the pump, after the readouts and before the count.
+    MolvexMain::TRunEngine& engine = live.Engine();
+    engine.Advance();
+    engine.PublishReadouts();
+    engine.Command({0, TRunEventKind::Reverse, 0, 0, 0});
+    engine.CountIteration();
     live.Run(100);
     live.Engine().Command(WallTemperature(0, 0));
     live.Run(50);
