@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -194,6 +195,71 @@ void TPlotTab::BuildControls()
     connect(clear_, &QPushButton::clicked, this, &TPlotTab::Clear);
     connect(saveCsv_, &QPushButton::clicked, this, &TPlotTab::SaveCsv);
     connect(saveImage_, &QPushButton::clicked, this, &TPlotTab::SaveImage);
+    BuildChanges(*group);
+}
+
+// Each change is a command to the engine, applied before the next iteration and kept among the
+// run's events, so that a saved run and molvex-sim --events replay it. Tab reaches every control.
+void TPlotTab::BuildChanges(QWidget& group)
+{
+    const auto label = [&group](const QString& text, int x, int y, QWidget& buddy) {
+        auto* caption = new QLabel(text, &group);
+        caption->move(x, y);
+        caption->resize(caption->sizeHint().width(), 13);
+        caption->setBuddy(&buddy);
+    };
+    const auto temperatureField = [&group](const char* name, int x, int y, int width) {
+        auto* field = new QDoubleSpinBox(&group);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setGeometry(x, y, width, 21);
+        field->setRange(0, static_cast<double>(HighestWallTemperature));
+        field->setDecimals(1);
+        field->setValue(300);
+        return field;
+    };
+    const auto button = [&group](const QString& text, const char* name, int x, int y, int width) {
+        auto* result = new QPushButton(text, &group);
+        result->setObjectName(QString::fromLatin1(name));
+        result->setGeometry(x, y, width, 21);
+        return result;
+    };
+
+    wallTemperature_ = temperatureField("PlotWallTemperatureEdit", 72, 336, 70);
+    wallTemperature_->setToolTip(tr("0 — прежнее правило подвода энергии"));
+    label(tr("Стенки, K"), 8, 340, *wallTemperature_);
+    setWalls_ = button(tr("Задать"), "PlotSetWallsButton", 146, 336, 56);
+    reverse_ = button(tr("Обратить время"), "PlotReverseButton", 206, 336, 86);
+
+    rampTo_ = temperatureField("PlotRampTemperatureEdit", 82, 360, 62);
+    label(tr("Плавно до, K"), 8, 364, *rampTo_);
+    rampSpan_ = new QSpinBox(&group);
+    rampSpan_->setObjectName("PlotRampSpanEdit");
+    rampSpan_->setGeometry(166, 360, 70, 21);
+    rampSpan_->setRange(1, 100'000'000);
+    rampSpan_->setValue(20000);
+    rampSpan_->setToolTip(tr("Итераций на весь нагрев или охлаждение"));
+    label(tr("за"), 150, 364, *rampSpan_);
+    ramp_ = button(tr("Начать"), "PlotRampButton", 240, 360, 52);
+
+    connect(setWalls_, &QPushButton::clicked, this, [this] {
+        run_.Engine().Command({0, TRunEventKind::WallTemperature, wallTemperature_->value(), 0, 0});
+    });
+    connect(reverse_, &QPushButton::clicked, this, [this] {
+        run_.Engine().Command({0, TRunEventKind::Reverse, 0, 0, 0});
+    });
+    // From the walls' temperature, or from the system's while the supply rule holds.
+    connect(ramp_, &QPushButton::clicked, this, [this] {
+        const MolvexCore::Real walls = run_.Model().WallTemperature;
+        const MolvexCore::Real from = walls > 0 ? walls : run_.Readouts()[TReadout::Temperature];
+        const MolvexCore::Real start = std::clamp<MolvexCore::Real>(from, 0, HighestWallTemperature);
+        run_.Engine().Command({0, TRunEventKind::WallRamp, start, rampTo_->value(), rampSpan_->value()});
+    });
+    EnableChanges(false);
+}
+
+void TPlotTab::EnableChanges(bool running)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{setWalls_, reverse_, ramp_}) control->setEnabled(running);
 }
 
 void TPlotTab::BuildChart()
@@ -267,6 +333,7 @@ void TPlotTab::UpdateLegends()
 
 void TPlotTab::RunStarted(const MolvexCore::TModel& model)
 {
+    EnableChanges(true);
     recorder_.RunStarted(model);
     histogram_.Clear();
     rebuild_ = true;
@@ -284,6 +351,7 @@ void TPlotTab::IterationDone(const MolvexCore::TModel& model, const TReadoutValu
 
 void TPlotTab::RunStopped(const MolvexCore::TModel&)
 {
+    EnableChanges(false);
     // The latest iteration joins the curves now that no more come.
     rebuild_ = true;
     if (isVisible()) Redraw();

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QCPAxisRect;
 class QCPBars;
 class QCPGraph;
@@ -68,6 +69,9 @@ private:
     };
 
     void BuildControls();
+    // The changes of a running system: the walls' temperature, a ramp, reversed velocities.
+    void BuildChanges(QWidget& group);
+    void EnableChanges(bool running);
     void BuildChart();
     void CopyScene();
     void UpdateCurves(bool whole);
@@ -92,6 +96,12 @@ private:
     QPushButton* clear_ = nullptr;
     QPushButton* saveCsv_ = nullptr;
     QPushButton* saveImage_ = nullptr;
+    QDoubleSpinBox* wallTemperature_ = nullptr;
+    QPushButton* setWalls_ = nullptr;
+    QPushButton* reverse_ = nullptr;
+    QDoubleSpinBox* rampTo_ = nullptr;
+    QSpinBox* rampSpan_ = nullptr;
+    QPushButton* ramp_ = nullptr;
     QCustomPlot* chart_ = nullptr;
     std::array<QCPAxisRect*, 4> rects_{};
     std::array<QCPLegend*, 4> legends_{};
