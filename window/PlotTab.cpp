@@ -474,7 +474,7 @@ void TPlotTab::SaveCsv()
     if (!choice) return;
     std::ostringstream table;
     MolvexAnalysis::WriteRecordingCsv(table, MolvexAnalysis::TCsvFormat(choice->second, run_.DecimalSeparator()),
-                                      recorder_);
+                                      recorder_, run_.Engine().Events());
     SaveText(report_, choice->first, table.str());
 }
 
