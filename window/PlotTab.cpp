@@ -418,6 +418,8 @@ void TPlotTab::UpdateCurves(bool whole)
     drawnTail_ = tail && end > recorder_.GridCount();
     rebuild_ = false;
 
+    UpdateChangeMarkers();
+
     bool found = false;
     const QCPRange keys = series_[0].graph->data()->keyRange(found);
     for (std::size_t k = 0; k < 3; ++k) {
@@ -425,6 +427,35 @@ void TPlotTab::UpdateCurves(bool whole)
         QCPAxis* values = rects_[k]->axis(QCPAxis::atLeft);
         values->rescale(true);
         values->scaleRange(1.1, values->range().center());
+    }
+}
+
+// Each change at the first recorded sample that shows it, while the x axis grows with the run;
+// against any other column a change has no place of its own.
+void TPlotTab::UpdateChangeMarkers()
+{
+    for (QCPItemStraightLine* marker : markers_) chart_->removeItem(marker);
+    markers_.clear();
+    const int column = xColumn_->currentIndex();
+    if (!GrowsDuringRun(column)) return;
+    // Beyond a few hundred lines a plot shows only lines.
+    constexpr std::size_t MostMarkers = 300;
+    const std::vector<TRunEvent>& events = run_.Engine().Events();
+    std::size_t sample = 0;
+    for (const TRunEvent& event : events) {
+        while (sample < recorder_.Count() && recorder_[sample].Iteration < event.Iteration) ++sample;
+        if (sample == recorder_.Count() || markers_.size() >= MostMarkers * 3) break;
+        const double x = ColumnValue(recorder_[sample], column);
+        for (std::size_t k = 0; k < 3; ++k) {
+            auto* marker = new QCPItemStraightLine(chart_);
+            marker->setClipAxisRect(rects_[k]);
+            for (QCPItemPosition* end : {marker->point1, marker->point2})
+                end->setAxes(rects_[k]->axis(QCPAxis::atBottom), rects_[k]->axis(QCPAxis::atLeft));
+            marker->point1->setCoords(x, 0);
+            marker->point2->setCoords(x, 1);
+            marker->setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
+            markers_.push_back(marker);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -16,6 +17,7 @@ class QDoubleSpinBox;
 class QCPAxisRect;
 class QCPBars;
 class QCPGraph;
+class QCPItemStraightLine;
 class QCPLegend;
 class QCustomPlot;
 class QLabel;
@@ -76,6 +78,7 @@ private:
     void CopyScene();
     void UpdateCurves(bool whole);
     void UpdateHistogram();
+    void UpdateChangeMarkers();
     void UpdateLegends();
     void ApplyCurveStyle();
 
@@ -108,6 +111,7 @@ private:
     std::array<TSeries, 9> series_;
     QCPBars* bars_ = nullptr;
     QCPGraph* law_ = nullptr;
+    std::vector<QCPItemStraightLine*> markers_; // a vertical line a change, in each curves' plot
 
     QElapsedTimer sinceRedraw_;
     QElapsedTimer sinceCopy_;

@@ -9,6 +9,7 @@
 
 #include <qcustomplot.h>
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -217,6 +218,10 @@ private slots:
         QCOMPARE(events[1].Iteration, events[2].Iteration);
         QVERIFY(!setWalls->isEnabled());
         QVERIFY(!reverse->isEnabled());
+        // A dashed line a change in each of the three curves' plots, while the x axis is time.
+        QCOMPARE(f.tab->Chart().itemCount(), 9);
+        f.form->findChild<QComboBox*>("PlotXAxisBox")->setCurrentIndex(1 + static_cast<int>(TReadout::Temperature));
+        QCOMPARE(f.tab->Chart().itemCount(), 0);
     }
 
     void failedOrCancelledSavesChangeNothing_data()
