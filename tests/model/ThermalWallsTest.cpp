@@ -3,6 +3,7 @@
 // molecule is only flagged. The vessel is 1 wide, Mass 2 and Boltzmann 1, so that kT/m = T/2.
 #include "FloatFault.hpp"
 #include "ModelTesting.hpp"
+#include "RaisesWithMessage.hpp"
 #include "TestRows.hpp"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,23 @@ TEST_F(ThermalWalls, EscapedMoleculeIsFlaggedNotRedrawn)
     EXPECT_EQ(model->RunError, 1);
     EXPECT_EQ(model->Molecules[7].Cur.Vx, 3);
     EXPECT_EQ(model->WallHits, 0);
+    EXPECT_TRUE(model->RandomEngine() == before);
+}
+
+// Without mass there is no velocity to draw: the first hit faults with its molecule moved back,
+// its velocity and the generator untouched, the later molecules not reached.
+TEST_F(ThermalWalls, MasslessMoleculesFaultAtTheFirstHit)
+{
+    model->Mass = 0;
+    Place(1.5L, 0.5L, 3, 4);
+    model->Molecules[9].Cur.X = 1.5L;
+    const std::mt19937 before = model->RandomEngine();
+    ASSERT_RAISES(model->ApplyWalls(), MolvexCore::TFloatFault, "Floating point division by zero");
+    EXPECT_EQ(model->Molecules[7].Cur.X, 0.5L);
+    EXPECT_EQ(model->Molecules[7].Cur.Vx, 3);
+    EXPECT_EQ(model->Molecules[9].Cur.X, 1.5L);
+    EXPECT_EQ(model->WallHits, 0);
+    EXPECT_EQ(model->SuppliedEnergy, 0);
     EXPECT_TRUE(model->RandomEngine() == before);
 }
 
