@@ -81,7 +81,9 @@ Ext Cos(Ext x) { return Ext{Checked(std::cos(x.v))}; }
 void ThermalHit(TModel& model, std::mt19937& random, TMoleculeState& s, Real TMoleculeState::*normal,
                 Real TMoleculeState::*tangential, Real inward)
 {
-    const Ext before = Ext{s.Vx} * Ext{s.Vx} + Ext{s.Vy} * Ext{s.Vy};
+    const Ext vx2 = Ext{s.Vx} * Ext{s.Vx};
+    const Ext vy2 = Ext{s.Vy} * Ext{s.Vy};
+    const Ext before = vx2 + vy2;
     const Ext variance = Ext{model.Boltzmann} * Ext{model.WallTemperature} / Ext{model.Mass};
     const Ext sigma = Sqrt(variance);
     const Ext normalSpeed = sigma * Sqrt(Ext{-2} * Log(OpenUniform(random)));
@@ -89,7 +91,9 @@ void ThermalHit(TModel& model, std::mt19937& random, TMoleculeState& s, Real TMo
     const Ext angle = Ext{2 * std::numbers::pi_v<Real>} * OpenUniform(random);
     s.*normal = (Ext{inward} * normalSpeed).v;
     s.*tangential = (sigma * radius * Cos(angle)).v;
-    const Ext after = Ext{s.Vx} * Ext{s.Vx} + Ext{s.Vy} * Ext{s.Vy};
+    const Ext newVx2 = Ext{s.Vx} * Ext{s.Vx};
+    const Ext newVy2 = Ext{s.Vy} * Ext{s.Vy};
+    const Ext after = newVx2 + newVy2;
     const Ext exchanged = Ext{model.Mass} * (after - before) / Ext{2};
     model.SuppliedEnergy = (Ext{model.SuppliedEnergy} + exchanged).v;
     model.WallHits = Incremented(model.WallHits);
@@ -101,6 +105,7 @@ void ThermalHit(TModel& model, std::mt19937& random, TMoleculeState& s, Real TMo
 // 1 + DeltaEk and books the difference in SuppliedEnergy.
 // The escape bound and the cap depend on no molecule, so they are formed once and tested once;
 // only if that faults is the loop run in the literal order, which raises it at the exact place.
+// Walls at a set temperature take a path of their own.
 void TModel::ApplyWalls()
 {
     if (WallTemperature > 0) {

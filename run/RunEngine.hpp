@@ -42,8 +42,8 @@ public:
     // The start's accumulators to zero, Iteration to 1 and the start moment to now.
     void ResetAccumulators();
 
-    // One model iteration: the events due before it, integrator, time step, model time, measurements, commit, walls and
-    // wall clock. Iteration is not counted yet.
+    // One model iteration: the events due before it, integrator, time step, model time,
+    // measurements, commit, walls and wall clock. Iteration is not counted yet.
     void Advance();
     // The readouts of the iteration into Readouts (and, value by value, into `also`, so that a
     // fault leaves both with the earlier readouts new and the later ones old), then to the

@@ -17,6 +17,7 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 namespace MolvexMain {
@@ -251,7 +252,9 @@ void TPlotTab::BuildChanges(QWidget& group)
     connect(ramp_, &QPushButton::clicked, this, [this] {
         const MolvexCore::Real walls = run_.Model().WallTemperature;
         const MolvexCore::Real from = walls > 0 ? walls : run_.Readouts()[TReadout::Temperature];
-        const MolvexCore::Real start = std::clamp<MolvexCore::Real>(from, 0, HighestWallTemperature);
+        // A system whose temperature is not a number starts the ramp from zero.
+        const MolvexCore::Real start =
+            std::isfinite(from) ? std::clamp<MolvexCore::Real>(from, 0, HighestWallTemperature) : 0;
         run_.Engine().Command({0, TRunEventKind::WallRamp, start, rampTo_->value(), rampSpan_->value()});
     });
     EnableChanges(false);
