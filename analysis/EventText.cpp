@@ -43,6 +43,15 @@ Real Temperature(std::string_view name, std::string_view text)
     return *value;
 }
 
+Real Positive(std::string_view name, std::string_view what, std::string_view text, Real highest)
+{
+    const std::optional<Real> value = ParseRealText(text);
+    if (!value || !(*value > 0) || *value > highest)
+        throw TEventError(std::string(name) + ": " + QuotedForMessage(text) + " is not a " + std::string(what) +
+                          " above 0");
+    return *value;
+}
+
 void AppendReal(std::string& out, Real value)
 {
     char text[64];
@@ -71,10 +80,20 @@ TRunEvent ParseEvent(std::string_view line)
         event.Kind = TRunEventKind::Reverse;
         return event;
     }
-    if (name != NameOf(TRunEventKind::WallTemperature) && name != NameOf(TRunEventKind::WallRamp))
+    if (name != NameOf(TRunEventKind::WallTemperature) && name != NameOf(TRunEventKind::WallRamp) &&
+        name != NameOf(TRunEventKind::PistonHeight))
         throw TEventError("unknown change " + QuotedForMessage(name) +
-                          " (known: WallTemperature=K, WallRamp=K1:K2:N, Reverse)");
+                          " (known: WallTemperature=K, WallRamp=K1:K2:N, PistonHeight=CM[:CM/S], Reverse)");
     if (!value) throw TEventError(std::string(name) + " needs a value after '='");
+    if (name == NameOf(TRunEventKind::PistonHeight)) {
+        const std::size_t colon = value->find(':');
+        event.Kind = TRunEventKind::PistonHeight;
+        event.Value = Positive(name, "height", value->substr(0, colon), std::numeric_limits<Real>::max());
+        event.To = colon == std::string_view::npos
+                       ? MolvexMain::DefaultPistonSpeed
+                       : Positive(name, "speed", value->substr(colon + 1), MolvexMain::HighestPistonSpeed);
+        return event;
+    }
     if (name == NameOf(TRunEventKind::WallTemperature)) {
         event.Kind = TRunEventKind::WallTemperature;
         event.Value = Temperature(name, *value);
@@ -108,6 +127,12 @@ std::string EventText(const TRunEvent& event)
         out += ":" + std::to_string(event.Span);
         break;
     case TRunEventKind::Reverse: break;
+    case TRunEventKind::PistonHeight:
+        out += "=";
+        AppendReal(out, event.Value);
+        out += ":";
+        AppendReal(out, event.To);
+        break;
     }
     return out;
 }

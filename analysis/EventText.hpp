@@ -15,8 +15,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// `ITERATION NAME=VALUE`: "1200 WallTemperature=300", "1 WallRamp=20:120:5000", "4000 Reverse".
-// Temperatures in kelvin from 0 to HighestWallTemperature, iterations and spans 1 to 2147483647.
+// `ITERATION NAME=VALUE`: "1200 WallTemperature=300", "1 WallRamp=20:120:5000", "4000 Reverse",
+// "500 PistonHeight=6e-7" or with the speed, "500 PistonHeight=6e-7:200". Temperatures in kelvin
+// from 0 to HighestWallTemperature, iterations and spans 1 to 2147483647, heights in cm above 0
+// (the engine keeps them within the vessel), speeds in cm/s up to HighestPistonSpeed.
 MolvexMain::TRunEvent ParseEvent(std::string_view line);
 // The line ParseEvent reads back to the same event, reals as hexadecimal floats.
 std::string EventText(const MolvexMain::TRunEvent& event);

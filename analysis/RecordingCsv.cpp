@@ -33,6 +33,9 @@ std::string ChangeText(const TCsvFormat& format, const MolvexMain::TRunEvent& ev
         text += "=" + format.Number(event.Value) + ":" + format.Number(event.To) + ":" + std::to_string(event.Span);
         break;
     case MolvexMain::TRunEventKind::Reverse: break;
+    case MolvexMain::TRunEventKind::PistonHeight:
+        text += "=" + format.Number(event.Value) + ":" + format.Number(event.To);
+        break;
     }
     return text;
 }

@@ -159,6 +159,7 @@ TSavedRun CaptureRun(const MolvexCore::TModel& model, std::int32_t method, std::
     run.Random = model.RandomEngine();
     run.Molecules = model.Molecules;
     run.Accumulators = model;
+    run.PistonY = model.PistonY;
     return run;
 }
 
@@ -168,6 +169,7 @@ void RestoreRun(const TSavedRun& run, MolvexCore::TModel& model)
     model.SetRandomEngine(run.Random);
     model.Molecules = run.Molecules;
     static_cast<MolvexCore::TRunAccumulators&>(model) = run.Accumulators;
+    model.PistonY = run.PistonY;
 }
 
 void RestartClock(TSavedRun& run, Real now)
@@ -206,6 +208,11 @@ std::string SavedRunText(const TSavedRun& run)
     }
     for (const auto& field : MolvexCore::CountAccumulators)
         out += std::string(field.Name) + " " + std::to_string(run.Accumulators.*field.Member) + "\n";
+    if (run.PistonY != 0) {
+        out += "Piston";
+        AppendReal(out, run.PistonY);
+        out += "\n";
+    }
     for (const MolvexMain::TRunEvent& event : run.Events) out += "Event " + EventText(event) + "\n";
     out += std::string(EndLine) + "\n";
     return out;
@@ -255,6 +262,7 @@ TSavedRun ParseSavedRun(const std::string& text)
                                                                        std::numeric_limits<std::int32_t>::min(),
                                                                        std::numeric_limits<std::int32_t>::max());
 
+    if (lines.NextIs("Piston")) run.PistonY = lines.ToReal("Piston", lines.Keyed("Piston", 1)[0]);
     while (lines.NextIs("Event")) {
         const auto words = lines.Keyed("Event", 2);
         try {

@@ -22,6 +22,7 @@ struct TSavedRun {
     // The run's changes, those applied and those to come (the engine's Events): resuming
     // continues them. None in a run without changes, whose file has no event lines.
     std::vector<MolvexMain::TRunEvent> Events;
+    MolvexCore::Real PistonY = 0; // the top wall, where a piston has moved it; a "Piston" line if not 0
 };
 
 // A file that is not a readable saved run; the message names the problem and its line.

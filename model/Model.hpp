@@ -117,6 +117,10 @@ public:
     // Temperature of the walls, in kelvin, set between iterations by the run's changes; 0 keeps
     // the multiplicative supply rule of DeltaEk.
     Real WallTemperature = 0;
+    // The top wall as a piston: where it is along Y (0 at the vessel's own top) and its velocity
+    // along +Y over the step being integrated; both 0 unless a run moves it.
+    Real PistonY = 0;
+    Real PistonSpeed = 0;
 
     // The interaction law: see InteractionLaw.cpp.
     Real PairPotential(Real r) const;
@@ -152,7 +156,7 @@ private:
     void MeasureSystemExtended();
     void MeasureSystemLiteral();
     void ApplyWallsLiteral();
-    void ApplyThermalWalls();
+    void ApplyChangedWalls();
 
     std::mt19937 random_;
 

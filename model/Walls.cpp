@@ -32,8 +32,8 @@ void Hit(TModel& model, TMoleculeState& s, Real TMoleculeState::*reversed, Real 
 
 // The four walls in their order, for a molecule inside the escape bound. `hit` turns the velocity
 // at a wall: hit(state, normal component, tangential component, inward direction of the normal).
-template <class THit>
-void Reflect(TMoleculeState& s, Ext size, const THit& hit)
+template <class THit, class TTop>
+void Reflect(TMoleculeState& s, Ext size, const THit& hit, const TTop& top)
 {
     if (s.X >= size.v) {
         const Ext excess = Ext{s.X} - size;
@@ -49,6 +49,13 @@ void Reflect(TMoleculeState& s, Ext size, const THit& hit)
         s.Y = (Ext{s.Y} - Ext{2} * excess).v;
         hit(s, &TMoleculeState::Vy, &TMoleculeState::Vx, Real{-1});
     }
+    top(s);
+}
+
+// The top wall where the vessel has it.
+template <class THit>
+void ReflectAtTop(TMoleculeState& s, const THit& hit)
+{
     if (s.Y <= 0) {
         s.Y = -s.Y;
         hit(s, &TMoleculeState::Vy, &TMoleculeState::Vx, Real{1});
@@ -57,9 +64,10 @@ void Reflect(TMoleculeState& s, Ext size, const THit& hit)
 
 void Reflect(TModel& model, TMoleculeState& s, Ext size)
 {
-    Reflect(s, size, [&](TMoleculeState& state, Real TMoleculeState::*reversed, Real TMoleculeState::*other, Real) {
+    const auto hit = [&](TMoleculeState& state, Real TMoleculeState::*reversed, Real TMoleculeState::*other, Real) {
         Hit(model, state, reversed, other);
-    });
+    };
+    Reflect(s, size, hit, [&](TMoleculeState& state) { ReflectAtTop(state, hit); });
 }
 
 // A number in (0, 1) from one 32-bit draw, exact in the extended type, so that its logarithm
@@ -99,17 +107,30 @@ void ThermalHit(TModel& model, std::mt19937& random, TMoleculeState& s, Real TMo
     model.WallHits = Incremented(model.WallHits);
 }
 
+// The piston as a mirror moving at PistonSpeed: in its frame the normal velocity reverses, so
+// v' = 2u - v, and the work it does is the kinetic energy gained, booked as the supply is.
+void PistonHit(TModel& model, TMoleculeState& s)
+{
+    const Ext before = Ext{s.Vy} * Ext{s.Vy};
+    const Ext twice = Ext{2} * Ext{model.PistonSpeed};
+    s.Vy = (twice - Ext{s.Vy}).v;
+    const Ext after = Ext{s.Vy} * Ext{s.Vy};
+    const Ext work = Ext{model.Mass} * (after - before) / Ext{2};
+    model.SuppliedEnergy = (Ext{model.SuppliedEnergy} + work).v;
+    model.WallHits = Incremented(model.WallHits);
+}
+
 } // namespace
 
 // Mirror reflection at the four walls; every hit multiplies the molecule's kinetic energy by
 // 1 + DeltaEk and books the difference in SuppliedEnergy.
 // The escape bound and the cap depend on no molecule, so they are formed once and tested once;
 // only if that faults is the loop run in the literal order, which raises it at the exact place.
-// Walls at a set temperature take a path of their own.
+// Walls at a set temperature and a moved piston take a path of their own.
 void TModel::ApplyWalls()
 {
-    if (WallTemperature > 0) {
-        ApplyThermalWalls();
+    if (WallTemperature > 0 || PistonY != 0 || PistonSpeed != 0) {
+        ApplyChangedWalls();
         return;
     }
     ClearFloatFaults();
@@ -163,23 +184,43 @@ void TModel::ApplyWallsLiteral()
     }
 }
 
-// Thermal walls: every operation checked as it goes, since hits are few and a fault must arise
-// at its molecule. The supply's cap does not apply to them.
-void TModel::ApplyThermalWalls()
+// The walls as a run has changed them: at a set temperature or with the supply rule, and the top
+// one as a piston once it has moved. Every operation is checked as it goes, since hits are few and
+// a fault must arise at its molecule. The supply's cap applies as on the vessel's own walls, to
+// the total booked; thermal walls know no cap.
+void TModel::ApplyChangedWalls()
 {
     ClearFloatFaults();
     const Ext size{VesselSize};
     const Ext twice = Ext{2} * size;
     const Ext below = -size;
-    const auto hit = [this](TMoleculeState& s, Real TMoleculeState::*normal, Real TMoleculeState::*tangential,
-                            Real inward) { ThermalHit(*this, random_, s, normal, tangential, inward); };
+    const bool thermal = WallTemperature > 0;
+    const bool piston = PistonY != 0 || PistonSpeed != 0;
+    const auto hit = [this, thermal](TMoleculeState& s, Real TMoleculeState::*normal, Real TMoleculeState::*tangential,
+                                     Real inward) {
+        if (thermal)
+            ThermalHit(*this, random_, s, normal, tangential, inward);
+        else
+            Hit(*this, s, normal, tangential);
+    };
+    const auto top = [this, piston, &hit](TMoleculeState& s) {
+        if (!piston) {
+            ReflectAtTop(s, hit);
+        } else if (s.Y <= PistonY) {
+            s.Y = (Ext{2} * Ext{PistonY} - Ext{s.Y}).v;
+            PistonHit(*this, s);
+        }
+    };
     for (int i = 1; i <= MoleculeCount; ++i) {
         TMoleculeState& s = Molecules[i].Cur;
         const bool escaped = s.X > twice.v || s.Y > twice.v || s.X < below.v || s.Y < below.v;
         if (escaped)
             RunError = 1;
         else
-            Reflect(s, size, hit);
+            Reflect(s, size, hit, top);
+        if (thermal) continue;
+        const Ext cap = Ext{MaxEl} * Ext{U0} * Ext{100};
+        if (std::fabs(cap.v) <= std::fabs(SuppliedEnergy)) DeltaEk = 0;
     }
 }
 

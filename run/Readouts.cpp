@@ -53,8 +53,14 @@ void ComputeReadouts(const MolvexCore::TModel& model, TReadoutSink& sink)
         const Ext divisor = Ext{Real(count)} * Ext{model.Boltzmann};
         real(readout, Ext{energy} / divisor);
     };
-    // ModelTime x 4 x VesselSize: the time and the walls' total length.
-    const auto timeTimesPerimeter = [&] { return Ext{model.ModelTime} * Ext{4} * Ext{model.VesselSize}; };
+    // ModelTime x 4 x VesselSize: the time and the walls' total length; with a piston moved, the
+    // length they have now.
+    const auto timeTimesPerimeter = [&] {
+        if (model.PistonY == 0) return Ext{model.ModelTime} * Ext{4} * Ext{model.VesselSize};
+        const Ext height = Ext{model.VesselSize} - Ext{model.PistonY};
+        const Ext sides = Ext{model.VesselSize} + height;
+        return Ext{model.ModelTime} * Ext{2} * sides;
+    };
 
     real(TReadout::ModelTime, Ext{model.ModelTime});
     real(TReadout::TimeStep, Ext{model.TimeStep});

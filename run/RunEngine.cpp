@@ -80,8 +80,10 @@ void TRunEngine::RestartEvents()
 {
     nextEvent_ = 0;
     ramping_ = false;
+    pistonSet_ = false;
     commands_.clear();
     model_->WallTemperature = 0;
+    model_->PistonSpeed = 0;
 }
 
 void TRunEngine::ApplyEvent(const TRunEvent& event, bool touchState)
@@ -98,6 +100,15 @@ void TRunEngine::ApplyEvent(const TRunEvent& event, bool touchState)
     case TRunEventKind::Reverse:
         if (touchState) model_->ReverseVelocities();
         break;
+    case TRunEventKind::PistonHeight: {
+        using MolvexCore::Real;
+        const Real size = model_->VesselSize;
+        const Real height = std::clamp<Real>(event.Value, LowestPistonHeight * size, size);
+        pistonSet_ = true;
+        pistonTarget_ = size - height;
+        pistonLimit_ = event.To;
+        break;
+    }
     }
 }
 
@@ -117,6 +128,7 @@ void TRunEngine::ApplyDueEvents()
     commands_.clear();
     while (nextEvent_ < events_.size() && events_[nextEvent_].Iteration <= model.Iteration)
         ApplyEvent(events_[nextEvent_++], true);
+    if (pistonSet_) MovePiston();
     if (!ramping_) return;
     const std::int64_t done = std::int64_t{model.Iteration} - ramp_.Iteration;
     if (done >= ramp_.Span) {
@@ -126,6 +138,21 @@ void TRunEngine::ApplyDueEvents()
     }
     using MolvexCore::Real;
     model.WallTemperature = ramp_.Value + (ramp_.To - ramp_.Value) * Real(done) / Real(ramp_.Span);
+}
+
+// Over the step about to be integrated, towards the goal and no faster than the limit; the walls
+// at the iteration's end find it there, moving at that speed. The vessel's own top again, it
+// is no piston any more and the walls take their usual path.
+void TRunEngine::MovePiston()
+{
+    using MolvexCore::Real;
+    MolvexCore::TModel& model = *model_;
+    const Real dt = model.TimeStep;
+    const Real reach = pistonLimit_ * dt;
+    const Real move = std::clamp(pistonTarget_ - model.PistonY, -reach, reach);
+    model.PistonSpeed = dt > 0 && move != 0 ? move / dt : 0;
+    // Landing on the goal exactly, so that it stays put there and the vessel's own top is 0 again.
+    model.PistonY = move == pistonTarget_ - model.PistonY ? pistonTarget_ : model.PistonY + move;
 }
 
 void TRunEngine::ResetAccumulators()

@@ -76,9 +76,11 @@ private:
     void NotifyStarted();
     // Back to the first event, the walls to the supply rule.
     void RestartEvents();
-    // The events due before the model's iteration, and the ramp's temperature for it.
+    // The events due before the model's iteration, the ramp's temperature for it, and the piston's
+    // move over its step.
     void ApplyDueEvents();
     void ApplyEvent(const TRunEvent& event, bool touchState);
+    void MovePiston();
 
     TClock& clock_;
     // The table of pair potentials alone is 80 KB: the model lives on the heap.
@@ -93,6 +95,10 @@ private:
     // A ramp under way: its event, the iteration it started before.
     bool ramping_ = false;
     TRunEvent ramp_;
+    // The piston's goal along Y and its speed limit, while one is set.
+    bool pistonSet_ = false;
+    MolvexCore::Real pistonTarget_ = 0;
+    MolvexCore::Real pistonLimit_ = 0;
 };
 
 } // namespace MolvexMain

@@ -8,6 +8,7 @@ std::string_view NameOf(TRunEventKind kind)
     case TRunEventKind::WallTemperature: return "WallTemperature";
     case TRunEventKind::WallRamp: return "WallRamp";
     case TRunEventKind::Reverse: return "Reverse";
+    case TRunEventKind::PistonHeight: return "PistonHeight";
     }
     return "";
 }

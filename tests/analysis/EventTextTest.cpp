@@ -33,6 +33,8 @@ const GoodLine GoodLines[] = {
     {"Reverse", "4000 Reverse", {4000, TRunEventKind::Reverse, 0, 0, 0}},
     {"TabsAndTrailingBlanks", "9\t\tReverse  ", {9, TRunEventKind::Reverse, 0, 0, 0}},
     {"LastIteration", "2147483647 Reverse", {2147483647, TRunEventKind::Reverse, 0, 0, 0}},
+    {"Piston", "50 PistonHeight=6e-7", {50, TRunEventKind::PistonHeight, 6e-7L, MolvexMain::DefaultPistonSpeed, 0}},
+    {"PistonWithSpeed", "50 PistonHeight=6e-7:250", {50, TRunEventKind::PistonHeight, 6e-7L, 250, 0}},
 };
 
 class EventLine : public testing::TestWithParam<GoodLine> {};
@@ -72,6 +74,9 @@ const BadLine BadLines[] = {
     {"RampNoIterations", "3 WallRamp=1:2:0", "WallRamp: the iterations '0' is not an integer"},
     {"RampFourParts", "3 WallRamp=1:2:3:4", "WallRamp: the iterations '3:4' is not"},
     {"RampBadEnd", "3 WallRamp=1:hot:3", "WallRamp: 'hot' is not a temperature"},
+    {"PistonAtZero", "3 PistonHeight=0", "PistonHeight: '0' is not a height above 0"},
+    {"PistonStill", "3 PistonHeight=1e-6:0", "PistonHeight: '0' is not a speed above 0"},
+    {"PistonTooFast", "3 PistonHeight=1e-6:2e6", "PistonHeight: '2e6' is not a speed above 0"},
 };
 
 class BadEventLine : public testing::TestWithParam<BadLine> {};
@@ -101,7 +106,7 @@ TEST(EventList, SkipsCommentsAndBlankLinesAndNamesTheBadLine)
         FAIL() << "accepted";
     } catch (const TEventError& error) {
         EXPECT_STREQ(error.what(), "line 6: unknown change 'Bad' (known: WallTemperature=K, WallRamp=K1:K2:N, "
-                                   "Reverse)");
+                                   "PistonHeight=CM[:CM/S], Reverse)");
     }
     EXPECT_TRUE(ParseEvents("").empty());
 }
@@ -127,12 +132,13 @@ MolvexMain::TModelParameters IsolatedGas()
     return p;
 }
 
-// Saved half-way through a ramp, between a reversal made and one to come, through the file's
-// text: the continued run ends bit for bit where the whole one ends.
+// Saved half-way through a ramp and a piston's move, between a reversal made and one to come,
+// through the file's text: the continued run ends bit for bit where the whole one ends.
 TEST(SavedRunEvents, ResumedRunEndsWhereTheWholeRunEnds)
 {
     const std::vector<TRunEvent> events{{30, TRunEventKind::Reverse, 0, 0, 0},
                                         {40, TRunEventKind::WallRamp, 500, 0x1p-3L, 160},
+                                        {100, TRunEventKind::PistonHeight, 7e-7L, 500, 0},
                                         {200, TRunEventKind::Reverse, 0, 0, 0}};
     THeadlessRun whole(IsolatedGas(), 4, events);
     whole.Run(300);
@@ -143,7 +149,10 @@ TEST(SavedRunEvents, ResumedRunEndsWhereTheWholeRunEnds)
     TSavedRun saved = CaptureRun(first.Model(), 0, 0);
     saved.Events = first.Engine().Events();
     const std::string text = SavedRunText(saved);
-    EXPECT_NE(text.find("\nEvent 40 WallRamp=0xf.ap+5:0x8p-6:160\nEvent 200 Reverse\nEnd\n"), std::string::npos);
+    EXPECT_NE(text.find("\nEvent 40 WallRamp=0xf.ap+5:0x8p-6:160\n"), std::string::npos);
+    EXPECT_NE(text.find("\nEvent 200 Reverse\nEnd\n"), std::string::npos);
+    ASSERT_GT(first.Model().PistonSpeed, 0) << "saved while the piston moves";
+    EXPECT_NE(text.find("\nPiston "), std::string::npos);
     const TSavedRun read = ParseSavedRun(text);
     EXPECT_EQ(read.Events, events);
 
@@ -162,6 +171,7 @@ TEST(SavedRunEvents, RunWithoutEventsHasNoEventLinesAndABadOneIsRefused)
     run.Run(2);
     const std::string text = SavedRunText(CaptureRun(run.Model(), 0, 0));
     EXPECT_EQ(text.find("Event"), std::string::npos);
+    EXPECT_EQ(text.find("Piston"), std::string::npos);
     EXPECT_TRUE(ParseSavedRun(text).Events.empty());
 
     std::string bad = text;

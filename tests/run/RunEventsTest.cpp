@@ -210,4 +210,59 @@ TEST(RunCommands, ContinuedRunTakesUpItsEvents)
     EXPECT_EQ(continued.Model().WallTemperature, whole.Model().WallTemperature);
 }
 
+TRunEvent PistonHeight(std::int32_t iteration, Real height, Real speed)
+{
+    return {iteration, TRunEventKind::PistonHeight, height, speed, 0};
+}
+
+// The piston goes down no faster than its limit, lands on its height exactly and stops; sent back
+// to the vessel's own top, it is no piston any more. In the isolated gas only the piston exchanges
+// energy, so the work booked is the change of the total energy but for rounding.
+TEST(Piston, MovesAtItsSpeedLandsExactlyAndBooksItsWork)
+{
+    constexpr Real Speed = 5000;
+    THeadlessRun run(IsolatedGas(), 2, {PistonHeight(1, 8e-7L, Speed), PistonHeight(800, 1, Speed)});
+    Real firstEnergy = 0, energy = 0, booked = 0, bookedBefore = 0, fastest = 0;
+    bool first = true;
+    run.Run(700, [&](const MolvexCore::TModel& model, const MolvexMain::TReadoutValues&) {
+        energy = model.TotalEk + model.TotalEp;
+        if (first) firstEnergy = energy;
+        first = false;
+        booked = bookedBefore;
+        bookedBefore = model.SuppliedEnergy;
+        fastest = std::max(fastest, std::fabs(model.PistonSpeed));
+        EXPECT_LE(model.PistonY, Speed * model.ModelTime);
+    });
+    const MolvexCore::TModel& model = run.Model();
+    EXPECT_EQ(model.PistonY, MolvexMain::DefaultParameters().VesselSize - 8e-7L);
+    EXPECT_EQ(model.PistonSpeed, 0);
+    EXPECT_EQ(fastest, Speed);
+    ASSERT_GT(booked, 0) << "a compression heats";
+    std::printf("piston work booked %.10Lg, energy change %.10Lg\n", booked, energy - firstEnergy);
+    EXPECT_NEAR((energy - firstEnergy) / booked, 1, 1e-9L);
+
+    run.Run(400);
+    EXPECT_EQ(run.Model().PistonY, 0);
+    EXPECT_EQ(run.Model().PistonSpeed, 0);
+}
+
+// A slow compression of an interacting dilute gas to 0.7 of its area: adiabatic for a gas whose
+// two degrees of freedom share the work (gamma = 2 in two dimensions), T A stays constant. A gas
+// whose molecules never met would heat only along the piston's motion, to some 6 % above that.
+TEST(Piston, SlowAdiabaticCompressionKeepsTemperatureTimesArea)
+{
+    TModelParameters p = MolvexMain::DefaultParameters();
+    p.R0 = 1e-8L;
+    p.BaseTimeStep = 1e-13L;
+    THeadlessRun run(p, 3, {PistonHeight(1, 7e-7L, 1000)});
+    run.Run(2);
+    const Real startProduct = run.Readouts()[TReadout::Temperature];
+    run.Run(26000);
+    ASSERT_EQ(run.Model().PistonSpeed, 0) << "the piston has arrived";
+    const Real endProduct = run.Readouts()[TReadout::Temperature] * 0.7L;
+    std::printf("T A before %.2Lf K, after %.2Lf K (%+.2Lf %%)\n", startProduct, endProduct,
+                100 * (endProduct / startProduct - 1));
+    EXPECT_NEAR(endProduct / startProduct, 1, 0.05L);
+}
+
 } // namespace

@@ -14,7 +14,7 @@ using MolvexTest::TSimFolder;
 using MolvexTest::WithoutClockLines;
 
 // A dilute gas that reaches the walls within the run, with the supply rule on, so that leaving
-// the thermal walls for it changes the run as well.
+// the thermal walls for it changes the run as well; the piston is still on its way at the save.
 const std::vector<std::string> Gas{
     "--seed", "6",          "--set", "U0=2.7613e-23",      "--set", "StartEk=1e9",   "--set", "R0=1e-10",
     "--set",  "StepKind=0", "--set", "BaseTimeStep=4e-13", "--set", "DeltaEk=0.001", "--set", "MaxEl=1e12"};
@@ -30,10 +30,10 @@ TEST(EventsCommand, RunSavedAndResumedWithMoreChangesEndsWhereTheWholeRunEnds)
 {
     TSimFolder folder;
     std::ofstream(folder.File("lesson")) << "# heat, reverse, cool\n10 WallTemperature=600\n100 Reverse\n"
-                                            "120 WallRamp=600:50:100\n";
+                                            "120 WallRamp=600:50:100\n130 PistonHeight=8e-7:20000\n";
     std::ofstream(folder.File("later")) << "200 WallTemperature=0\n250 Reverse\n";
     std::ofstream(folder.File("all")) << "10 WallTemperature=600\n100 Reverse\n120 WallRamp=600:50:100\n"
-                                         "200 WallTemperature=0\n250 Reverse\n";
+                                         "130 PistonHeight=8e-7:20000\n200 WallTemperature=0\n250 Reverse\n";
     const std::string saved = folder.File("half.molvexrun");
 
     const auto whole = folder.Run(With({"--events", folder.File("all"), "--iterations", "300", "--dump"}));

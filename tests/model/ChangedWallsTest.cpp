@@ -1,6 +1,7 @@
-// Walls at a set temperature: a hit re-draws the velocity, inward, from the wall's own
-// distributions and with the model's generator; the energy exchanged is booked; an escaped
-// molecule is only flagged. The vessel is 1 wide, Mass 2 and Boltzmann 1, so that kT/m = T/2.
+// Walls as a run changes them. At a set temperature a hit re-draws the velocity, inward, from the
+// wall's own distributions and with the model's generator; the energy exchanged is booked; an
+// escaped molecule is only flagged. A moved piston is a moving mirror that books its work. The
+// vessel is 1 wide, Mass 2 and Boltzmann 1, so that kT/m = T/2.
 #include "FloatFault.hpp"
 #include "ModelTesting.hpp"
 #include "RaisesWithMessage.hpp"
@@ -146,6 +147,47 @@ TEST_F(ThermalWalls, DrawsFollowTheWallsDistributions)
     EXPECT_NEAR(sumTangential / Hits, 0, 0.03L * sigma);
     EXPECT_NEAR(sumTangentialSqr / Hits, variance, 0.03L * variance);
 }
+
+struct PistonCase {
+    const char* name;
+    Real y, vy;   // the molecule after its step
+    Real speed;   // the piston's, along +Y (into the vessel)
+    bool thermal; // the other walls at a temperature
+    Real expectedY, expectedVy, expectedWork;
+    int hits;
+};
+
+class PistonHits : public ThermalWalls, public testing::WithParamInterface<PistonCase> {};
+
+// The piston at Y = 1/4: v' = 2u - v, work m (v'^2 - v^2) / 2, exact in these numbers; it is a
+// mirror whatever the other walls are, so nothing is drawn.
+TEST_P(PistonHits, ReflectsInItsOwnFrameAndBooksTheWork)
+{
+    const PistonCase& c = GetParam();
+    model->PistonY = 0.25L;
+    model->PistonSpeed = c.speed;
+    model->WallTemperature = c.thermal ? 8 : 0;
+    model->DeltaEk = 0;
+    Place(0.5L, c.y, 3, c.vy);
+    const std::mt19937 before = model->RandomEngine();
+    model->ApplyWalls();
+    const TMoleculeState& s = model->Molecules[7].Cur;
+    EXPECT_EQ(s.Y, c.expectedY);
+    EXPECT_EQ(s.Vy, c.expectedVy);
+    EXPECT_EQ(s.Vx, 3);
+    EXPECT_EQ(model->SuppliedEnergy, c.expectedWork);
+    EXPECT_EQ(model->WallHits, c.hits);
+    EXPECT_TRUE(model->RandomEngine() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Piston, PistonHits,
+                         testing::Values(PistonCase{"Still", 0.2L, -4, 0, false, 0.3L, 4, 0, 1},
+                                         PistonCase{"Compressing", 0.2L, -4, 1, false, 0.3L, 6, 20, 1},
+                                         PistonCase{"Receding", 0.2L, -4, -1, false, 0.3L, 2, -12, 1},
+                                         PistonCase{"CompressingBesideThermalWalls", 0.2L, -4, 1, true, 0.3L, 6, 20, 1},
+                                         PistonCase{"BelowIt", 0.3L, -4, 1, false, 0.3L, -4, 0, 0},
+                                         PistonCase{"AboveTheVesselsOwnTop", -0.1L, -4, 0, false, 0.6L, 4, 0, 1}),
+                         TestRows::RowName);
 
 TEST_F(ThermalWalls, ReverseChangesTheSignOfEveryVelocityAndNothingElse)
 {
