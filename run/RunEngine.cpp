@@ -43,6 +43,7 @@ TModelParameters TRunEngine::Parameters() const { return ParametersOf(*model_, m
 
 void TRunEngine::Begin(std::uint32_t seed)
 {
+    model_->PistonY = 0;
     model_->Seed(seed);
     model_->SetupMolecules();
     ResetAccumulators();
@@ -52,6 +53,7 @@ void TRunEngine::Begin(std::uint32_t seed)
 
 void TRunEngine::Resume()
 {
+    model_->PistonY = 0;
     model_->AccumulateForces(MolvexCore::TStateKind::Cur, false);
     ResetAccumulators();
     RestartEvents();
@@ -83,6 +85,8 @@ void TRunEngine::RestartEvents()
     pistonSet_ = false;
     commands_.clear();
     model_->WallTemperature = 0;
+    // PistonY stays: a continued run finds its piston where its file put it, and Begin and Resume
+    // put it at the vessel's own top.
     model_->PistonSpeed = 0;
 }
 

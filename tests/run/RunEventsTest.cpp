@@ -244,6 +244,15 @@ TEST(Piston, MovesAtItsSpeedLandsExactlyAndBooksItsWork)
     run.Run(400);
     EXPECT_EQ(run.Model().PistonY, 0);
     EXPECT_EQ(run.Model().PistonSpeed, 0);
+
+    // A new run of the same engine starts with the vessel's own top, wherever the piston was.
+    run.Engine().SetEvents({PistonHeight(1, 8e-7L, Speed)});
+    run.Engine().Begin(2);
+    run.Run(300);
+    ASSERT_NE(run.Model().PistonY, 0);
+    run.Engine().SetEvents({});
+    run.Engine().Begin(2);
+    EXPECT_EQ(run.Model().PistonY, 0);
 }
 
 // A slow compression of an interacting dilute gas to 0.7 of its area: adiabatic for a gas whose
