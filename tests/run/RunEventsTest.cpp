@@ -238,7 +238,8 @@ TEST(Piston, MovesAtItsSpeedLandsExactlyAndBooksItsWork)
     EXPECT_EQ(model.PistonSpeed, 0);
     EXPECT_EQ(fastest, Speed);
     ASSERT_GT(booked, 0) << "a compression heats";
-    std::printf("piston work booked %.10Lg, energy change %.10Lg\n", booked, energy - firstEnergy);
+    std::printf("piston work booked %.10Lg, energy change %.10Lg, relative difference %.3Lg\n", booked,
+                energy - firstEnergy, (energy - firstEnergy) / booked - 1);
     EXPECT_NEAR((energy - firstEnergy) / booked, 1, 1e-9L);
 
     run.Run(400);
