@@ -41,9 +41,12 @@ std::string SavedRunText(const TSavedRun& run);
 // Throws TSavedRunError; a failed parse leaves nothing behind.
 TSavedRun ParseSavedRun(const std::string& text);
 
-// Whole files; the messages begin with the path, quoted. Writing goes through a temporary beside the
-// target, so a failed save leaves an older file as it was.
+// Whole files; the messages begin with the path, quoted, and give the system's reason. Writing
+// goes through a temporary beside the target (its links followed), so a failed save leaves an
+// older file as it was; a target that is not a regular file is refused.
 void WriteSavedRun(const std::string& path, const TSavedRun& run);
+// Throws what WriteSavedRun would for its path, before there is a run to save.
+void CheckSavedRunTarget(const std::string& path);
 TSavedRun ReadSavedRun(const std::string& path);
 
 } // namespace MolvexAnalysis
