@@ -61,8 +61,9 @@ TPreset ParsePreset(const std::string& text)
         if (field->RealMember != nullptr) {
             try {
                 preset.Parameters.*field->RealMember = MolvexMain::StrToFloat(value, '.');
-            } catch (const MolvexMain::TConversionError& error) {
-                fail(name + ": " + error.what());
+            } catch (const MolvexMain::TConversionError&) {
+                // The conversion's own message would repeat the value whole and raw.
+                fail(name + ": " + QuotedForMessage(value) + " is not a valid floating point value");
             }
         } else {
             std::int32_t choice = 0;

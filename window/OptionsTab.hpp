@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -25,6 +26,14 @@ namespace MolvexMain {
 class TRunControl;
 class TRunPacer;
 class TWindowPort;
+
+// The user's settings, as QSettings() gives them, unless `file` (where those are kept) exists
+// and is not a regular file: a FIFO or a device would hang the start or be replaced by the next
+// save, so it is left alone with a warning on stderr and the program starts with its defaults,
+// kept in a throwaway file until it ends.
+std::unique_ptr<QSettings> OpenUserSettings(const QString& file);
+// Where QSettings() keeps the user's settings of this program.
+QString UserSettingsFile();
 
 // The options tab: keeping a run and continuing it later, ready scenarios, the run's speed, the
 // single step, remembered fields and colours for colour-blind viewers. Every option starts as

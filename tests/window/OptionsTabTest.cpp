@@ -11,6 +11,8 @@
 #include "RunEngine.hpp"
 #include "SavedRun.hpp"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -19,7 +21,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
-#include <QFile>
+#include <sys/stat.h>
 
 using namespace MolvexMain;
 using namespace MolvexTest;
@@ -119,6 +121,8 @@ private slots:
             QSettings settings;
             settings.setValue("options/rememberFields", true);
             settings.setValue("options/speedRate", "fast");
+            settings.setValue("options/speedLimited", "maybe");
+            settings.setValue("fields/ViewConstGravityCheckBox", "perhaps");
             settings.setValue("fields/ViewStartMethodKindGroup", 7);
             settings.setValue("fields/ViewSystemBackColorEdit", -3);
             settings.setValue("fields/ViewConstLEdit", QString(100000, 'x'));
@@ -127,8 +131,29 @@ private slots:
         QCOMPARE(form->SelectedIndex(TChoice::ViewStartMethodKindGroup), 0);
         QCOMPARE(form->SelectedIndex(TChoice::ViewSystemBackColorEdit), 0);
         QCOMPARE(form->EditText(TEditField::ViewConstLEdit).size(), std::size_t(256));
-        QCOMPARE(form->OptionsTab->SpeedEdit->value(), 1);
+        // Each falls back to its default, not to what its type makes of the text.
+        QCOMPARE(form->OptionsTab->SpeedEdit->value(), 50);
+        QVERIFY(!form->OptionsTab->SpeedCheckBox->isChecked());
         QCOMPARE(form->Pacer.Rate(), 0);
+        QVERIFY(!form->IsChecked(TCheckBox::ViewConstGravityCheckBox));
+    }
+
+    // A settings file that is a FIFO is neither read (which would wait for a writer) nor
+    // replaced: the settings start empty and go nowhere.
+    void settingsFileThatIsNoFileIsLeftAlone()
+    {
+        QTemporaryDir folder;
+        const QString fifo = folder.filePath(QStringLiteral("Molvex.conf"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        {
+            const std::unique_ptr<QSettings> settings = OpenUserSettings(fifo);
+            QVERIFY(!settings->contains(QStringLiteral("options/speedRate")));
+            settings->setValue(QStringLiteral("options/speedRate"), 120);
+            settings->sync();
+            QCOMPARE(settings->status(), QSettings::NoError);
+        }
+        QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+        QCOMPARE(QSettings().value(QStringLiteral("options/speedRate")), QVariant());
     }
 
     void colourBlindPairIsDrawn()
