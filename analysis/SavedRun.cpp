@@ -66,6 +66,8 @@ public:
     {
         if (next_ >= lines_.size())
             throw TSavedRunError("line " + std::to_string(lines_.size() + 1) + ": the file ends early; expected " +
+                                     std::string(expected),
+                                 TSavedRunProblem::EndsEarly, static_cast<int>(lines_.size() + 1),
                                  std::string(expected));
         const std::string_view line = lines_[next_++];
         std::vector<std::string_view> words;
@@ -88,19 +90,23 @@ public:
         return std::string_view(text_).substr(0, static_cast<std::size_t>(lines_[next_].data() - text_.data()));
     }
 
-    [[noreturn]] void Fail(const std::string& problem) const
+    [[noreturn]] void Fail(const std::string& message, TSavedRunProblem problem, std::string_view key = {},
+                           std::string_view value = {}) const
     {
-        throw TSavedRunError("line " + std::to_string(next_ == 0 ? 1 : next_) + ": " + problem);
+        const int line = static_cast<int>(next_ == 0 ? 1 : next_);
+        throw TSavedRunError("line " + std::to_string(line) + ": " + message, problem, line, std::string(key),
+                             value.empty() ? std::string() : QuotedForMessage(value));
     }
 
     // A keyed line: its first word must be `key`, and `count` values follow.
     std::vector<std::string_view> Keyed(std::string_view key, std::size_t count)
     {
         std::vector<std::string_view> words = Next(std::string(key));
-        if (words.empty() || words[0] != key) Fail("expected " + std::string(key));
+        if (words.empty() || words[0] != key) Fail("expected " + std::string(key), TSavedRunProblem::WrongLine, key);
         if (words.size() != count + 1)
             Fail(std::string(key) + ": expected " + std::to_string(count) + (count == 1 ? " value" : " values") +
-                 ", found " + std::to_string(words.size() - 1));
+                     ", found " + std::to_string(words.size() - 1),
+                 TSavedRunProblem::WrongLine, key);
         words.erase(words.begin());
         return words;
     }
@@ -112,7 +118,8 @@ public:
         char* end = nullptr;
         const Real value = std::strtold(text.c_str(), &end);
         if (end == text.c_str() || *end != '\0' || (errno == ERANGE && (value > 1 || value < -1)))
-            Fail(std::string(key) + ": " + QuotedForMessage(text) + " is not a real number");
+            Fail(std::string(key) + ": " + QuotedForMessage(text) + " is not a real number",
+                 TSavedRunProblem::NotANumber, key, word);
         return value;
     }
 
@@ -123,7 +130,8 @@ public:
         const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
         if (error != std::errc{} || end != word.data() + word.size() || value < low || value > high)
             Fail(std::string(key) + ": " + QuotedForMessage(word) + " is not an integer from " + std::to_string(low) +
-                 " to " + std::to_string(high));
+                     " to " + std::to_string(high),
+                 TSavedRunProblem::NotANumber, key, word);
         return value;
     }
 
@@ -131,7 +139,9 @@ public:
     Real ToFiniteReal(std::string_view key, std::string_view word) const
     {
         const Real value = ToReal(key, word);
-        if (!std::isfinite(value)) Fail(std::string(key) + ": " + QuotedForMessage(word) + " is not a finite real");
+        if (!std::isfinite(value))
+            Fail(std::string(key) + ": " + QuotedForMessage(word) + " is not a finite real",
+                 TSavedRunProblem::NotAllowed, key, word);
         return value;
     }
 
@@ -186,11 +196,13 @@ void ReadVersion(LineReader& lines)
     const std::vector<std::string_view> magic{"Molvex", "saved", "run"};
     if (words.size() != 4 || !std::equal(magic.begin(), magic.end(), words.begin()))
         lines.Fail("not a saved Molvex run (the first line should be \"" + std::string(Magic) + " " +
-                   std::to_string(SavedRunVersion) + "\")");
+                       std::to_string(SavedRunVersion) + "\")",
+                   TSavedRunProblem::NotASavedRun);
     const int version = lines.ToInteger<int>("version", words[3], 1, 1 << 30);
     if (version > SavedRunVersion)
         lines.Fail("saved by a newer version of the program (format " + std::to_string(version) +
-                   "; this one reads format " + std::to_string(SavedRunVersion) + ")");
+                       "; this one reads format " + std::to_string(SavedRunVersion) + ")",
+                   TSavedRunProblem::Newer);
 }
 
 // Cur is what the next step starts from, so finite; Next is the step's scratch, written before
@@ -268,7 +280,7 @@ TSavedRun ParseSavedRun(const std::string& text)
 {
     const TCLocaleScope c;
     LineReader lines(text);
-    if (lines.LineCount() == 0) lines.Fail("the file is empty, not a saved Molvex run");
+    if (lines.LineCount() == 0) lines.Fail("the file is empty, not a saved Molvex run", TSavedRunProblem::Empty);
     ReadVersion(lines);
 
     TSavedRun run;
@@ -277,7 +289,8 @@ TSavedRun ParseSavedRun(const std::string& text)
         if (field.RealMember != nullptr) {
             const Real value = lines.ToFiniteReal(field.Name, words[0]);
             if (field.RealMember == &MolvexMain::TModelParameters::Mass && !(value > 0))
-                lines.Fail(std::string(field.Name) + ": " + QuotedForMessage(words[0]) + " is not positive");
+                lines.Fail(std::string(field.Name) + ": " + QuotedForMessage(words[0]) + " is not positive",
+                           TSavedRunProblem::NotAllowed, field.Name, words[0]);
             run.Parameters.*field.RealMember = value;
         } else
             run.Parameters.*field.IntegerMember =
@@ -292,13 +305,14 @@ TSavedRun ParseSavedRun(const std::string& text)
     for (const std::string_view word : words) (randomText += word) += ' ';
     std::istringstream random(randomText);
     random.imbue(std::locale::classic());
-    if (!(random >> run.Random)) lines.Fail("Random: not a generator state");
+    if (!(random >> run.Random)) lines.Fail("Random: not a generator state", TSavedRunProblem::NotANumber, "Random");
 
     for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
         const auto values = lines.Keyed("Molecule", 14);
         const std::string key = "Molecule " + std::to_string(i);
         if (lines.ToInteger<int>("Molecule", values[0], 1, MolvexCore::MoleculeCount) != i)
-            lines.Fail("expected " + key + ", found Molecule " + std::string(values[0]));
+            lines.Fail("expected " + key + ", found Molecule " + std::string(values[0]), TSavedRunProblem::WrongLine,
+                       key);
         MolvexCore::TMolecule& m = run.Molecules[static_cast<std::size_t>(i)];
         ReadState(lines, key, values, 1, m.Cur, true);
         ReadState(lines, key, values, 7, m.Next, false);
@@ -313,7 +327,8 @@ TSavedRun ParseSavedRun(const std::string& text)
         const TCountRule& rule = RuleOf(field.Name);
         if (count < rule.Low || count > rule.High)
             lines.Fail(std::string(field.Name) + ": " + std::to_string(count) + " is outside " +
-                       std::to_string(rule.Low) + " to " + std::to_string(rule.High));
+                           std::to_string(rule.Low) + " to " + std::to_string(rule.High),
+                       TSavedRunProblem::NotAllowed, field.Name, word);
         run.Accumulators.*field.Member = count;
     }
 
@@ -324,26 +339,45 @@ TSavedRun ParseSavedRun(const std::string& text)
         if (!words.empty() && words[0] == ChecksumKey) {
             if (words.size() != 2 || words[1].size() != 16 ||
                 words[1].find_first_not_of("0123456789abcdef") != std::string_view::npos)
-                lines.Fail(std::string(ChecksumKey) + ": expected 16 hexadecimal digits");
+                lines.Fail(std::string(ChecksumKey) + ": expected 16 hexadecimal digits", TSavedRunProblem::NotANumber,
+                           ChecksumKey);
             if (ChecksumLine(before) != std::string(ChecksumKey) + " " + std::string(words[1]) + "\n")
-                lines.Fail("the file was changed after it was saved (its checksum does not match)");
+                lines.Fail("the file was changed after it was saved (its checksum does not match)",
+                           TSavedRunProblem::Changed);
             return run;
         }
-        lines.Fail("text after the End line");
+        lines.Fail("text after the End line", TSavedRunProblem::TextAfterEnd);
     }
     if (!lines.AtEnd()) {
         lines.Next("");
-        lines.Fail("text after the End line");
+        lines.Fail("text after the End line", TSavedRunProblem::TextAfterEnd);
     }
     return run;
 }
+
+TSavedRunError::TSavedRunError(const std::string& path, const TSavedRunError& inner)
+    : TSavedRunError(QuotedForMessage(path, 4096) + ": " + inner.what(), inner.Problem, inner.Line, inner.Key,
+                     inner.Value, inner.Detail)
+{
+    File = QuotedForMessage(path, 4096);
+}
+
+namespace {
+
+[[noreturn]] void FailWriting(const std::string& path, const TFileError& error)
+{
+    throw TSavedRunError(path, TSavedRunError(std::string("cannot be written: ") + error.what(),
+                                              TSavedRunProblem::NotWritten, 0, {}, {}, error.what()));
+}
+
+} // namespace
 
 void WriteSavedRun(const std::string& path, const TSavedRun& run)
 {
     try {
         ReplaceFile(path, SavedRunText(run));
     } catch (const TFileError& error) {
-        throw TSavedRunError(QuotedForMessage(path, 4096) + ": cannot be written: " + error.what());
+        FailWriting(path, error);
     }
 }
 
@@ -352,23 +386,25 @@ void CheckSavedRunTarget(const std::string& path)
     try {
         CheckReplaceTarget(path);
     } catch (const TFileError& error) {
-        throw TSavedRunError(QuotedForMessage(path, 4096) + ": cannot be written: " + error.what());
+        FailWriting(path, error);
     }
 }
 
 TSavedRun ReadSavedRun(const std::string& path)
 {
-    const std::string name = QuotedForMessage(path, 4096);
+    constexpr std::string_view TooLarge = "line 1: far too large for a saved Molvex run";
     std::string text;
     try {
-        text = ReadRegularFile(path, LargestFile, "line 1: far too large for a saved Molvex run");
+        text = ReadRegularFile(path, LargestFile, std::string(TooLarge));
     } catch (const TFileError& error) {
-        throw TSavedRunError(name + ": " + error.what());
+        if (error.what() == TooLarge)
+            throw TSavedRunError(path, TSavedRunError(error.what(), TSavedRunProblem::TooLarge, 1));
+        throw TSavedRunError(path, TSavedRunError(error.what(), TSavedRunProblem::NotRead, 0, {}, {}, error.what()));
     }
     try {
         return ParseSavedRun(text);
     } catch (const TSavedRunError& problem) {
-        throw TSavedRunError(name + ": " + problem.what());
+        throw TSavedRunError(path, problem);
     }
 }
 

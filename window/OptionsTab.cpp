@@ -112,6 +112,48 @@ std::unique_ptr<QSettings> OpenUserSettings(const QString& file)
     return std::make_unique<TThrowawaySettings>();
 }
 
+QString SavedRunProblemText(const MolvexAnalysis::TSavedRunError& error)
+{
+    using MolvexAnalysis::TSavedRunProblem;
+    const auto text = [](const std::string& part) { return QString::fromUtf8(part.data(), qsizetype(part.size())); };
+    const QString file = text(error.File);
+    // A parameter's name as the file has it, with the field it fills.
+    QString key = text(error.Key);
+    if (const TParameterField* field = FindParameter(error.Key))
+        key += QStringLiteral(" (") + text(std::string(field->Caption)) + QLatin1Char(')');
+    const QString value = text(error.Value);
+    // The system's reasons that the reader and writer name in words of their own.
+    QString detail = text(error.Detail);
+    if (error.Detail == "no such file") detail = TOptionsTab::tr("файл не найден");
+    if (error.Detail.rfind("not a regular file", 0) == 0) detail = TOptionsTab::tr("это не обычный файл");
+    const QString line = QString::number(error.Line);
+    switch (error.Problem) {
+    case TSavedRunProblem::NotRead: return TOptionsTab::tr("Файл %1 не прочитан: %2.").arg(file, detail);
+    case TSavedRunProblem::NotWritten: return TOptionsTab::tr("Состояние не записано в %1: %2.").arg(file, detail);
+    case TSavedRunProblem::TooLarge:
+        return TOptionsTab::tr("Файл %1 слишком велик для сохраненного состояния.").arg(file);
+    case TSavedRunProblem::Empty: return TOptionsTab::tr("Файл %1 пуст: это не сохраненное состояние.").arg(file);
+    case TSavedRunProblem::NotASavedRun:
+        return TOptionsTab::tr("Файл %1 — не сохраненное состояние Molvex (строка 1).").arg(file);
+    case TSavedRunProblem::Newer: return TOptionsTab::tr("Файл %1 сохранен более новой версией программы.").arg(file);
+    case TSavedRunProblem::EndsEarly:
+        return TOptionsTab::tr("Файл %1 обрывается: в строке %2 должно быть поле %3.").arg(file, line, key);
+    case TSavedRunProblem::WrongLine:
+        return TOptionsTab::tr("Файл %1, строка %2: ожидалось поле %3.").arg(file, line, key);
+    case TSavedRunProblem::NotANumber:
+        return value.isEmpty() ? TOptionsTab::tr("Файл %1, строка %2: поле %3 не читается.").arg(file, line, key)
+                               : TOptionsTab::tr("Файл %1, строка %2, поле %3: %4 — не число нужного вида.")
+                                     .arg(file, line, key, value);
+    case TSavedRunProblem::NotAllowed:
+        return TOptionsTab::tr("Файл %1, строка %2, поле %3: недопустимое значение %4.").arg(file, line, key, value);
+    case TSavedRunProblem::TextAfterEnd:
+        return TOptionsTab::tr("Файл %1, строка %2: текст после строки End.").arg(file, line);
+    case TSavedRunProblem::Changed:
+        return TOptionsTab::tr("Файл %1 изменен после сохранения: контрольная сумма не совпадает.").arg(file);
+    }
+    return text(error.what());
+}
+
 TOptionsTab::TOptionsTab(QWidget& panel, TRunControl& run, TWindowPort& window, QSettings& settings, TRunPacer& pacer,
                          TErrorReport report, std::function<void()> showDemonstration)
     : QObject(&panel), run_(run), port_(window), settings_(settings), pacer_(pacer), report_(std::move(report)),
@@ -333,7 +375,7 @@ void TOptionsTab::SaveState()
     try {
         MolvexAnalysis::WriteSavedRun(FileName(path), saved);
     } catch (const MolvexAnalysis::TSavedRunError& error) {
-        report_(ToQString(ErrorReportText(error.what())));
+        report_(SavedRunProblemText(error));
     }
 }
 
@@ -346,7 +388,7 @@ void TOptionsTab::OpenAndContinue()
     try {
         saved = MolvexAnalysis::ReadSavedRun(FileName(path));
     } catch (const MolvexAnalysis::TSavedRunError& error) {
-        report_(ToQString(ErrorReportText(error.what())));
+        report_(SavedRunProblemText(error));
         return;
     }
     // The fields show the parameters the run goes on with.

@@ -2,6 +2,7 @@
 
 #include "Preset.hpp"
 #include "RunObserver.hpp"
+#include "SavedRun.hpp"
 #include "TabTools.hpp"
 
 #include <QObject>
@@ -34,6 +35,10 @@ class TWindowPort;
 std::unique_ptr<QSettings> OpenUserSettings(const QString& file);
 // Where QSettings() keeps the user's settings of this program.
 QString UserSettingsFile();
+
+// A saved run's problem in the window's words: the file, the line, the value's name (with the
+// field's caption for a parameter) and what is wrong with it.
+QString SavedRunProblemText(const MolvexAnalysis::TSavedRunError& error);
 
 // The options tab: keeping a run and continuing it later, ready scenarios, the run's speed, the
 // single step, remembered fields and colours for colour-blind viewers. Every option starts as
