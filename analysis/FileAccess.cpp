@@ -147,6 +147,9 @@ void ReplaceFile(const std::string& path, std::string_view text)
         ::unlink(temporary.c_str());
         FailWith(error);
     };
+    // The file replaced keeps who may read it.
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && ::fchmod(file.Get(), old.st_mode & 07777) != 0) fail(errno);
     std::size_t written = 0;
     while (written < text.size()) {
         const ssize_t put = ::write(file.Get(), text.data() + written, text.size() - written);

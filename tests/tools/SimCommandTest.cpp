@@ -318,6 +318,24 @@ INSTANTIATE_TEST_SUITE_P(
                             return "a temporary was left";
                         return "";
                     }},
+        CommandCase{"SaveKeepsTheModeOfTheFileItReplaces",
+                    {"--iterations", "1", "--save", "{dir}/private"},
+                    nullptr,
+                    0,
+                    "",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        MakeFile(dir, "private", "older");
+                        return ::chmod(dir.File("private").c_str(), 0640) == 0;
+                    },
+                    [](const TSimFolder& dir) -> std::string {
+                        struct stat status {};
+                        ::stat(dir.File("private").c_str(), &status);
+                        if ((status.st_mode & 07777) != 0640) return "the mode changed";
+                        if (MolvexTest::ReadWholeFile(dir.File("private")).rfind(Saved, 0) != 0) return "not saved";
+                        return "";
+                    }},
         CommandCase{"CsvAndSaveNameOneFile",
                     {"--iterations", "1", "--csv", "{dir}/same", "--save", "{dir}/./same"},
                     nullptr,
