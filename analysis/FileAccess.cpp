@@ -93,9 +93,11 @@ TFileIdentity IdentityOf(const std::string& path)
         identity.Inode = status.st_ino;
         return identity;
     }
+    // Absolute first: a relative path whose first folder does not exist is not resolved at all.
     std::error_code error;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-    identity.Path = error ? std::filesystem::absolute(path, error).lexically_normal().string() : resolved.string();
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+    identity.Path = error ? absolute.lexically_normal().string() : resolved.string();
     return identity;
 }
 
