@@ -100,6 +100,7 @@ void TPressureObserver::RunStarted(const TModel& model)
     impulse_ = windowEk_ = 0;
     windowStart_ = D(model.ModelTime);
     windowIterations_ = 0;
+    windowCounted_ = model.Iteration >= startIteration_;
     hitsSeen_ = 0;
     lastWall_ = lastVirial_ = lastVirialZ_ = 0;
     for (TBlockAverage* average : {&wall_, &virial_, &wallZ_, &virialZ_}) average->Clear();
@@ -129,10 +130,8 @@ void TPressureObserver::IterationDone(const TModel& model, const MolvexMain::TRe
     }
     deltaEk_ = D(model.DeltaEk);
     const double now = D(model.ModelTime);
-    if (model.Iteration < startIteration_) {
-        windowStart_ = now;
-        return;
-    }
+    // The series runs from the start; the means take only windows and samples after the settling.
+    const bool counted = model.Iteration >= startIteration_;
     const double ek = KineticEnergy(model);
     const double area = Area(model);
     impulse_ += impulse;
@@ -141,17 +140,21 @@ void TPressureObserver::IterationDone(const TModel& model, const MolvexMain::TRe
         const double duration = now - windowStart_;
         if (duration > 0) {
             lastWall_ = impulse_ / (duration * 4 * size);
-            wall_.Add(lastWall_, duration);
-            wallZ_.Add(lastWall_ * area / (windowEk_ / windowIterations_), duration);
+            if (windowCounted_) {
+                wall_.Add(lastWall_, duration);
+                wallZ_.Add(lastWall_ * area / (windowEk_ / windowIterations_), duration);
+            }
         }
         impulse_ = windowEk_ = 0;
         windowIterations_ = 0;
         windowStart_ = now;
+        windowCounted_ = counted;
     }
     if (model.Iteration % every_ != 0 || !(ek > 0)) return;
     const double virial = PairVirial(model);
     lastVirial_ = (ek + virial) / area;
     lastVirialZ_ = 1 + virial / ek;
+    if (!counted) return;
     virial_.Add(lastVirial_);
     virialZ_.Add(lastVirialZ_);
 }
@@ -291,7 +294,7 @@ double TPairDistribution::Ideal(double from, double to) const
 }
 
 TDiffusionObserver::TDiffusionObserver(double spacing, int lags)
-    : spacing_(spacing > 0 ? spacing : 1), lags_(lags > 1 ? lags : 2)
+    : spacing_(spacing > 0 ? spacing : 1), autoSpacing_(!(spacing > 0)), lags_(lags > 1 ? lags : 2)
 {
 }
 
@@ -312,7 +315,11 @@ void TDiffusionObserver::IterationDone(const TModel& model, const MolvexMain::TR
 {
     const double now = D(model.ModelTime);
     if (model.Iteration < startIteration_ || ring_.empty()) return;
-    if (taken_ == 0) nextSample_ = now;
+    if (taken_ == 0) {
+        nextSample_ = now;
+        const double meanStep = model.Iteration > 0 ? now / model.Iteration : 0;
+        if (autoSpacing_ && meanStep > 0 && std::isfinite(meanStep)) spacing_ = 20 * meanStep;
+    }
     if (now < nextSample_) return;
     // The next sample on the grid; a long step skips grid times rather than bunching samples.
     nextSample_ += spacing_ * std::max(1.0, std::floor((now - nextSample_) / spacing_) + 1);

@@ -79,6 +79,7 @@ private:
     double deltaEk_ = 0; // of the model as the iteration's walls began
     double impulse_ = 0, windowStart_ = 0, windowEk_ = 0;
     int windowIterations_ = 0;
+    bool windowCounted_ = false; // began after the settling
     std::int64_t hitsSeen_ = 0;
     double lastWall_ = 0, lastVirial_ = 0, lastVirialZ_ = 0;
     TBlockAverage wall_, virial_, wallZ_, virialZ_;
@@ -164,6 +165,7 @@ private:
 // D = 1/2 of the VACF's integral (Green-Kubo).
 class TDiffusionObserver final : public MolvexMain::TRunObserver {
 public:
+    // A spacing of 0 takes 20 times the mean step of the run so far at the first sample.
     TDiffusionObserver(double spacing, int lags);
     void RunStarted(const MolvexCore::TModel& model) override;
     void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override;
@@ -171,6 +173,7 @@ public:
 
     int Lags() const { return lags_; }
     double LagTime(int lag) const { return lag * spacing_; }
+    double Spacing() const { return spacing_; }
     double Msd(int lag) const;  // per molecule, squared length units
     double Vacf(int lag) const; // <v(0) . v(t)> per molecule
     // The MSD's displacement since the first sample, for the time series.
@@ -184,6 +187,7 @@ public:
 
 private:
     double spacing_;
+    bool autoSpacing_;
     int lags_;
     std::int32_t startIteration_ = 0;
     double nextSample_ = 0;
