@@ -23,7 +23,6 @@ public:
 
     void RunStarted(const MolvexCore::TModel& model) override;
     void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override;
-    void RunStopped(const MolvexCore::TModel&) override {}
 
     // Labelled lines "name = mean +- error unit", one a quantity; the model gives the units' scale.
     std::string Summary() const;
