@@ -384,7 +384,7 @@ double TDiffusionObserver::DiffusionGreenKubo() const
 double TDiffusionObserver::DiffusionMsd() const
 {
     const double c0 = Vacf(0);
-    if (!(c0 > 0)) return 0;
+    if (!(c0 > 0)) return std::numeric_limits<double>::quiet_NaN();
     // The velocity correlation time: the VACF's integral over its start value.
     const double tau = 2 * DiffusionGreenKubo() / c0;
     const double wallReach = (vesselSize_ / 5) * (vesselSize_ / 5);
@@ -400,7 +400,7 @@ double TDiffusionObserver::DiffusionMsd() const
         stm += t * m;
     }
     const double denominator = n * stt - st * st;
-    if (n < 2 || !(denominator > 0)) return 0;
+    if (n < 2 || !(denominator > 0)) return std::numeric_limits<double>::quiet_NaN();
     return (n * stm - st * sm) / denominator / 4;
 }
 

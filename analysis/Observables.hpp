@@ -182,7 +182,8 @@ public:
     // negative (a molecule that reached one comes back), so the integral peaks where they set in.
     double DiffusionGreenKubo() const;
     // The MSD's slope / 4 by least squares over lags from twice the velocity correlation time
-    // (the ballistic start is over) to where the MSD reaches (L/5)^2 (the walls bend it).
+    // (the ballistic start is over) to where the MSD reaches (L/5)^2 (the walls bend it); NaN
+    // when no lag lies between, as in a gas whose free path is comparable with the vessel.
     double DiffusionMsd() const;
 
 private:
