@@ -1,7 +1,9 @@
 # Everything on a fresh Debian 12 machine: `make run` opens the program, `make test` runs the
-# whole suite in a normal and in a sanitizer build.
+# whole suite in a normal and in a sanitizer build, the threaded tests under ThreadSanitizer and,
+# where clang is installed, each fuzz target for half a minute.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
@@ -17,18 +19,19 @@ PACKAGES += qt6-svg-dev qt6-translations-l10n qt6-wayland appstream desktop-file
 WERROR ?= OFF
 # The locale with a decimal comma that the separator tests run under.
 COMMA_LOCALE := ru_RU.UTF-8
-# The experiment tabs' plots; the GNU parallel example of the README, which a test runs.
-PACKAGES += libqcustomplot-dev libqcustomplot2.1-qt6 parallel
+# The GNU parallel example of the README, which a test runs.
+PACKAGES += parallel
 
-.PHONY: all setup build build-asan run test test-normal test-asan format-check sim bench screenshots fuzz clean
+.PHONY: all setup build build-asan build-tsan run test test-normal test-asan test-tsan test-fuzz format-check sim bench screenshots fuzz clean
 .PHONY: deb-setup deb deb-test deb-clean
 
 all: build
 
-# Installs only what is missing; as a non-root user it prints the one command to run instead.
-setup:
+# Installs the packages of $(1) that are missing; as a non-root user it prints the one command to
+# run instead.
+define install-missing
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -39,6 +42,10 @@ setup:
 	    echo "Missing Debian packages. Run:"; echo "  sudo apt-get install$$missing"; exit 1; \
 	  fi; \
 	fi
+endef
+
+setup:
+	$(call install-missing,$(PACKAGES))
 	@if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$$'; then \
 	  if [ "$$(id -u)" -eq 0 ]; then \
 	    echo "Generating $(COMMA_LOCALE)"; \
@@ -65,7 +72,7 @@ run: build
 sim: build
 	$(BUILD)/tools/molvex-sim
 
-test: test-normal test-asan
+test: test-normal test-asan test-tsan test-fuzz
 
 test-normal: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -73,6 +80,21 @@ test-normal: build
 test-asan: build-asan
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# The suite below the window under ThreadSanitizer, for the sweeps, the parallel runs, the
+# integrator test and molvex-sim --jobs; the window is left out, as Qt's own locks are invisible to it.
+build-tsan: setup
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVEX_TSAN=ON -DMOLVEX_WERROR=$(WERROR) \
+	  -DMOLVEX_WITH_WINDOW=OFF -DMOLVEX_BUILD_BENCHMARKS=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+
+test-tsan: build-tsan
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS)
+
+# The fuzz targets need clang; without it they are left out, and said so.
+test-fuzz:
+	@if command -v clang++ >/dev/null; then $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30; \
+	else echo "clang++ is not installed: the fuzz targets are skipped (make setup installs it)"; fi
 
 bench: build
 	$(BUILD)/tools/molvex-model-bench
@@ -93,7 +115,7 @@ screenshots: build
 # kept in $(FUZZ_BUILD)/corpus.
 fuzz: setup
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DMOLVEX_FUZZ=ON \
-	  -DMOLVEX_WITH_WINDOW=OFF -DMOLVEX_BUILD_TESTS=OFF -DMOLVEX_BUILD_BENCHMARKS=OFF
+	  -DMOLVEX_WERROR=$(WERROR) -DMOLVEX_WITH_WINDOW=OFF -DMOLVEX_BUILD_TESTS=OFF -DMOLVEX_BUILD_BENCHMARKS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	for target in conversions state-text; do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$target && \
@@ -110,18 +132,7 @@ DEB_VERSION := $(shell sed -n 's/^project.Molvex VERSION \([0-9.]*\).*/\1/p' CMa
 DEB_FILE    := molvex_$(DEB_VERSION)_amd64.deb
 
 deb-setup:
-	@missing=""; \
-	for p in $(DEB_PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" -eq 0 ]; then \
-	    echo "Installing:$$missing"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
-	  else \
-	    echo "Missing Debian packages. Run:"; echo "  sudo apt-get install$$missing"; exit 1; \
-	  fi; \
-	fi
+	$(call install-missing,$(DEB_PACKAGES))
 
 # dpkg-buildpackage writes its products beside the source, so the package is built from a copy
 # of the tracked files (as they are in the work tree) in $(DEB_BUILD); without the suite, which
@@ -143,4 +154,4 @@ deb-clean:
 	rm -rf $(DEB_BUILD) $(DEB_FILE)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

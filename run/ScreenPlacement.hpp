@@ -10,7 +10,7 @@ namespace MolvexMain {
 // Side of the square scene, pixels.
 inline constexpr int ScreenSize = 700;
 
-// Model coordinate to pixel: (v / vesselSize) x 700 in extended precision, rounded to nearest
+// TModel coordinate to pixel: (v / vesselSize) x 700 in extended precision, rounded to nearest
 // with ties to even, the low 32 bits of the 64-bit result. The scaled value is clamped to
 // +-2e9 first, so that a molecule far outside the vessel lies off the scene instead of wrapping
 // or faulting. A zero vessel raises "Floating point division by zero".

@@ -1,9 +1,8 @@
 // Iterations per second of the whole model iteration (integrator, measurements, commit, walls)
-// with a fixed step: the model's passes against the passes it had before their pair work was fused
-// (the baseline) and against the literal both-sides passes, which test the floating-point flags
-// once per pass. All run in one process, so their ratios are what counts. Beside them the floor:
-// one square root and six divisions per unordered pair, the least any bit-exact iteration does.
-#include "BaselinePasses.hpp"
+// with a fixed step: the model's passes against the literal both-sides passes that the tests hold
+// them to, here testing the floating-point flags once per pass as the fast ones do. Both run in
+// one process, so their ratio is what counts. Beside them the floor: one square root and six
+// divisions per unordered pair, the least any bit-exact iteration does.
 #include "LiteralReference.hpp"
 #include "Model.hpp"
 #include "ModelParameters.hpp"
@@ -22,7 +21,6 @@ namespace {
 using MolvexCore::MoleculeCount;
 using MolvexCore::Real;
 using MolvexCore::TModel;
-namespace Baseline = BaselinePasses;
 namespace Literal = LiteralReference;
 
 using Method = MolvexCore::TMethod;
@@ -54,14 +52,6 @@ void FastIteration(TModel& model, Method method)
     model.MeasureSystem();
     model.CommitStep();
     model.ApplyWalls();
-}
-
-void BaselineIteration(TModel& model, Method method)
-{
-    Baseline::Step(model, method);
-    Baseline::MeasureSystem(model);
-    model.CommitStep();
-    Baseline::ApplyWalls(model);
 }
 
 void LiteralIteration(TModel& model, Method method)
@@ -112,44 +102,36 @@ bool SameCommittedState(const TModel& a, const TModel& b)
     return same(a.TotalEp, b.TotalEp) && same(a.TotalEk, b.TotalEk) && a.WallHits == b.WallHits;
 }
 
-// The three forms and the floor kernel alternate, one of each per round, fast, baseline and
-// literal on copies of one start state, so that all meet the same load of the machine; the copies
-// must stay bit-identical throughout.
+// The two forms and the floor kernel alternate, one of each per round, fast and literal on copies
+// of one start state, so that all meet the same load of the machine; the copies must stay
+// bit-identical throughout.
 void ModelIteration(benchmark::State& state, Method method)
 {
     auto fast = StartedModel();
-    auto baseline = std::make_unique<TModel>(*fast);
     auto literal = std::make_unique<TModel>(*fast);
     using Clock = std::chrono::steady_clock;
-    Clock::duration fastTime{}, baselineTime{}, literalTime{}, floorTime{};
+    Clock::duration fastTime{}, literalTime{}, floorTime{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
         FastIteration(*fast, method);
         const auto t1 = Clock::now();
-        BaselineIteration(*baseline, method);
-        const auto t2 = Clock::now();
         LiteralIteration(*literal, method);
-        const auto t3 = Clock::now();
+        const auto t2 = Clock::now();
         benchmark::DoNotOptimize(FloorKernel(*fast));
-        const auto t4 = Clock::now();
+        const auto t3 = Clock::now();
         fastTime += t1 - t0;
-        baselineTime += t2 - t1;
-        literalTime += t3 - t2;
-        floorTime += t4 - t3;
+        literalTime += t2 - t1;
+        floorTime += t3 - t2;
         benchmark::DoNotOptimize(fast->TotalEk);
-        benchmark::DoNotOptimize(baseline->TotalEk);
         benchmark::DoNotOptimize(literal->TotalEk);
     }
-    if (!SameCommittedState(*fast, *baseline) || !SameCommittedState(*fast, *literal))
-        state.SkipWithError("the fast, baseline and literal runs went apart");
+    if (!SameCommittedState(*fast, *literal)) state.SkipWithError("the fast and literal runs went apart");
     const double rounds = static_cast<double>(state.iterations());
     const auto rate = [&](Clock::duration time) { return rounds / std::chrono::duration<double>(time).count(); };
     const double fastRate = rate(fastTime);
     state.counters["fast_it_per_s"] = fastRate;
-    state.counters["baseline_it_per_s"] = rate(baselineTime);
     state.counters["literal_it_per_s"] = rate(literalTime);
     state.counters["floor_per_s"] = rate(floorTime);
-    state.counters["fast_over_baseline"] = fastRate / rate(baselineTime);
     state.counters["fast_over_literal"] = fastRate / rate(literalTime);
     state.counters["fast_over_floor"] = fastRate / rate(floorTime);
 }

@@ -17,7 +17,13 @@ const TSimOption Options[] = {
      "write the run's readouts to FILE as CSV (RFC 4180): iteration 1, every K-th after it and the last; "
      "with --sweep, the sweep's table instead of standard output",
      nullptr},
-    {"--every", "K", "with --csv: a row every K iterations, 1 to 2147483647", [] { return std::string("1"); }},
+    {"--every", "K", "with --csv or --observables: a row every K iterations, 1 to 2147483647",
+     [] { return std::string("1"); }},
+    {"--observables", "FILE",
+     "write the measured physics to FILE as CSV (RFC 4180) every K-th iteration: iteration, time, T, P_wall, "
+     "P_virial, Z, msd, solid, liquid, gas; print their means with standard errors over the last 80 % of the run "
+     "on standard error",
+     nullptr},
     {"--sweep", "NAME=FROM:TO:COUNT",
      "run COUNT values of the real parameter NAME from FROM to TO, every other option applied to each run, and "
      "print one CSV row per run",
@@ -35,7 +41,10 @@ const TSimOption Options[] = {
      "Verlet's time reversal",
      nullptr},
     {"--preset", "FILE", "set every parameter from a preset file (a later --set changes one)", nullptr},
-    {"--save", "FILE", "after the run, write its whole state to FILE for --resume (not after a fault)", nullptr},
+    {"--save", "FILE",
+     "after the run, write its whole state to FILE for --resume (not after a fault or a stop); FILE must be a "
+     "regular file or not exist yet, a link is written through to its target",
+     nullptr},
     {"--resume", "FILE",
      "continue the run saved in FILE instead of the set-up, with its parameters, generator and molecules", nullptr},
     {"--events", "FILE",

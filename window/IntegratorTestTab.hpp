@@ -10,6 +10,7 @@
 
 class QCustomPlot;
 class QLabel;
+class QPlainTextEdit;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -52,6 +53,7 @@ public:
     QCustomPlot* Plot;
     QTableWidget* Table;
     QLabel* ReversalLabel;
+    QPlainTextEdit* NotesMemo;
     QLineEdit* CommandEdit;
     QPushButton* SaveCsvButton;
     QPushButton* SaveImageButton;

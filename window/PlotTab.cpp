@@ -17,6 +17,7 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <sstream>
 
@@ -161,7 +162,10 @@ void TPlotTab::BuildControls()
     averaging_ = new QComboBox(group);
     averaging_->setObjectName("PlotAveragingBox");
     averaging_->setGeometry(196, 216, 96, 21);
-    averaging_->addItems({QStringLiteral("мгновенное"), QStringLiteral("среднее")});
+    // The averages over a window: since the start or "Очистить", or the last N samples, so that
+    // the start-up's single speed need not be cleared away by hand.
+    averaging_->addItems({QStringLiteral("мгновенное"), QStringLiteral("среднее"), QStringLiteral("за 1000"),
+                          QStringLiteral("за 10 000")});
 
     status_ = new QLabel(group);
     status_->setObjectName("PlotStatusLabel");
@@ -192,7 +196,12 @@ void TPlotTab::BuildControls()
     connect(windowLength_, &QSpinBox::valueChanged, this, rebuild);
     connect(every_, &QSpinBox::valueChanged, this, [this](int every) { recorder_.SetEvery(every); });
     connect(phase_, &QComboBox::currentIndexChanged, this, &TPlotTab::Redraw);
-    connect(averaging_, &QComboBox::currentIndexChanged, this, &TPlotTab::Redraw);
+    connect(averaging_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        static constexpr std::array<std::int64_t, 4> Windows{0, 0, 1000, 10000};
+        const std::int64_t window = Windows.at(static_cast<std::size_t>(std::max(index, 0)));
+        if (window != histogram_.Window()) histogram_.SetWindow(window);
+        Redraw();
+    });
     connect(clear_, &QPushButton::clicked, this, &TPlotTab::Clear);
     connect(saveCsv_, &QPushButton::clicked, this, &TPlotTab::SaveCsv);
     connect(saveImage_, &QPushButton::clicked, this, &TPlotTab::SaveImage);
@@ -308,6 +317,11 @@ void TPlotTab::BuildChart()
     bars_->setBrush(QColor(120, 160, 220, 160));
     law_ = chart_->addGraph(speeds->axis(QCPAxis::atBottom), speeds->axis(QCPAxis::atLeft));
     law_->setPen(QPen(QColor(170, 20, 20), 2));
+    // A liquid or gas selection is picked by speed: beside its own biased curve, the law at the
+    // whole system's temperature, which is the gas's.
+    systemLaw_ = chart_->addGraph(speeds->axis(QCPAxis::atBottom), speeds->axis(QCPAxis::atLeft));
+    systemLaw_->setPen(QPen(QColor(20, 120, 20), 2, Qt::DashLine));
+    systemLaw_->setVisible(false);
     UpdateLegends();
     Redraw();
 }
@@ -332,6 +346,7 @@ void TPlotTab::UpdateLegends()
     legends_[3]->clearItems();
     bars_->addToLegend(legends_[3]);
     law_->addToLegend(legends_[3]);
+    if (systemLaw_->visible()) systemLaw_->addToLegend(legends_[3]);
 }
 
 void TPlotTab::RunStarted(const MolvexCore::TModel& model)
@@ -339,6 +354,7 @@ void TPlotTab::RunStarted(const MolvexCore::TModel& model)
     EnableChanges(true);
     recorder_.RunStarted(model);
     histogram_.Clear();
+    histogram_.Start(model);
     rebuild_ = true;
     if (isVisible()) Redraw();
 }
@@ -346,7 +362,7 @@ void TPlotTab::RunStarted(const MolvexCore::TModel& model)
 void TPlotTab::IterationDone(const MolvexCore::TModel& model, const TReadoutValues& readouts)
 {
     recorder_.IterationDone(model, readouts);
-    histogram_.Add(model);
+    histogram_.AddMeasured(model);
     if (!isVisible()) return;
     if (sinceCopy_.nsecsElapsed() >= CopyNanoseconds) CopyScene();
     if (sinceRedraw_.nsecsElapsed() >= RedrawNanoseconds) Redraw();
@@ -465,7 +481,7 @@ void TPlotTab::UpdateChangeMarkers()
 void TPlotTab::UpdateHistogram()
 {
     const auto selection = static_cast<TPhaseSelection>(phase_->currentIndex());
-    const MolvexAnalysis::TSpeedDistribution d = histogram_.Distribution(selection, averaging_->currentIndex() == 1);
+    const MolvexAnalysis::TSpeedDistribution d = histogram_.Distribution(selection, averaging_->currentIndex() >= 1);
     QVector<double> centres;
     QVector<double> densities;
     double highest = 0;
@@ -486,8 +502,22 @@ void TPlotTab::UpdateHistogram()
         highest = std::max(highest, law[k]);
     }
     law_->setData(speeds, law, true);
-    bars_->setName(QStringLiteral("Молекул: %1").arg(d.Molecules, 0, 'g', 4));
-    law_->setName(QStringLiteral("Максвелл — Больцман, T = %1").arg(d.Temperature, 0, 'g', 6));
+    const bool system = selection != TPhaseSelection::All;
+    if (system) {
+        QVector<double> systemLaw(LawPoints + 1);
+        for (int k = 0; k <= LawPoints; ++k) {
+            systemLaw[k] = d.SystemDensity(speeds[k]);
+            highest = std::max(highest, systemLaw[k]);
+        }
+        systemLaw_->setData(speeds, systemLaw, true);
+        systemLaw_->setName(FromUtf8(MolvexAnalysis::SystemLawCaption(d)));
+    }
+    if (systemLaw_->visible() != system) {
+        systemLaw_->setVisible(system);
+        UpdateLegends();
+    }
+    bars_->setName(FromUtf8(MolvexAnalysis::HistogramCaption(selection, d)));
+    law_->setName(FromUtf8(MolvexAnalysis::LawCaption(selection, d)));
     QCPAxisRect* rect = rects_[3];
     rect->axis(QCPAxis::atBottom)->setRange(0, top > 0 ? top : 1);
     rect->axis(QCPAxis::atLeft)->setRange(0, highest > 0 ? highest * 1.1 : 1);

@@ -44,6 +44,7 @@ public:
     TSaveDialog SaveDialogHook;
 
     const MolvexAnalysis::TRecorder& Recorder() const { return recorder_; }
+    const MolvexAnalysis::TSpeedHistogram& Histogram() const { return histogram_; }
     QCustomPlot& Chart() const { return *chart_; }
     // Replots so far: they happen only while the tab is shown.
     int Redraws() const { return redraws_; }
@@ -112,6 +113,7 @@ private:
     QCPBars* bars_ = nullptr;
     QCPGraph* law_ = nullptr;
     std::vector<QCPItemStraightLine*> markers_; // a vertical line a change, in each curves' plot
+    QCPGraph* systemLaw_ = nullptr;
 
     QElapsedTimer sinceRedraw_;
     QElapsedTimer sinceCopy_;

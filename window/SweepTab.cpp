@@ -66,8 +66,9 @@ TSweepTab::TSweepTab(QWidget& panel, const TWindowPort& window, char decimalSepa
     FromEdit = Place<QLineEdit>(box, QStringLiteral("SweepFromEdit"), 150, row("SweepFromLabel", "От"), 138, 21);
     ToEdit = Place<QLineEdit>(box, QStringLiteral("SweepToEdit"), 150, row("SweepToLabel", "До"), 138, 21);
     CountEdit = PlaceSpin(box, QStringLiteral("SweepCountEdit"), 150, row("SweepCountLabel", "Точек"), 1, 200, 5);
-    IterationsEdit = PlaceSpin(box, QStringLiteral("SweepIterationsEdit"), 150,
-                               row("SweepIterationsLabel", "Итераций в расчете"), 1, 100'000'000, 1000);
+    IterationsEdit =
+        PlaceSpin(box, QStringLiteral("SweepIterationsEdit"), 150, row("SweepIterationsLabel", "Итераций в расчете"), 1,
+                  100'000'000, TSweepPlan().Iterations);
     RepeatsEdit =
         PlaceSpin(box, QStringLiteral("SweepRepeatsEdit"), 150, row("SweepRepeatsLabel", "Зерен в точке"), 1, 50, 3);
     SeedEdit =
@@ -127,6 +128,8 @@ TSweepTab::TSweepTab(QWidget& panel, const TWindowPort& window, char decimalSepa
     connect(ParameterBox, &QComboBox::currentIndexChanged, this, &TSweepTab::ParameterChosen);
     connect(ResultBox, &QComboBox::currentIndexChanged, this,
             [this](int index) { FractionEdit->setEnabled(index == 1); });
+    // An equilibrium by default: the mean over the run's last half, as TSweepPlan has it.
+    ResultBox->setCurrentIndex(1);
     connect(ReadoutBox, &QComboBox::currentIndexChanged, this, &TSweepTab::UpdatePlot);
     connect(StartButton, &QPushButton::clicked, this, &TSweepTab::StartSweep);
     connect(CancelButton, &QPushButton::clicked, this, &TSweepTab::CancelSweep);
@@ -182,6 +185,7 @@ void TSweepTab::StartSweep()
         plan.Repeats = RepeatsEdit->value();
         plan.Iterations = IterationsEdit->value();
         plan.FirstSeed = static_cast<std::uint32_t>(SeedEdit->value());
+        plan.AverageFraction = 0;
         if (ResultBox->currentIndex() == 1) {
             plan.AverageFraction = StrToFloat(FractionEdit->text().toStdString(), separator_);
             if (!(plan.AverageFraction > 0 && plan.AverageFraction <= 1))
@@ -260,9 +264,9 @@ void TSweepTab::ShowRow(int index, const TSweepRow& row)
     for (std::size_t column = 2; column < fields.size(); ++column) {
         auto* item = new QTableWidgetItem(ToQString(fields[column]));
         // The fault's own column is far to the right: every cell of the row says it.
-        if (!row.Result.Fault.empty()) {
+        if (!row.Result.Valid()) {
             item->setForeground(QColor(0xB0, 0, 0));
-            item->setToolTip(ToQString(row.Result.Fault));
+            item->setToolTip(ToQString(RunProblem(row.Result)));
         }
         Table->setItem(index, static_cast<int>(column), item);
     }
@@ -278,13 +282,13 @@ void TSweepTab::UpdatePlot()
     for (const TPointStatistics& point : PointStatistics(sweep_->FinishedRows(), readout)) {
         x << static_cast<double>(point.Value);
         y << static_cast<double>(point.Mean);
-        spread << static_cast<double>(point.Deviation);
+        spread << static_cast<double>(point.StandardError);
     }
     Plot->graph(0)->setData(x, y);
     for (int k = 0; k < Plot->plottableCount(); ++k)
         if (auto* bars = qobject_cast<QCPErrorBars*>(Plot->plottable(k))) bars->setData(spread);
     Plot->xAxis->setLabel(ParameterBox->itemText(ParameterBox->findData(ToQString(sweep_->Plan().Name))));
-    Plot->yAxis->setLabel(ReadoutBox->currentText() + QStringLiteral(" (среднее ± ст. отклонение)"));
+    Plot->yAxis->setLabel(ReadoutBox->currentText() + QStringLiteral(" (среднее ± ст. ошибка среднего)"));
     Plot->rescaleAxes();
     // Room around the points, so the ends and their error bars are not on the frame; a single
     // value gets a range around it.
@@ -313,9 +317,13 @@ void TSweepTab::Finish()
             Table->removeRow(k);
     }
     Table->resizeColumnsToContents();
-    int faults = 0;
-    for (const TSweepRow& row : sweep_->FinishedRows()) faults += row.Result.Fault.empty() ? 0 : 1;
-    progress_.Finish(kept, faults > 0 ? QStringLiteral("; с ошибкой: %1 (красные строки)").arg(faults) : QString());
+    const TInvalidRuns invalid = CountInvalidRuns(sweep_->FinishedRows());
+    QString note;
+    if (invalid.Faulted > 0) note += QStringLiteral("; с ошибкой: %1 (красные строки)").arg(invalid.Faulted);
+    if (invalid.Escaped > 0)
+        note +=
+            QStringLiteral("; молекулы покинули сосуд: %1 (красные строки, не входят в средние)").arg(invalid.Escaped);
+    progress_.Finish(kept, note);
     StartButton->setEnabled(true);
     CancelButton->setEnabled(false);
 }

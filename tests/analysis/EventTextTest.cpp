@@ -174,9 +174,12 @@ TEST(SavedRunEvents, RunWithoutEventsHasNoEventLinesAndABadOneIsRefused)
     EXPECT_EQ(text.find("Piston"), std::string::npos);
     EXPECT_TRUE(ParseSavedRun(text).Events.empty());
 
+    // The event goes where events stand, before End (and the checksum after it).
     std::string bad = text;
-    bad.insert(bad.rfind("End\n"), "Event 3 WallTemperature=-5\n");
-    const std::size_t line = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    const std::size_t end = bad.rfind("End\n");
+    bad.insert(end, "Event 3 WallTemperature=-5\n");
+    const auto line =
+        static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<long>(end), '\n')) + 1;
     try {
         ParseSavedRun(bad);
         FAIL() << "accepted";

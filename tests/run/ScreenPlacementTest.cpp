@@ -1,4 +1,4 @@
-// Model coordinates to the scene's pixels: the rounding, the clamp, and where a faulting frame
+// TModel coordinates to the scene's pixels: the rounding, the clamp, and where a faulting frame
 // stops.
 
 #include "ScreenPlacement.hpp"

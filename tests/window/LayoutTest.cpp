@@ -129,6 +129,7 @@ const TControlRow Controls[] = {
     {"TestPlot", "QCustomPlot", "TestStartPanel", 318, 8, 684, 420, nullptr},
     {"TestTable", "QTableWidget", "TestStartPanel", 318, 436, 684, 100, nullptr},
     {"TestReversalLabel", "QLabel", "TestStartPanel", 318, 544, 684, 40, nullptr},
+    {"TestNotesMemo", "QPlainTextEdit", "TestStartPanel", 318, 588, 684, 88, nullptr},
     {"TestCommandEdit", "QLineEdit", "TestStartPanel", 318, 682, 684, 21, nullptr},
 
     {"ViewMainPanel", "QFrame", "ViewSheet", 0, 0, 1010, 710, nullptr},
