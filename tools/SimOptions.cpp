@@ -18,7 +18,13 @@ const TSimOption Options[] = {
      "with --sweep, the sweep's table instead of standard output; with --task, the task's run, {task} in FILE "
      "standing for its index; a sweep's or a task's FILE is written as FILE.part and renamed when complete",
      nullptr},
-    {"--every", "K", "with --csv: a row every K iterations, 1 to 2147483647", [] { return std::string("1"); }},
+    {"--every", "K", "with --csv or --observables: a row every K iterations, 1 to 2147483647",
+     [] { return std::string("1"); }},
+    {"--observables", "FILE",
+     "write the measured physics to FILE as CSV (RFC 4180) every K-th iteration: iteration, time, T, P_wall, "
+     "P_virial, Z, msd, solid, liquid, gas; print their means with standard errors over the last 80 % of the run "
+     "on standard error",
+     nullptr},
     {"--sweep", "NAME=FROM:TO:COUNT",
      "run COUNT values of the real parameter NAME from FROM to TO, every other option applied to each run, and "
      "print one CSV row per run; repeated, the grid of every combination, the first --sweep varying slowest, and "
@@ -58,11 +64,16 @@ const TSimOption Options[] = {
      nullptr},
     {"--preset", "FILE", "set every parameter from a preset file (a later --set changes one)", nullptr},
     {"--save", "FILE",
-     "after the run, write its whole state to FILE for --resume (not after a fault); with --task, {task} in FILE "
-     "stands for its index",
+     "after the run, write its whole state to FILE for --resume (not after a fault or a stop); FILE must be a "
+     "regular file or not exist yet, a link is written through to its target; with --task, {task} in FILE stands "
+     "for its index",
      nullptr},
     {"--resume", "FILE",
      "continue the run saved in FILE instead of the set-up, with its parameters, generator and molecules", nullptr},
+    {"--events", "FILE",
+     "apply the changes listed in FILE during the run, one \"ITERATION NAME=VALUE\" a line, each before its "
+     "iteration: WallTemperature=K (0: the DeltaEk rule), WallRamp=K1:K2:N, PistonHeight=CM[:CM/S], Reverse",
+     nullptr},
     {"--help", "", "print this help and exit", nullptr},
     {"--version", "", "print the version and exit", nullptr},
 };

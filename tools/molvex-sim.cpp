@@ -2,8 +2,11 @@
 // in SimOptions.cpp, exit statuses in SimExitStatus.hpp; `molvex-sim --help` shows both.
 #include "CheckedOutput.hpp"
 #include "Clock.hpp"
+#include "EventText.hpp"
+#include "FileAccess.hpp"
 #include "FloatFault.hpp"
 #include "Model.hpp"
+#include "ObservablesCsv.hpp"
 #include "Parameters.hpp"
 #include "PartFile.hpp"
 #include "Preset.hpp"
@@ -17,19 +20,26 @@
 #include "SimOptions.hpp"
 #include "StartPanelFill.hpp"
 #include "StateText.hpp"
+#include "StopSignal.hpp"
 #include "SweepCommand.hpp"
 #include "VesselEscapes.hpp"
 
+#include <signal.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,9 +62,14 @@ struct Options {
     bool version = false;
     MolvexSim::TSweepCommandOptions sweep;
     std::optional<std::string> csvFile;
+    std::optional<std::string> observablesFile;
     long long csvEvery = 1;
     std::optional<std::string> resumeFile;
     std::optional<std::string> saveFile;
+    std::vector<MolvexMain::TRunEvent> events;
+    bool hasEvents = false;
+    std::vector<std::string> presetFiles;
+    bool parametersGiven = false; // by --set or --preset, whatever the values
 };
 
 std::string BadValue(const std::string& name, const std::string& text)
@@ -134,6 +149,7 @@ Options ParseOptions(int argc, char** argv)
             const std::string assignment = next();
             SetParameter(assignment, options.parameters);
             options.sweep.Sets.push_back(assignment);
+            options.parametersGiven = true;
         } else if (arg == "--iterations") {
             options.iterations = ParseInteger("--iterations", next(), 0, 0x7fffffff);
         } else if (arg == "--seed") {
@@ -167,6 +183,8 @@ Options ParseOptions(int argc, char** argv)
             options.csvFile = next();
             options.sweep.CsvFile = options.csvFile;
             options.sweep.OwnWhole(at, k);
+        } else if (arg == "--observables") {
+            options.observablesFile = next();
         } else if (arg == "--every") {
             options.csvEvery = ParseInteger("--every", next(), 1, 0x7fffffff);
             options.sweep.CsvEvery = options.csvEvery;
@@ -190,8 +208,10 @@ Options ParseOptions(int argc, char** argv)
             while (k + 1 < argc) files.emplace_back(argv[++k]);
             options.sweep.MergeFiles = files;
         } else if (arg == "--preset") {
+            options.parametersGiven = true;
+            options.presetFiles.push_back(next());
             try {
-                options.parameters = MolvexAnalysis::ReadPreset(next()).Parameters;
+                options.parameters = MolvexAnalysis::ReadPreset(options.presetFiles.back()).Parameters;
             } catch (const MolvexAnalysis::TPresetError& error) {
                 throw TUsageError(error.what());
             }
@@ -200,12 +220,54 @@ Options ParseOptions(int argc, char** argv)
         } else if (arg == "--save") {
             options.saveFile = next();
             options.sweep.SaveFile = options.saveFile;
+        } else if (arg == "--events") {
+            if (options.hasEvents) throw TUsageError("--events may be given once");
+            try {
+                options.events = MolvexAnalysis::ReadEventsFile(next());
+            } catch (const MolvexAnalysis::TEventError& error) {
+                throw TUsageError(error.what());
+            }
+            options.hasEvents = true;
         } else {
             throw TUsageError("unknown option " + MolvexAnalysis::QuotedForMessage(arg));
         }
     }
-    if (options.csvEvery != 1 && !options.csvFile) throw TUsageError("--every needs --csv FILE");
+    if (options.csvEvery != 1 && !options.csvFile && !options.observablesFile)
+        throw TUsageError("--every needs --csv FILE or --observables FILE");
     return options;
+}
+
+// Two outputs into one file, or an output over an input, lose one of them: refused by the files'
+// identities, so that "x", "./x" and a link to x are one file.
+void CheckFilesDistinct(const Options& options)
+{
+    struct TNamedFile {
+        const char* option;
+        const std::string* path;
+        MolvexAnalysis::TFileIdentity identity;
+    };
+    std::vector<TNamedFile> outputs;
+    std::vector<TNamedFile> inputs;
+    const auto add = [](std::vector<TNamedFile>& files, const char* option, const std::optional<std::string>& path) {
+        if (path) files.push_back({option, &*path, MolvexAnalysis::IdentityOf(*path)});
+    };
+    add(outputs, "--csv", options.csvFile);
+    add(outputs, "--save", options.saveFile);
+    add(outputs, "--observables", options.observablesFile);
+    add(inputs, "--state", options.stateFile);
+    add(inputs, "--resume", options.resumeFile);
+    for (const std::string& preset : options.presetFiles)
+        inputs.push_back({"--preset", &preset, MolvexAnalysis::IdentityOf(preset)});
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        for (std::size_t j = k + 1; j < outputs.size(); ++j)
+            if (outputs[k].identity == outputs[j].identity)
+                throw TUsageError(std::string(outputs[k].option) + " and " + outputs[j].option + " name one file, " +
+                                  MolvexAnalysis::QuotedForMessage(*outputs[j].path));
+        for (const TNamedFile& input : inputs)
+            if (outputs[k].identity == input.identity)
+                throw TUsageError(std::string(outputs[k].option) + " would overwrite the file of " + input.option +
+                                  ", " + MolvexAnalysis::QuotedForMessage(*outputs[k].path));
+    }
 }
 
 // The readouts as the window shows them, so with the user's decimal separator.
@@ -248,6 +310,16 @@ void PrintDump(const TModel& model, MolvexSim::TCheckedOutput& out)
         if (field.Kind != MolvexCore::TAccumulatorKind::Clock) out.Print("%s %d\n", field.Name, model.*field.Member);
 }
 
+// SIGINT or SIGTERM (StopSignal.hpp) ends a single run between two iterations, so that its
+// outputs are finished and no temporary is left behind; the program then ends by the same signal,
+// as the signal would have ended it, for the shell that waits on it.
+int EndBySignal(int signal)
+{
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return 128 + signal;
+}
+
 // Every output checked at the end: a failed write outranks the run's own status.
 int Finish(MolvexSim::TCheckedOutput& out, int status)
 {
@@ -269,6 +341,7 @@ int main(int argc, char** argv)
     TModel& model = engine.Model();
     try {
         options = ParseOptions(argc, argv);
+        if (!options.help && !options.version) CheckFilesDistinct(options);
     } catch (const TUsageError& error) {
         std::fprintf(stderr, "error: %s\n%s\n", error.what(), MolvexSim::HelpHint);
         return MolvexSim::ExitBadInput;
@@ -288,6 +361,16 @@ int main(int argc, char** argv)
         if (options.resumeFile) {
             std::fprintf(stderr, "error: --resume and --save belong to a single run: not with --sweep, --row, "
                                  "--header or --integrator-test\n");
+            return MolvexSim::ExitBadInput;
+        }
+        if (options.hasEvents) {
+            std::fprintf(stderr, "error: --events changes a single run: not with --sweep, --row, --header or "
+                                 "--integrator-test\n");
+            return MolvexSim::ExitBadInput;
+        }
+        if (options.observablesFile) {
+            std::fprintf(stderr, "error: --observables follows a single run: not with --sweep, --row, --header or "
+                                 "--integrator-test\n");
             return MolvexSim::ExitBadInput;
         }
         std::optional<MolvexSim::TCheckedOutput> csv;
@@ -316,11 +399,10 @@ int main(int argc, char** argv)
         return Finish(out, status);
     }
     if (options.resumeFile) {
-        const char* conflict =
-            options.stateFile || options.seed ? "--resume takes the state and the seed from its file"
-            : MolvexAnalysis::TextsOf(options.parameters) != MolvexAnalysis::TextsOf(MolvexMain::DefaultParameters())
-                ? "--resume takes the parameters from its file: no --set or --preset with it"
-                : nullptr;
+        const char* conflict = options.stateFile || options.seed ? "--resume takes the state and the seed from its file"
+                               : options.parametersGiven
+                                   ? "--resume takes the parameters from its file: no --set or --preset with it"
+                                   : nullptr;
         if (conflict != nullptr) {
             std::fprintf(stderr, "error: %s\n%s\n", conflict, MolvexSim::HelpHint);
             return MolvexSim::ExitBadInput;
@@ -331,6 +413,29 @@ int main(int argc, char** argv)
             MolvexAnalysis::RestoreRun(saved, model);
             options.parameters = saved.Parameters;
             engine.SetParameters(saved.Parameters);
+            // The file's changes go on; those given now must lie ahead of it.
+            for (const MolvexMain::TRunEvent& event : options.events) {
+                if (event.Iteration < saved.Accumulators.Iteration) {
+                    std::fprintf(stderr,
+                                 "error: --events: a change at iteration %d is before the saved run's next "
+                                 "iteration %d\n%s\n",
+                                 static_cast<int>(event.Iteration), static_cast<int>(saved.Accumulators.Iteration),
+                                 MolvexSim::HelpHint);
+                    return MolvexSim::ExitBadInput;
+                }
+                saved.Events.push_back(event);
+            }
+            options.events = std::move(saved.Events);
+        } catch (const MolvexAnalysis::TSavedRunError& error) {
+            std::fprintf(stderr, "error: %s\n", error.what());
+            return MolvexSim::ExitBadInput;
+        }
+    }
+
+    // The target is refused before the run rather than after it.
+    if (options.saveFile) {
+        try {
+            MolvexAnalysis::CheckSavedRunTarget(*options.saveFile);
         } catch (const MolvexAnalysis::TSavedRunError& error) {
             std::fprintf(stderr, "error: %s\n", error.what());
             return MolvexSim::ExitBadInput;
@@ -351,7 +456,23 @@ int main(int argc, char** argv)
         }
         engine.AddObserver(*csv);
     }
+    std::ofstream observablesStream;
+    std::optional<MolvexAnalysis::TObservablesWriter> observables;
+    if (options.observablesFile) {
+        observablesStream.open(*options.observablesFile, std::ios::binary | std::ios::trunc);
+        if (!observablesStream.is_open()) {
+            std::fprintf(stderr, "error: cannot write observables file %s: %s\n",
+                         MolvexAnalysis::QuotedForMessage(*options.observablesFile).c_str(), std::strerror(errno));
+            return MolvexSim::ExitBadInput;
+        }
+        // The first fifth of the run settles; from a resumed run's iteration on, a fifth of what is left.
+        const long long settle = (options.resumeFile ? model.Iteration : 1) + options.iterations / 5;
+        observables.emplace(observablesStream, options.csvEvery,
+                            static_cast<std::int32_t>(std::min(settle, 0x7fffffffLL)));
+        engine.AddObserver(*observables);
+    }
 
+    engine.SetEvents(options.events);
     int status = MolvexSim::ExitDone;
     std::string failure;
     double perSecond = 0;
@@ -367,8 +488,9 @@ int main(int argc, char** argv)
         } else {
             engine.Begin(options.seed ? *options.seed : MolvexMain::HighResolutionSeed());
         }
+        MolvexSim::CatchStopSignals();
         start = std::chrono::steady_clock::now();
-        for (; done < options.iterations; ++done) engine.RunIteration();
+        for (; done < options.iterations && !MolvexSim::StopRequested(); ++done) engine.RunIteration();
     } catch (const MolvexCore::TFloatFault& fault) {
         failure = fault.what();
         status = MolvexSim::ExitFault;
@@ -378,14 +500,22 @@ int main(int argc, char** argv)
 
     const bool csvFailed = csv && !csv->Finish();
     const int csvErrno = errno;
+    bool observablesFailed = false;
+    if (observables) {
+        observablesStream.close();
+        observablesFailed = observablesStream.fail();
+    }
     PrintReadouts(engine.Readouts(), separator, out);
     out.Print("iterations_per_second\t%.6g\n", perSecond);
     if (options.dump) PrintDump(model, out);
-    // A faulted run is left half-way through an iteration: not a state to continue.
-    if (options.saveFile && status == MolvexSim::ExitDone) {
+    // A faulted run is left half-way through an iteration: not a state to continue. A stopped one
+    // is, but not the run the command asked for, and not to replace an older save.
+    const int stopSignal = MolvexSim::StopSignalNumber();
+    if (options.saveFile && status == MolvexSim::ExitDone && stopSignal == 0) {
         try {
-            MolvexAnalysis::WriteSavedRun(*options.saveFile,
-                                          MolvexAnalysis::CaptureRun(model, engine.Method(), engine.LimitStep()));
+            MolvexAnalysis::TSavedRun saved = MolvexAnalysis::CaptureRun(model, engine.Method(), engine.LimitStep());
+            saved.Events = engine.Events();
+            MolvexAnalysis::WriteSavedRun(*options.saveFile, saved);
         } catch (const MolvexAnalysis::TSavedRunError& error) {
             std::fprintf(stderr, "error: %s\n", error.what());
             status = MolvexSim::ExitWriteFailed;
@@ -397,9 +527,20 @@ int main(int argc, char** argv)
                      MolvexAnalysis::QuotedForMessage(*options.csvFile).c_str(), std::strerror(csvErrno));
         status = MolvexSim::ExitWriteFailed;
     }
+    if (observablesFailed) {
+        std::fprintf(stderr, "error: cannot write observables file %s\n",
+                     MolvexAnalysis::QuotedForMessage(*options.observablesFile).c_str());
+        status = MolvexSim::ExitWriteFailed;
+    }
+    if (observables) std::fputs(observables->Summary().c_str(), stderr);
     if (escapes.Count() > 0)
         std::fprintf(stderr, "warning: %d molecule%s left the vessel, the first in iteration %d\n", escapes.Count(),
                      escapes.Count() == 1 ? "" : "s", static_cast<int>(escapes.FirstIteration()));
     if (!failure.empty()) std::fprintf(stderr, "error: %s\n", failure.c_str());
+    if (stopSignal != 0) {
+        std::fprintf(stderr, "error: stopped by %s after %lld iterations%s\n", strsignal(stopSignal), done,
+                     options.saveFile ? "; nothing was saved" : "");
+        return EndBySignal(stopSignal);
+    }
     return status;
 }

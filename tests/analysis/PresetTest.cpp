@@ -119,6 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
                     // The start panel takes no hexadecimal floats, so neither does a preset.
                     BadPresetCase{"RealTheFieldRefuses", Complete("R0=0x1p-3\n"),
                                   "line 16: R0: '0x1p-3' is not a valid floating point value"},
+                    // Outside text is quoted, escaped and cut short, as every message quotes it.
+                    BadPresetCase{"RealWithATerminalEscape", Complete("VesselSize=1\x1b[2J\n"),
+                                  "line 16: VesselSize: '1\\x1b[2J' is not a valid floating point value"},
+                    BadPresetCase{"LongRealIsCut", Complete("R0=" + std::string(60000, '7') + "x\n"),
+                                  "line 16: R0: '7777777777777777777777777777777777777777'... is not a valid "
+                                  "floating point value"},
                     BadPresetCase{"ChoiceOutOfRange", Complete("FormKind=2\n"),
                                   "line 16: FormKind: '2' is not an integer from 0 to 1"},
                     BadPresetCase{"SecondTitle", Complete("Title=U\n"), "line 17: a second Title"}),
