@@ -19,8 +19,11 @@ WERROR ?= OFF
 COMMA_LOCALE := ru_RU.UTF-8
 # The experiment tabs' plots; the GNU parallel example of the README, which a test runs.
 PACKAGES += libqcustomplot-dev libqcustomplot2.1-qt6 parallel
+# The English translation: lupdate and lrelease, and their CMake functions.
+PACKAGES += qt6-l10n-tools qt6-tools-dev
 
 .PHONY: all setup build build-asan run test test-normal test-asan format-check sim bench screenshots fuzz clean
+.PHONY: update-translations
 .PHONY: deb-setup deb deb-test deb-clean
 
 all: build
@@ -89,6 +92,11 @@ format-check: setup
 screenshots: build
 	tools/screenshots.sh $(BUILD)
 
+# translations/molvex_en.ts with the window's texts as the sources have them now; new ones are
+# left unfinished for a translator, and the build's check fails until they are done.
+update-translations: build
+	cmake --build $(BUILD) --target update_translations
+
 # Each fuzz target for FUZZ_SECONDS, from the seeds in tests/fuzz/corpus; what it finds new is
 # kept in $(FUZZ_BUILD)/corpus.
 fuzz: setup
@@ -104,6 +112,7 @@ fuzz: setup
 # The Debian package. Its build tools and build dependencies (debian/control), and what the
 # install test runs; installed by deb-setup only, so that `make test` does not need them.
 DEB_PACKAGES := debhelper dpkg-dev lintian cmake g++ help2man qt6-base-dev qt6-svg-dev libqcustomplot-dev
+DEB_PACKAGES += qt6-l10n-tools qt6-tools-dev
 DEB_PACKAGES += xvfb xauth xdotool desktop-file-utils appstream man-db
 DEB_BUILD   ?= build-deb
 DEB_VERSION := $(shell sed -n 's/^project.Molvex VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

@@ -1,8 +1,9 @@
+#include "Language.hpp"
 #include "ProgramInfo.hpp"
-#include "QtRussian.hpp"
 #include "TMainForm.hpp"
 
 #include <QApplication>
+#include <QSettings>
 
 int main(int argc, char* argv[])
 {
@@ -14,7 +15,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QString::fromUtf8(MolvexMain::ProgramTitle));
     // Wayland finds the icon through the desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(MOLVEX_APP_ID));
-    MolvexMain::InstallQtRussian(application);
+    MolvexMain::InstallLanguage(application, MolvexMain::ChosenLanguage(QSettings()));
     MolvexMain::TMainForm MainForm;
     MainForm.show();
     QApplication::exec();
