@@ -15,8 +15,8 @@ struct TPresetWords {
     std::string Description; // paragraphs separated by "\n"
 };
 
-// A ready scenario: a title, a few lines for the class, and all fifteen parameters as the texts
-// a user would type, with the values the start panel converts them to. The title and the
+// A ready scenario: a title, a few lines for the class, and every parameter as the texts a user
+// would type, with the values the start panel converts them to. The title and the
 // description are in the program's own language (Russian), and in others as translated.
 struct TPreset {
     std::string Title;

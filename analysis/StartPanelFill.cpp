@@ -4,8 +4,6 @@
 
 namespace MolvexAnalysis {
 
-using MolvexMain::TCheckBox;
-using MolvexMain::TChoice;
 using MolvexMain::TModelParameters;
 using MolvexMain::TParameterField;
 
@@ -35,17 +33,16 @@ void FillStartPanel(MolvexMain::WindowPort& port, const TModelParameters& values
     };
     for (std::size_t k = 0; k < texts.size(); ++k) {
         const TParameterField& field = MolvexMain::ParameterFields[k];
-        if (field.Name == "Gravity") {
-            port.SetChecked(TCheckBox::ViewConstGravityCheckBox, values.Gravity != 0);
-            if (values.Gravity != 0) port.SetEditText(*field.Field, localized(texts[k]));
-        } else if (field.Field) {
-            port.SetEditText(*field.Field, localized(texts[k]));
+        if (field.RealMember != nullptr) {
+            const bool on = values.*field.RealMember != 0;
+            if (field.Box) port.SetChecked(*field.Box, on);
+            if (on || !field.Box) port.SetEditText(*field.Field, localized(texts[k]));
+        } else if (field.Group) {
+            port.SetSelectedIndex(*field.Group, values.*field.IntegerMember);
+        } else {
+            port.SetChecked(*field.Box, values.*field.IntegerMember != 0);
         }
     }
-    port.SetSelectedIndex(TChoice::ViewStartFormKindGroup, values.FormKind);
-    port.SetSelectedIndex(TChoice::ViewStartStepKindGroup, values.StepKind);
-    port.SetSelectedIndex(TChoice::ViewStartMethodKindGroup, values.Method);
-    port.SetChecked(TCheckBox::StartDeltaTimeCheckBox, values.LimitStep != 0);
 }
 
 } // namespace MolvexAnalysis

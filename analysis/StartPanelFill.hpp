@@ -8,16 +8,17 @@
 
 namespace MolvexAnalysis {
 
-// The fifteen parameters as texts in ParameterFields order, with "." as the decimal point, as
+// The parameters as texts in ParameterFields order, with "." as the decimal point, as
 // `molvex-sim --set` takes them.
-using TParameterTexts = std::array<std::string, 15>;
+using TParameterTexts = std::array<std::string, std::size(MolvexMain::ParameterFields)>;
 
 // The shortest texts that convert back to exactly these values.
 TParameterTexts TextsOf(const MolvexMain::TModelParameters& parameters);
 
-// Writes the start panel as a user would type and click it: each real's text with the window's
-// separator, the field switched on with its strength or off at 0, the choices, the step limit.
-// `values` are the texts' own values; a zero Gravity leaves its field's text alone.
+// Writes the start panel as a user would type and click it, in ParameterFields order: each real's
+// text with the window's separator, a switched real's box set with its text or cleared at 0, the
+// choices, the switches. `values` are the texts' own values; a real cleared at 0 leaves its
+// field's text alone.
 void FillStartPanel(MolvexMain::WindowPort& port, const MolvexMain::TModelParameters& values,
                     const TParameterTexts& texts, char separator);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Controls.hpp"
+#include "Parameters.hpp"
 
 #include <array>
 #include <cstdint>
@@ -12,38 +13,61 @@ namespace MolvexMain {
 
 // The default texts of the fields, one table per group, in the order the defaults buttons write
 // them. A "," in a text stands for the locale's decimal separator: the defaults must start a run
-// under every locale.
+// under every locale. A parameter's text is its row's in ParameterFields.
 struct TDefaultText {
     TEditField field;
     std::string_view text;
 };
-
-inline constexpr std::array<TDefaultText, 7> ConstDefaultTexts{{
-    {TEditField::ViewConstLEdit, "1e-6"},
-    {TEditField::ViewConstR0Edit, "4e-8"},
-    {TEditField::ViewConstMEdit, "2,1587e-22"},
-    {TEditField::ViewConstU0Edit, "2,7613e-14"},
-    {TEditField::ViewConstKEdit, "1,3806e-16"},
-    {TEditField::ViewConstGEdit, "9,80665e2"},
-    {TEditField::ViewConstNEdit, "100"},
-}};
-
-inline constexpr std::array<TDefaultText, 4> StartDefaultTexts{{
-    {TEditField::ViewStartFullEkEdit, "1"},
-    {TEditField::ViewStartDeltaEkEdit, "0"},
-    {TEditField::ViewStartMaxElEdit, "0"},
-    {TEditField::ViewStartDeltaTimeEdit, "1e-15"},
-}};
 
 struct TDefaultSelection {
     TChoice choice;
     int index;
 };
 
+namespace DefaultsOf {
+
+constexpr TDefaultText Parameter(TEditField field)
+{
+    const TParameterField* parameter = ParameterOf(field);
+    if (parameter == nullptr) throw "no parameter has this field";
+    return {field, parameter->DefaultText};
+}
+
+constexpr TDefaultSelection Parameter(TChoice choice)
+{
+    const TParameterField* parameter = ParameterOf(choice);
+    if (parameter == nullptr) throw "no parameter has this group";
+    int index = 0;
+    for (const char digit : parameter->DefaultText) {
+        if (digit < '0' || digit > '9') throw "a choice's default text is its index";
+        index = index * 10 + (digit - '0');
+    }
+    return {choice, index};
+}
+
+} // namespace DefaultsOf
+
+inline constexpr std::array<TDefaultText, 7> ConstDefaultTexts{{
+    DefaultsOf::Parameter(TEditField::ViewConstLEdit),
+    DefaultsOf::Parameter(TEditField::ViewConstR0Edit),
+    DefaultsOf::Parameter(TEditField::ViewConstMEdit),
+    DefaultsOf::Parameter(TEditField::ViewConstU0Edit),
+    DefaultsOf::Parameter(TEditField::ViewConstKEdit),
+    DefaultsOf::Parameter(TEditField::ViewConstGEdit),
+    {TEditField::ViewConstNEdit, "100"},
+}};
+
+inline constexpr std::array<TDefaultText, 4> StartDefaultTexts{{
+    DefaultsOf::Parameter(TEditField::ViewStartFullEkEdit),
+    DefaultsOf::Parameter(TEditField::ViewStartDeltaEkEdit),
+    DefaultsOf::Parameter(TEditField::ViewStartMaxElEdit),
+    DefaultsOf::Parameter(TEditField::ViewStartDeltaTimeEdit),
+}};
+
 inline constexpr std::array<TDefaultSelection, 3> StartDefaultSelections{{
-    {TChoice::ViewStartFormKindGroup, 0},
-    {TChoice::ViewStartStepKindGroup, 1},
-    {TChoice::ViewStartMethodKindGroup, 0},
+    DefaultsOf::Parameter(TChoice::ViewStartFormKindGroup),
+    DefaultsOf::Parameter(TChoice::ViewStartStepKindGroup),
+    DefaultsOf::Parameter(TChoice::ViewStartMethodKindGroup),
 }};
 
 inline constexpr std::array<TDefaultText, 1> SystemDefaultTexts{{
@@ -54,7 +78,7 @@ inline constexpr std::array<TChoice, 3> ColorFields{
     TChoice::ViewSystemBackColorEdit, TChoice::ViewSystemPhase1ColorEdit, TChoice::ViewSystemPhase2ColorEdit};
 
 // The heuristic rule's parameter: set when the window is created, untouched by any defaults button.
-inline constexpr std::string_view StepParamInitialText = "1";
+inline constexpr std::string_view StepParamInitialText = DefaultsOf::Parameter(TEditField::ViewStartStepKindEdit).text;
 
 // `text` with every "," written as `separator`.
 std::string Localized(std::string_view text, char separator);

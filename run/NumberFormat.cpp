@@ -1,5 +1,6 @@
 #include "NumberFormat.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -137,14 +138,24 @@ char* PutUnsigned(char* p, unsigned value)
 
 } // namespace
 
-std::string FormatInteger(std::int32_t value)
+TNumberText::TNumberText(std::string_view text) : size_(std::min(text.size(), Capacity))
 {
-    char buf[16];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, res.ptr);
+    std::copy_n(text.data(), size_, chars_.data());
 }
 
-std::string FormatGeneral(MolvexCore::Real value, char separator)
+TNumberText IntegerText(std::int32_t value)
+{
+    TNumberText text;
+    const auto res = std::to_chars(text.chars_.data(), text.chars_.data() + text.chars_.size(), value);
+    text.size_ = static_cast<std::size_t>(res.ptr - text.chars_.data());
+    return text;
+}
+
+std::string FormatInteger(std::int32_t value) { return IntegerText(value); }
+
+std::string FormatGeneral(MolvexCore::Real value, char separator) { return GeneralText(value, separator); }
+
+TNumberText GeneralText(MolvexCore::Real value, char separator)
 {
     // Classified from the bits: comparisons on a NaN would raise the invalid-operation flag that
     // the model reads as a fault.
@@ -158,17 +169,17 @@ std::string FormatGeneral(MolvexCore::Real value, char separator)
     const int biased = signExp & 0x7FFF;
 
     if (biased == 0x7FFF) {
-        if (mantissa == u64{1} << 63) return negative ? "-INF" : "INF";
-        return "NAN";
+        if (mantissa == u64{1} << 63) return TNumberText(negative ? "-INF" : "INF");
+        return TNumberText("NAN");
     }
-    if (mantissa == 0) return "0";
+    if (mantissa == 0) return TNumberText("0");
 
     Decimal15 d;
     const bool normal = biased != 0 && (mantissa >> 63) != 0;
     if (!normal || !FastDecimal(mantissa, biased - 16383 - 63, d)) {
         d = LibraryDecimal(negative ? -value : value);
         // Only an encoding no arithmetic produces (an unnormal) gets here without digits.
-        if (d.digits < Pow10Digits / 10 || d.digits >= Pow10Digits) return "NAN";
+        if (d.digits < Pow10Digits / 10 || d.digits >= Pow10Digits) return TNumberText("NAN");
     }
 
     char digits[Digits];
@@ -180,8 +191,9 @@ std::string FormatGeneral(MolvexCore::Real value, char separator)
     int n = Digits;
     while (digits[n - 1] == '0') --n;
 
-    // Longest text: "-0,000" and 15 digits, or "-d,", 14 digits and "E-4951".
-    char out[32];
+    // At most TNumberText::Capacity characters, as its comment counts them.
+    TNumberText text;
+    char* const out = text.chars_.data();
     char* p = out;
     if (negative) *p++ = '-';
     const int e = d.exponent;
@@ -212,7 +224,8 @@ std::string FormatGeneral(MolvexCore::Real value, char separator)
         }
         p = PutUnsigned(p, static_cast<unsigned>(x));
     }
-    return std::string(out, p);
+    text.size_ = static_cast<std::size_t>(p - out);
+    return text;
 }
 
 } // namespace MolvexMain

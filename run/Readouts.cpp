@@ -1,7 +1,6 @@
 #include "Readouts.hpp"
 
 #include "FloatFault.hpp"
-#include "NumberFormat.hpp"
 
 namespace MolvexMain {
 
@@ -20,22 +19,20 @@ bool IsCountReadout(TReadout readout)
     }
 }
 
-std::string ReadoutText(TReadout readout, Real value, char separator)
+TNumberText ReadoutText(TReadout readout, Real value, char separator)
 {
-    if (IsCountReadout(readout)) return FormatInteger(static_cast<std::int32_t>(value));
-    return FormatGeneral(value, separator);
+    if (IsCountReadout(readout)) return IntegerText(static_cast<std::int32_t>(value));
+    return GeneralText(value, separator);
 }
 
 void TReadoutTexts::Set(TReadout readout, Real value)
 {
-    values_.Value[static_cast<std::size_t>(readout)] = value;
     port_.SetReadoutText(readout, ReadoutText(readout, value, separator_));
 }
 
 void UpdateReadouts(const MolvexCore::Model& model, WindowPort& port, char separator)
 {
-    TReadoutValues values;
-    TReadoutTexts texts(port, separator, values);
+    TReadoutTexts texts(port, separator);
     ComputeReadouts(model, texts);
 }
 

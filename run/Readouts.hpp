@@ -2,6 +2,7 @@
 
 #include "Controls.hpp"
 #include "Model.hpp"
+#include "NumberFormat.hpp"
 #include "WindowPort.hpp"
 
 #include <array>
@@ -36,21 +37,17 @@ protected:
 void ComputeReadouts(const MolvexCore::Model& model, TReadoutSink& sink);
 
 // The text of a readout's value, as its label shows it.
-std::string ReadoutText(TReadout readout, MolvexCore::Real value, char separator);
+TNumberText ReadoutText(TReadout readout, MolvexCore::Real value, char separator);
 
-// The text sink: stores each value and sets its label's text at once.
+// The labels' sink: sets each readout's text as soon as its value is known.
 class TReadoutTexts final : public TReadoutSink {
 public:
-    TReadoutTexts(WindowPort& port, char separator, TReadoutValues& values)
-        : port_(port), separator_(separator), values_(values)
-    {
-    }
+    TReadoutTexts(WindowPort& port, char separator) : port_(port), separator_(separator) {}
     void Set(TReadout readout, MolvexCore::Real value) override;
 
 private:
     WindowPort& port_;
     char separator_;
-    TReadoutValues& values_;
 };
 
 // ComputeReadouts into the labels of `port`.

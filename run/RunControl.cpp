@@ -2,6 +2,8 @@
 
 #include "Conversions.hpp"
 #include "Defaults.hpp"
+#include "Readouts.hpp"
+#include "StartPanel.hpp"
 
 namespace MolvexMain {
 
@@ -17,20 +19,6 @@ public:
 
 private:
     int& depth_;
-};
-
-// The texts of the readouts, each set as soon as its value is known.
-class TReadoutLabels final : public TReadoutSink {
-public:
-    TReadoutLabels(WindowPort& port, char separator) : port_(port), separator_(separator) {}
-    void Set(TReadout readout, MolvexCore::Real value) override
-    {
-        port_.SetReadoutText(readout, ReadoutText(readout, value, separator_));
-    }
-
-private:
-    WindowPort& port_;
-    char separator_;
 };
 
 } // namespace
@@ -149,41 +137,6 @@ bool RunControl::RequestClose()
     return false;
 }
 
-void ReadStartPanel(const WindowPort& port, char separator, TModelParameters& parameters, TDisplaySettings& display)
-{
-    const auto real = [&](TEditField field) { return StrToFloat(port.EditText(field), separator); };
-    parameters.VesselSize = real(TEditField::ViewConstLEdit);
-    parameters.R0 = real(TEditField::ViewConstR0Edit);
-    parameters.U0 = real(TEditField::ViewConstU0Edit);
-    parameters.Mass = real(TEditField::ViewConstMEdit);
-    parameters.Boltzmann = real(TEditField::ViewConstKEdit);
-    if (port.IsChecked(TCheckBox::ViewConstGravityCheckBox))
-        parameters.Gravity = real(TEditField::ViewConstGEdit);
-    else
-        parameters.Gravity = 0;
-    parameters.StepParam = real(TEditField::ViewStartStepKindEdit);
-    parameters.BaseTimeStep = real(TEditField::ViewStartDeltaTimeEdit);
-    parameters.StartEk = real(TEditField::ViewStartFullEkEdit);
-    parameters.DeltaEk = real(TEditField::ViewStartDeltaEkEdit);
-    parameters.MaxEl = real(TEditField::ViewStartMaxElEdit);
-    parameters.FormKind = port.SelectedIndex(TChoice::ViewStartFormKindGroup);
-    parameters.StepKind = port.SelectedIndex(TChoice::ViewStartStepKindGroup);
-    ReadDisplaySettings(port, display);
-    parameters.Method = port.SelectedIndex(TChoice::ViewStartMethodKindGroup);
-    parameters.LimitStep = port.IsChecked(TCheckBox::StartDeltaTimeCheckBox) ? 1 : 0;
-}
-
-void ReadDisplaySettings(const WindowPort& port, TDisplaySettings& display)
-{
-    display.DotRadius = StrToInt(port.EditText(TEditField::ViewSystemRdEdit));
-    const auto color = [&](TChoice field, std::uint32_t& target) {
-        if (const auto value = ColorOfItem(field, port.SelectedIndex(field))) target = *value;
-    };
-    color(TChoice::ViewSystemBackColorEdit, display.BackColor);
-    color(TChoice::ViewSystemPhase1ColorEdit, display.LiquidColor);
-    color(TChoice::ViewSystemPhase2ColorEdit, display.GasColor);
-}
-
 void RunControl::ReadRunParameters()
 {
     // The engine's own values stand for the fields not read yet, and whatever was read reaches
@@ -209,7 +162,7 @@ void RunControl::RunIteration()
     engine_.Advance();
     port_.ClearScene(Display);
     port_.DrawScene(engine_.Model(), Display);
-    TReadoutLabels labels(port_, decimalSeparator_);
+    TReadoutTexts labels(port_, decimalSeparator_);
     engine_.PublishReadouts(&labels);
     port_.ProcessMessages();
     if (Paused) port_.FlushScreen();

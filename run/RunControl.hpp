@@ -75,14 +75,6 @@ private:
     int loopDepth_ = 0;
 };
 
-// Reads the start panel's fields into `parameters` and `display` in the order of a Start, each
-// stored before the next is read; throws the conversion's error at the first bad field. The
-// method and the step limit come last.
-void ReadStartPanel(const WindowPort& port, char separator, TModelParameters& parameters, TDisplaySettings& display);
-
-// The display settings alone, as ReadStartPanel reads them.
-void ReadDisplaySettings(const WindowPort& port, TDisplaySettings& display);
-
 // The text of the error report: the message, with a full stop appended when its last
 // character's code is greater than that of ".".
 std::string ErrorReportText(const std::string& message);

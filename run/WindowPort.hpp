@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace MolvexMain {
 
@@ -37,7 +38,7 @@ public:
     virtual void SetChecked(TCheckBox box, bool checked) = 0;
     virtual void SetSelectedIndex(TChoice choice, int index) = 0;
 
-    virtual void SetReadoutText(TReadout readout, const std::string& text) = 0;
+    virtual void SetReadoutText(TReadout readout, std::string_view text) = 0;
 
     // Repaints the visible scene image at once.
     virtual void RepaintScene() = 0;

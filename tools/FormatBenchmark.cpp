@@ -1,4 +1,5 @@
-// FormatGeneral runs for 22 readouts every iteration; this measures it on values like theirs.
+// GeneralText runs for 22 readouts every iteration; this measures it on values like theirs, and
+// against FormatGeneral, the same text copied into a string.
 
 #include "NumberFormat.hpp"
 
@@ -36,6 +37,17 @@ constexpr std::array<Real, 22> ReadoutValues{1.234567890123456e-11L,
                                              370.123456789012L,
                                              0.0L};
 
+void BM_GeneralText(benchmark::State& state)
+{
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MolvexMain::GeneralText(ReadoutValues[i], ','));
+        i = i + 1 == ReadoutValues.size() ? 0 : i + 1;
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_GeneralText);
+
 void BM_FormatGeneral(benchmark::State& state)
 {
     std::size_t i = 0;
@@ -48,26 +60,26 @@ void BM_FormatGeneral(benchmark::State& state)
 BENCHMARK(BM_FormatGeneral);
 
 // One iteration's worth: all 22 readout texts.
-void BM_FormatGeneralReadoutSet(benchmark::State& state)
+void BM_GeneralTextReadoutSet(benchmark::State& state)
 {
     for (auto _ : state)
-        for (const Real v : ReadoutValues) benchmark::DoNotOptimize(MolvexMain::FormatGeneral(v, ','));
+        for (const Real v : ReadoutValues) benchmark::DoNotOptimize(MolvexMain::GeneralText(v, ','));
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ReadoutValues.size()));
 }
-BENCHMARK(BM_FormatGeneralReadoutSet);
+BENCHMARK(BM_GeneralTextReadoutSet);
 
 // The far ends of the range, where the library does the digits.
-void BM_FormatGeneralExtremes(benchmark::State& state)
+void BM_GeneralTextExtremes(benchmark::State& state)
 {
     constexpr std::array<Real, 4> values{1e-300L, 1.18973149535723176502e4932L, 3.6451995318824746025e-4951L, 5e40L};
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(MolvexMain::FormatGeneral(values[i], ','));
+        benchmark::DoNotOptimize(MolvexMain::GeneralText(values[i], ','));
         i = (i + 1) % values.size();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
-BENCHMARK(BM_FormatGeneralExtremes);
+BENCHMARK(BM_GeneralTextExtremes);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include "TMainForm.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -22,6 +23,7 @@ double PacedRate(int rate, double seconds)
     form.Pacer.SetRate(rate);
     form.show();
     QCoreApplication::processEvents();
+    auto* start = form.findChild<QAbstractButton*>(QStringLiteral("ViewStartButton"));
 
     // The first iterations start the clock, so set-up is not counted.
     QElapsedTimer clock;
@@ -33,11 +35,11 @@ double PacedRate(int rate, double seconds)
             clock.start();
             first = form.Model().Iteration;
         } else if (clock.nsecsElapsed() * 1e-9 >= seconds && form.Run().Running) {
-            form.ViewStartButton->click();
+            start->click();
         }
     });
     watch.start();
-    form.ViewStartButton->click();
+    start->click();
     return (form.Model().Iteration - first) / (clock.nsecsElapsed() * 1e-9);
 }
 

@@ -4,10 +4,10 @@
 #include "ModelParameters.hpp"
 #include "Readouts.hpp"
 #include "RunEngine.hpp"
-#include "TextPort.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -36,7 +36,17 @@ void ModelIteration(benchmark::State& state)
 }
 BENCHMARK(ModelIteration)->Unit(benchmark::kMicrosecond);
 
-// All 22 readouts of a running state, formatted and handed to the window.
+// The labels' texts without a window.
+class TTextTable final : public MolvexMain::TReadoutSink {
+public:
+    void Set(MolvexMain::TReadout readout, MolvexCore::Real value) override
+    {
+        texts[static_cast<std::size_t>(readout)] = MolvexMain::ReadoutText(readout, value, ',');
+    }
+    std::array<MolvexMain::TNumberText, MolvexMain::ReadoutCount> texts{};
+};
+
+// All 22 readouts of a running state, computed and formatted as the labels take them.
 void UpdateAllReadouts(benchmark::State& state)
 {
     MolvexMain::TRunEngine engine;
@@ -45,8 +55,11 @@ void UpdateAllReadouts(benchmark::State& state)
     for (int k = 0; k < 20; ++k) engine.RunIteration();
     MolvexCore::Model& model = engine.Model();
     model.WallClock = 1.25L;
-    MolvexMain::TextPort port;
-    for (auto _ : state) MolvexMain::UpdateReadouts(model, port, ',');
+    TTextTable table;
+    for (auto _ : state) {
+        MolvexMain::ComputeReadouts(model, table);
+        benchmark::DoNotOptimize(table.texts);
+    }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(UpdateAllReadouts)->Unit(benchmark::kMicrosecond);

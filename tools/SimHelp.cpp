@@ -12,37 +12,6 @@ namespace MolvexSim {
 
 namespace {
 
-struct TParameterMeaning {
-    std::string_view Name;
-    std::string_view Meaning;
-};
-
-// What each name of the parameter table means to a user, CGS units.
-constexpr TParameterMeaning ParameterMeanings[] = {
-    {"VesselSize", "side of the square vessel, cm"},
-    {"R0", "distance at which the pair potential is zero, cm"},
-    {"U0", "energy parameter of the potential (4 epsilon), erg"},
-    {"Mass", "mass of one molecule, g"},
-    {"Boltzmann", "Boltzmann's constant, erg/K: turns energies into temperatures"},
-    {"Gravity", "acceleration of the uniform field along +Y, cm/s^2; 0 switches the field off"},
-    {"StepParam", "parameter of the heuristic time-step rule"},
-    {"BaseTimeStep", "the time step, s: the base rule's step and the cap of LimitStep"},
-    {"StartEk", "start kinetic energy per molecule, in units of U0"},
-    {"DeltaEk", "relative gain of kinetic energy at each wall hit"},
-    {"MaxEl", "cap on the energy fed through the walls, per molecule, in units of U0"},
-    {"FormKind", "the start: 0 square grid, 1 hexagonal packing"},
-    {"StepKind", "the time-step rule: 0 base, 1 adaptive, 2 heuristic"},
-    {"Method", "the integrator: 0 Verlet, 1 second-order Runge-Kutta, 2 Euler"},
-    {"LimitStep", "1 caps the time step at BaseTimeStep"},
-};
-
-std::string_view MeaningOf(std::string_view name)
-{
-    for (const TParameterMeaning& entry : ParameterMeanings)
-        if (entry.Name == name) return entry.Meaning;
-    return {};
-}
-
 // The shortest text that reads back to the same bits.
 std::string Shortest(MolvexCore::Real value)
 {
@@ -99,13 +68,14 @@ std::string HelpText()
     out += "\nParameters:\n";
     const MolvexMain::TModelParameters defaults = MolvexMain::DefaultParameters();
     for (const MolvexMain::TParameterField& field : MolvexMain::ParameterFields) {
-        std::string text(MeaningOf(field.Name));
-        if (field.RealMember != nullptr) {
-            text += " (default: " + Shortest(defaults.*field.RealMember) + ")";
-        } else {
-            text += " (" + std::to_string(field.Low) + " to " + std::to_string(field.High) +
+        std::string text(field.Meaning);
+        text += " (";
+        if (!field.Unit.empty()) text += std::string(field.Unit) + ", ";
+        if (field.RealMember != nullptr)
+            text += "default: " + Shortest(defaults.*field.RealMember) + ")";
+        else
+            text += std::to_string(field.Low) + " to " + std::to_string(field.High) +
                     ", default: " + std::to_string(defaults.*field.IntegerMember) + ")";
-        }
         Row(out, field.Name, text, 16);
     }
 

@@ -34,7 +34,7 @@ const TSimOption Options[] = {
      "run each method at BaseTimeStep, its half and its quarter with DeltaEk = 0 and print drift, order, cost and "
      "Verlet's time reversal",
      nullptr},
-    {"--preset", "FILE", "set all fifteen parameters from a preset file (a later --set changes one)", nullptr},
+    {"--preset", "FILE", "set every parameter from a preset file (a later --set changes one)", nullptr},
     {"--save", "FILE", "after the run, write its whole state to FILE for --resume (not after a fault)", nullptr},
     {"--resume", "FILE",
      "continue the run saved in FILE instead of the set-up, with its parameters, generator and molecules", nullptr},

@@ -16,9 +16,12 @@
 #include "SpeedHistogram.hpp"
 #include "TMainForm.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
 
@@ -69,7 +72,10 @@ int MeasureWindow(int argc, char* argv[], int iterations, bool plotsShown)
     MolvexMain::TMainForm form;
     form.ErrorReportHook = [](const QString& text) { std::fprintf(stderr, "error: %s\n", qPrintable(text)); };
     form.show();
-    if (plotsShown) form.PageControl->setCurrentWidget(form.PlotSheet);
+    auto* start = form.findChild<QAbstractButton*>(QStringLiteral("ViewStartButton"));
+    if (plotsShown)
+        form.findChild<QTabWidget*>(QStringLiteral("PageControl"))
+            ->setCurrentWidget(form.findChild<QWidget*>(QStringLiteral("PlotSheet")));
     // On a real display the run should start on a window the server has mapped.
     QElapsedTimer exposure;
     exposure.start();
@@ -81,18 +87,19 @@ int MeasureWindow(int argc, char* argv[], int iterations, bool plotsShown)
     QTimer watch;
     watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (form.Model().Iteration > iterations && form.Run().Running) form.ViewStartButton->click();
+        if (form.Model().Iteration > iterations && form.Run().Running) start->click();
     });
     watch.start();
     QElapsedTimer clock;
     clock.start();
     const double processorStart = ProcessSeconds();
-    form.ViewStartButton->click();
+    start->click();
     const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
     const double processor = ProcessSeconds() - processorStart;
     std::printf("window_iterations_per_second\t%.1f\n", (form.Model().Iteration - 1) / seconds);
     std::printf("window_iterations_per_cpu_second\t%.1f\n", (form.Model().Iteration - 1) / processor);
-    std::printf("power_readout\t%s\n", qPrintable(form.ViewCurrentPowerLabel->text()));
+    std::printf("power_readout\t%s\n",
+                qPrintable(form.findChild<QLabel*>(QStringLiteral("ViewCurrentPowerLabel"))->text()));
     return 0;
 }
 

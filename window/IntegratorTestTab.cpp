@@ -2,7 +2,7 @@
 
 #include "RunArguments.hpp"
 #include "RunControl.hpp"
-#include "TMainForm.hpp"
+#include "StartPanel.hpp"
 #include "TabTools.hpp"
 
 #include <QGroupBox>
@@ -40,11 +40,13 @@ QSpinBox* PlaceSpin(QWidget* parent, const QString& name, int y, int low, int hi
 
 } // namespace
 
-TIntegratorTestTab::TIntegratorTestTab(TMainForm& form, QWidget* panel)
-    : QWidget(panel), form_(form), poll_(new QTimer(this))
+TIntegratorTestTab::TIntegratorTestTab(QWidget& panel, const WindowPort& window, char decimalSeparator,
+                                       TErrorReport report)
+    : QWidget(&panel), window_(window), separator_(decimalSeparator), report_(std::move(report)),
+      poll_(new QTimer(this))
 {
     setObjectName(QStringLiteral("IntegratorTestTab"));
-    setGeometry(panel->rect());
+    setGeometry(panel.rect());
 
     auto* box = Place<QGroupBox>(this, QStringLiteral("TestSettingsBox"), 8, 8, 300, 694);
     box->setTitle(QStringLiteral(" Параметры теста "));
@@ -67,6 +69,7 @@ TIntegratorTestTab::TIntegratorTestTab(TMainForm& form, QWidget* panel)
     CancelButton = run.Cancel;
     Progress = run.Progress;
     TimeLabel = run.Time;
+    progress_ = TRunProgress(*Progress, *TimeLabel);
     SaveCsvButton =
         PlaceButton(box, QStringLiteral("TestSaveCsvButton"), QStringLiteral("Сохранить CSV…"), 16, 616, 272, 30);
     SaveImageButton = PlaceButton(box, QStringLiteral("TestSaveImageButton"), QStringLiteral("Сохранить изображение…"),
@@ -114,18 +117,17 @@ TIntegratorTestTab::TIntegratorTestTab(TMainForm& form, QWidget* panel)
     CommandEdit->setReadOnly(true);
     CommandEdit->setPlaceholderText(QStringLiteral("Команда molvex-sim этого теста"));
 
-    ApplyFormStyle(form, *this);
+    ApplyPanelStyle(*this);
 
     connect(StartButton, &QPushButton::clicked, this, &TIntegratorTestTab::StartTest);
     connect(CancelButton, &QPushButton::clicked, this, &TIntegratorTestTab::CancelTest);
     connect(poll_, &QTimer::timeout, this, &TIntegratorTestTab::Poll);
     connect(SaveCsvButton, &QPushButton::clicked, this, [this] {
-        if (const auto choice = AskCsvFile(this, QStringLiteral("Сохранить кривые"), QStringLiteral("integrator-test")))
+        if (const auto choice = AskCsvFile(this, SaveDialogHook, QStringLiteral("Сохранить кривые"),
+                                           SuggestedSavePath(QStringLiteral("integrator-test"))))
             SaveCsv(choice->first, choice->second);
     });
-    connect(SaveImageButton, &QPushButton::clicked, this, [this] {
-        SavePlotImage(form_, *Plot, QStringLiteral("Сохранить изображение графика"), QStringLiteral("integrator-test"));
-    });
+    connect(SaveImageButton, &QPushButton::clicked, this, &TIntegratorTestTab::SaveImage);
 }
 
 TIntegratorTestTab::~TIntegratorTestTab()
@@ -140,9 +142,9 @@ void TIntegratorTestTab::StartTest()
     TIntegratorTestPlan plan;
     try {
         TDisplaySettings display;
-        ReadStartPanel(form_, form_.Run().DecimalSeparator(), plan.Base, display);
+        ReadStartPanel(window_, separator_, plan.Base, display);
     } catch (const std::exception& error) {
-        form_.ReportError(ErrorReportText(error.what()));
+        report_(ToQString(ErrorReportText(error.what())));
         return;
     }
     plan.Seed = static_cast<std::uint32_t>(SeedEdit->value());
@@ -161,12 +163,9 @@ void TIntegratorTestTab::StartTest()
     std::vector<std::string> arguments = IntegratorTestArguments(plan);
     arguments.insert(arguments.begin(), "molvex-sim");
     CommandEdit->setText(ToQString(ShellCommand(arguments)));
-    Progress->setRange(0, test_->RunCount());
-    Progress->setValue(0);
-    TimeLabel->setText(QStringLiteral("Идет расчет…"));
+    progress_.Start(test_->RunCount());
     StartButton->setEnabled(false);
     CancelButton->setEnabled(true);
-    started_.start();
     poll_->start(PollMs);
 }
 
@@ -181,13 +180,7 @@ void TIntegratorTestTab::Poll()
     // Read first: once the workers are seen gone, every result and count read after it is final.
     const bool finished = test_->Finished();
     const int done = test_->Done();
-    Progress->setValue(done);
-    const double left = EstimatedSecondsLeft(done, test_->RunCount(), started_.elapsed() / 1000.0);
-    TimeLabel->setText(left < 0 ? QStringLiteral("Выполнено %1 из %2").arg(done).arg(test_->RunCount())
-                                : QStringLiteral("Выполнено %1 из %2, осталось %3 с")
-                                      .arg(done)
-                                      .arg(test_->RunCount())
-                                      .arg(static_cast<int>(std::ceil(left))));
+    progress_.Show(done);
     if (done != shownCurves_) {
         shownCurves_ = done;
         ShowResults();
@@ -197,7 +190,7 @@ void TIntegratorTestTab::Poll()
 
 void TIntegratorTestTab::ShowResults()
 {
-    const QChar separator = QLatin1Char(form_.Run().DecimalSeparator());
+    const QChar separator = QLatin1Char(separator_);
     // Four digits are all a drift or an order says; the exact values go to the CSV.
     const auto number = [&](Real value, char format = 'g', int precision = 4) {
         return QString::number(static_cast<double>(value), format, precision).replace(QLatin1Char('.'), separator);
@@ -248,12 +241,7 @@ void TIntegratorTestTab::Finish()
     test_->Wait();
     finished_ = true;
     ShowResults();
-    const int done = test_->Done();
-    TimeLabel->setText(done == test_->RunCount()
-                           ? QStringLiteral("Готово за %1 с")
-                                 .arg(QString::number(started_.elapsed() / 1000.0, 'f', 1)
-                                          .replace(QLatin1Char('.'), QLatin1Char(form_.Run().DecimalSeparator())))
-                           : QStringLiteral("Отменено: готово %1 из %2").arg(done).arg(test_->RunCount()));
+    progress_.Finish(test_->Done());
     StartButton->setEnabled(true);
     CancelButton->setEnabled(false);
 }
@@ -261,8 +249,15 @@ void TIntegratorTestTab::Finish()
 void TIntegratorTestTab::SaveCsv(const QString& path, TCsvDialect dialect)
 {
     if (!test_) return;
-    const TCsvFormat format(dialect, form_.Run().DecimalSeparator());
-    SaveText(form_, path, IntegratorTestCsv(*test_, format));
+    const TCsvFormat format(dialect, separator_);
+    SaveText(report_, path, IntegratorTestCsv(*test_, format));
+}
+
+void TIntegratorTestTab::SaveImage()
+{
+    if (const auto file = AskImageFile(this, SaveDialogHook, QStringLiteral("Сохранить изображение графика"),
+                                       SuggestedSavePath(QStringLiteral("integrator-test"))))
+        SavePlotImage(*Plot, *file, report_);
 }
 
 } // namespace MolvexMain

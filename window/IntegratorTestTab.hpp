@@ -1,8 +1,8 @@
 #pragma once
 
 #include "IntegratorTest.hpp"
+#include "TabTools.hpp"
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -19,7 +19,7 @@ class QTimer;
 
 namespace MolvexMain {
 
-class TMainForm;
+class WindowPort;
 
 // The " Тест " tab: each method at the base step, its half and its quarter, on worker
 // threads; the energy error against time, the drift, the measured order and the cost per
@@ -28,7 +28,8 @@ class TIntegratorTestTab : public QWidget {
     Q_OBJECT
 
 public:
-    TIntegratorTestTab(TMainForm& form, QWidget* panel);
+    // Built into `panel`, which it fills; reads the start panel through `window`.
+    TIntegratorTestTab(QWidget& panel, const WindowPort& window, char decimalSeparator, TErrorReport report);
     ~TIntegratorTestTab() override;
 
     void StartTest();
@@ -36,6 +37,10 @@ public:
     bool Running() const { return test_ != nullptr && !finished_; }
     const MolvexAnalysis::TIntegratorTest* Test() const { return test_.get(); }
     void SaveCsv(const QString& path, MolvexAnalysis::TCsvDialect dialect);
+    void SaveImage();
+
+    // Replaces the file dialogs, so that tests can save without blocking.
+    TSaveDialog SaveDialogHook;
 
     QSpinBox* SeedEdit;
     QSpinBox* IterationsEdit;
@@ -56,12 +61,14 @@ private:
     void ShowResults();
     void Finish();
 
-    TMainForm& form_;
+    const WindowPort& window_;
+    char separator_;
+    TErrorReport report_;
     std::unique_ptr<MolvexAnalysis::TIntegratorTest> test_;
     bool finished_ = true;
     int shownCurves_ = 0;
     QTimer* poll_;
-    QElapsedTimer started_;
+    TRunProgress progress_;
 };
 
 } // namespace MolvexMain

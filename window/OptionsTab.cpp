@@ -1,10 +1,12 @@
 #include "OptionsTab.hpp"
 
 #include "Defaults.hpp"
+#include "RunControl.hpp"
+#include "RunPacer.hpp"
 #include "SavedRun.hpp"
 #include "SingleStep.hpp"
+#include "StartPanel.hpp"
 #include "StartPanelFill.hpp"
-#include "TMainForm.hpp"
 
 #include <QCheckBox>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 
 namespace MolvexMain {
@@ -56,7 +59,10 @@ Widget* Place(QWidget* parent, const char* name, QRect geometry)
 
 } // namespace
 
-TOptionsTab::TOptionsTab(TMainForm& form, QWidget& panel) : QObject(&panel), form_(form)
+TOptionsTab::TOptionsTab(QWidget& panel, RunControl& run, WindowPort& window, QSettings& settings, TRunPacer& pacer,
+                         TErrorReport report, std::function<void()> showDemonstration)
+    : QObject(&panel), run_(run), port_(window), settings_(settings), pacer_(pacer), report_(std::move(report)),
+      showDemonstration_(std::move(showDemonstration)), window_(*panel.window())
 {
     ChooseFile = [this](bool save) { return DefaultChooseFile(save); };
 
@@ -96,7 +102,7 @@ TOptionsTab::TOptionsTab(TMainForm& form, QWidget& panel) : QObject(&panel), for
     ColorBlindButton->setText(QStringLiteral("Цвета, различимые при дальтонизме"));
     if (RememberCheckBox->isChecked()) RestoreFields();
     ApplySpeed();
-    new TSingleStep(form.Run(), form);
+    new TSingleStep(run_, window_);
 
     for (QWidget* child : panel.findChildren<QWidget*>()) child->setStyle(panel.style());
 
@@ -114,24 +120,18 @@ TOptionsTab::TOptionsTab(TMainForm& form, QWidget& panel) : QObject(&panel), for
     connect(SpeedEdit, &QSpinBox::valueChanged, this, speedChanged);
     connect(RememberCheckBox, &QCheckBox::toggled, this, &TOptionsTab::StoreOptions);
     connect(ColorBlindButton, &QPushButton::clicked, this, &TOptionsTab::PickColorBlindColors);
-    form.installEventFilter(this);
-    // The run's state changes through the buttons of the demonstration tab, and the options are
-    // seen only on their own tab.
-    connect(form.PageControl, &QTabWidget::currentChanged, this, &TOptionsTab::UpdateButtons);
-    connect(form.ViewPauseButton, &QPushButton::clicked, this, &TOptionsTab::UpdateButtons);
-    connect(form.ViewStartButton, &QPushButton::clicked, this, &TOptionsTab::UpdateButtons);
-    form.Engine().AddObserver(*this);
+    window_.installEventFilter(this);
+    run_.Engine().AddObserver(*this);
     UpdateButtons();
 }
 
 bool TOptionsTab::CanSave() const
 {
-    const RunControl& run = form_.Run();
-    if (run.Running) return run.Paused && run.LoopDepth() > 0;
+    if (run_.Running) return run_.Paused && run_.LoopDepth() > 0;
     return stoppedRun_;
 }
 
-bool TOptionsTab::CanOpen() const { return !form_.Run().Running && form_.Run().LoopDepth() == 0; }
+bool TOptionsTab::CanOpen() const { return !run_.Running && run_.LoopDepth() == 0; }
 
 void TOptionsTab::UpdateButtons()
 {
@@ -171,13 +171,13 @@ void TOptionsTab::ApplyPreset()
     const int row = PresetList->currentRow();
     if (row < 0 || !CanOpen()) return;
     const MolvexAnalysis::TPreset& preset = presets_[static_cast<std::size_t>(row)];
-    MolvexAnalysis::FillStartPanel(form_, preset.Parameters, preset.Texts, form_.Run().DecimalSeparator());
-    form_.PageControl->setCurrentWidget(form_.ViewSheet);
+    MolvexAnalysis::FillStartPanel(port_, preset.Parameters, preset.Texts, run_.DecimalSeparator());
+    showDemonstration_();
 }
 
 void TOptionsTab::ApplySpeed()
 {
-    form_.Pacer.SetRate(SpeedCheckBox->isChecked() ? SpeedEdit->value() : 0);
+    pacer_.SetRate(SpeedCheckBox->isChecked() ? SpeedEdit->value() : 0);
     SpeedEdit->setEnabled(SpeedCheckBox->isChecked());
 }
 
@@ -191,9 +191,9 @@ void TOptionsTab::StoreOptions()
 
 void TOptionsTab::PickColorBlindColors()
 {
-    form_.SetSelectedIndex(TChoice::ViewSystemBackColorEdit, ColorBlindBackItem);
-    form_.SetSelectedIndex(TChoice::ViewSystemPhase1ColorEdit, ColorBlindLiquidItem);
-    form_.SetSelectedIndex(TChoice::ViewSystemPhase2ColorEdit, ColorBlindGasItem);
+    port_.SetSelectedIndex(TChoice::ViewSystemBackColorEdit, ColorBlindBackItem);
+    port_.SetSelectedIndex(TChoice::ViewSystemPhase1ColorEdit, ColorBlindLiquidItem);
+    port_.SetSelectedIndex(TChoice::ViewSystemPhase2ColorEdit, ColorBlindGasItem);
 }
 
 // Texts as typed, with the separator of the day; a field of another locale's number is for the
@@ -204,14 +204,14 @@ void TOptionsTab::RememberFields()
     for (int k = 0; k <= static_cast<int>(TEditField::ViewSystemRdEdit); ++k) {
         const auto field = static_cast<TEditField>(k);
         if (field != TEditField::ViewConstNEdit)
-            settings_.setValue(Name(NameOf(field)), QString::fromStdString(form_.EditText(field)));
+            settings_.setValue(Name(NameOf(field)), QString::fromStdString(port_.EditText(field)));
     }
     for (int k = 0; k <= static_cast<int>(TChoice::ViewSystemPhase2ColorEdit); ++k) {
         const auto choice = static_cast<TChoice>(k);
-        settings_.setValue(Name(NameOf(choice)), form_.SelectedIndex(choice));
+        settings_.setValue(Name(NameOf(choice)), port_.SelectedIndex(choice));
     }
     for (const TCheckBox box : {TCheckBox::ViewConstGravityCheckBox, TCheckBox::StartDeltaTimeCheckBox})
-        settings_.setValue(Name(NameOf(box)), form_.IsChecked(box));
+        settings_.setValue(Name(NameOf(box)), port_.IsChecked(box));
     settings_.endGroup();
 }
 
@@ -222,24 +222,24 @@ void TOptionsTab::RestoreFields()
         const auto field = static_cast<TEditField>(k);
         const QVariant text = settings_.value(Name(NameOf(field)));
         if (field != TEditField::ViewConstNEdit && text.isValid())
-            form_.SetEditText(field, text.toString().left(256).toStdString());
+            port_.SetEditText(field, text.toString().left(256).toStdString());
     }
     for (int k = 0; k <= static_cast<int>(TChoice::ViewSystemPhase2ColorEdit); ++k) {
         const auto choice = static_cast<TChoice>(k);
         bool ok = false;
         const int index = settings_.value(Name(NameOf(choice))).toInt(&ok);
-        if (ok && index >= 0 && index < ItemCount(choice)) form_.SetSelectedIndex(choice, index);
+        if (ok && index >= 0 && index < ItemCount(choice)) port_.SetSelectedIndex(choice, index);
     }
     for (const TCheckBox box : {TCheckBox::ViewConstGravityCheckBox, TCheckBox::StartDeltaTimeCheckBox}) {
         const QVariant checked = settings_.value(Name(NameOf(box)));
-        if (checked.isValid()) form_.SetChecked(box, checked.toBool());
+        if (checked.isValid()) port_.SetChecked(box, checked.toBool());
     }
     settings_.endGroup();
 }
 
 bool TOptionsTab::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &form_ && event->type() == QEvent::Close && RememberCheckBox->isChecked()) RememberFields();
+    if (watched == &window_ && event->type() == QEvent::Close && RememberCheckBox->isChecked()) RememberFields();
     return QObject::eventFilter(watched, event);
 }
 
@@ -253,13 +253,13 @@ void TOptionsTab::RunStarted(const MolvexCore::Model&)
 void TOptionsTab::RunStopped(const MolvexCore::Model&)
 {
     // An error unwinds the loop with Running still set: that state is not one to continue.
-    stoppedRun_ = !form_.Run().Running;
+    stoppedRun_ = !run_.Running;
     UpdateButtons();
 }
 
 QString TOptionsTab::DefaultChooseFile(bool save)
 {
-    QFileDialog dialog(&form_, save ? QStringLiteral("Сохранить состояние") : QStringLiteral("Открыть и продолжить"),
+    QFileDialog dialog(&window_, save ? QStringLiteral("Сохранить состояние") : QStringLiteral("Открыть и продолжить"),
                        QString(), SavedRunFilter);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -273,18 +273,17 @@ void TOptionsTab::SaveState()
     if (!CanSave()) return;
     const QString path = ChooseFile(true);
     if (path.isEmpty() || !CanSave()) return;
-    const RunControl& run = form_.Run();
     // The method and step limit the state was reached with, whatever the fields say since.
     MolvexAnalysis::TSavedRun saved =
-        MolvexAnalysis::CaptureRun(run.Model(), run.Engine().Method(), run.Engine().LimitStep());
+        MolvexAnalysis::CaptureRun(run_.Model(), run_.Engine().Method(), run_.Engine().LimitStep());
     // Paused inside the loop, the iteration shown is not counted yet: the file holds the next one.
-    if (run.Running)
+    if (run_.Running)
         saved.Accumulators.Iteration =
             static_cast<std::int32_t>(static_cast<std::uint32_t>(saved.Accumulators.Iteration) + 1u);
     try {
         MolvexAnalysis::WriteSavedRun(FileName(path), saved);
     } catch (const MolvexAnalysis::SavedRunError& error) {
-        form_.ReportError(ErrorReportText(error.what()));
+        report_(ToQString(ErrorReportText(error.what())));
     }
 }
 
@@ -297,27 +296,26 @@ void TOptionsTab::OpenAndContinue()
     try {
         saved = MolvexAnalysis::ReadSavedRun(FileName(path));
     } catch (const MolvexAnalysis::SavedRunError& error) {
-        form_.ReportError(ErrorReportText(error.what()));
+        report_(ToQString(ErrorReportText(error.what())));
         return;
     }
-    RunControl& run = form_.Run();
     // The fields show the parameters the run goes on with.
-    MolvexAnalysis::FillStartPanel(form_, saved.Parameters, MolvexAnalysis::TextsOf(saved.Parameters),
-                                   run.DecimalSeparator());
+    MolvexAnalysis::FillStartPanel(port_, saved.Parameters, MolvexAnalysis::TextsOf(saved.Parameters),
+                                   run_.DecimalSeparator());
     // The display fields are the user's: one that does not convert keeps the run where it was.
     TDisplaySettings display;
     try {
-        ReadDisplaySettings(form_, display);
+        ReadDisplaySettings(port_, display);
     } catch (const std::exception& error) {
-        form_.ReportError(ErrorReportText(error.what()));
+        report_(ToQString(ErrorReportText(error.what())));
         return;
     }
-    MolvexAnalysis::RestartClock(saved, form_.Now());
-    MolvexAnalysis::RestoreRun(saved, run.Engine().Model());
-    run.Engine().SetParameters(saved.Parameters);
-    run.Display = display;
-    form_.PageControl->setCurrentWidget(form_.ViewSheet);
-    run.Dispatch(&RunControl::ContinueRun);
+    MolvexAnalysis::RestartClock(saved, port_.Now());
+    MolvexAnalysis::RestoreRun(saved, run_.Engine().Model());
+    run_.Engine().SetParameters(saved.Parameters);
+    run_.Display = display;
+    showDemonstration_();
+    run_.Dispatch(&RunControl::ContinueRun);
 }
 
 } // namespace MolvexMain

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "Preset.hpp"
 #include "RunObserver.hpp"
+#include "TabTools.hpp"
 
 #include <QObject>
-#include <QSettings>
 #include <QString>
 
 #include <functional>
 #include <vector>
-
-#include "Preset.hpp"
 
 class QCheckBox;
 class QGroupBox;
@@ -18,11 +17,14 @@ class QSpinBox;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QSettings;
 class QWidget;
 
 namespace MolvexMain {
 
-class TMainForm;
+class RunControl;
+class TRunPacer;
+class WindowPort;
 
 // The options tab: keeping a run and continuing it later, ready scenarios, the run's speed, the
 // single step, remembered fields and colours for colour-blind viewers. Every option starts as
@@ -31,7 +33,11 @@ class TOptionsTab : public QObject, public TRunObserver {
     Q_OBJECT
 
 public:
-    TOptionsTab(TMainForm& form, QWidget& panel);
+    // Built into `panel`; drives `run`, fills the start panel through `window`, keeps the options
+    // in `settings`, paces the run with `pacer`, and shows the demonstration tab with
+    // `showDemonstration` when a run or its fields are ready there.
+    TOptionsTab(QWidget& panel, RunControl& run, WindowPort& window, QSettings& settings, TRunPacer& pacer,
+                TErrorReport report, std::function<void()> showDemonstration);
 
     // Asks for a file to write (save) or to read; an empty path cancels. Tests replace the dialog.
     std::function<QString(bool save)> ChooseFile;
@@ -60,6 +66,10 @@ public:
     void IterationDone(const MolvexCore::Model&, const TReadoutValues&) override {}
     void RunStopped(const MolvexCore::Model&) override;
 
+    // The buttons as the run's state allows them; the window calls it whenever that state may
+    // have changed where no observer sees it, and when the tab is shown.
+    void UpdateButtons();
+
     QGroupBox* RunGroup;
     QPushButton* SaveButton;
     QPushButton* OpenButton;
@@ -79,17 +89,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void UpdateButtons();
     QString DefaultChooseFile(bool save);
     void LoadPresets();
     void ShowPreset();
     void ApplySpeed();
     void StoreOptions();
 
-    TMainForm& form_;
+    RunControl& run_;
+    WindowPort& port_;
+    QSettings& settings_;
+    TRunPacer& pacer_;
+    TErrorReport report_;
+    std::function<void()> showDemonstration_;
+    QWidget& window_;         // the top-level window: its close and its keys
     bool stoppedRun_ = false; // the last run ended by Stop, not stalled by an error
     std::vector<MolvexAnalysis::TPreset> presets_;
-    QSettings settings_;
 };
 
 } // namespace MolvexMain

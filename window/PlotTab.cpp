@@ -10,17 +10,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <sstream>
@@ -76,7 +69,8 @@ const char* const PlotTitles[4] = {"Энергия на молекулу, U0", "
 
 } // namespace
 
-TPlotTab::TPlotTab(QWidget& panel, TImage& scene, RunControl& run) : QWidget(&panel), scene_(scene), run_(run)
+TPlotTab::TPlotTab(QWidget& panel, TImage& scene, RunControl& run, TErrorReport report)
+    : QWidget(&panel), scene_(scene), run_(run), report_(std::move(report))
 {
     setObjectName("PlotTab");
     setGeometry(panel.rect());
@@ -407,58 +401,24 @@ void TPlotTab::Clear()
     Redraw();
 }
 
-QString TPlotTab::AskPath(const QString& suffix, const QStringList& filters, QString& filter)
-{
-    const QString suggested = SuggestedSavePath(QString()) + QStringLiteral(".") + suffix;
-    filter = filters.front();
-    return SaveDialogHook
-               ? SaveDialogHook(suggested, filters, filter)
-               : QFileDialog::getSaveFileName(this, QString(), suggested, filters.join(QStringLiteral(";;")), &filter);
-}
-
-void TPlotTab::Tell(const QString& message)
-{
-    if (MessageHook) {
-        MessageHook(message);
-        return;
-    }
-    QMessageBox::warning(this, window()->windowTitle(), message);
-}
-
 void TPlotTab::SaveCsv()
 {
-    const QStringList filters{QStringLiteral("Excel (русский) (*.csv)"), QStringLiteral("CSV, RFC 4180 (*.csv)")};
-    QString filter;
-    QString path = AskPath(QStringLiteral("csv"), filters, filter);
-    if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
-    const auto dialect =
-        filter == filters[1] ? MolvexAnalysis::TCsvDialect::Standard : MolvexAnalysis::TCsvDialect::ExcelRussian;
+    const auto choice =
+        AskCsvFile(this, SaveDialogHook, QString(), SuggestedSavePath(QString()) + QStringLiteral(".csv"));
+    if (!choice) return;
     std::ostringstream table;
-    MolvexAnalysis::WriteRecordingCsv(table, MolvexAnalysis::TCsvFormat(dialect, run_.DecimalSeparator()), recorder_);
-    const std::string text = table.str();
-    // Written whole or not at all: an existing file stays as it was when anything fails.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
-        !file.commit())
-        Tell(QStringLiteral("Не удалось сохранить файл «%1»: %2")
-                 .arg(QDir::toNativeSeparators(path), file.errorString()));
+    MolvexAnalysis::WriteRecordingCsv(table, MolvexAnalysis::TCsvFormat(choice->second, run_.DecimalSeparator()),
+                                      recorder_);
+    SaveText(report_, choice->first, table.str());
 }
 
 void TPlotTab::SaveImage()
 {
-    const QStringList filters{QStringLiteral("PNG (*.png)"), QStringLiteral("PDF (*.pdf)")};
-    QString filter;
-    QString path = AskPath(QStringLiteral("png"), filters, filter);
-    if (path.isEmpty()) return;
-    QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QStringLiteral("png") && suffix != QStringLiteral("pdf")) {
-        suffix = filter == filters[1] ? QStringLiteral("pdf") : QStringLiteral("png");
-        path += QLatin1Char('.') + suffix;
-    }
+    const auto file =
+        AskImageFile(this, SaveDialogHook, QString(), SuggestedSavePath(QString()) + QStringLiteral(".png"));
+    if (!file) return;
     Redraw();
-    const bool saved = suffix == QStringLiteral("pdf") ? chart_->savePdf(path) : chart_->savePng(path);
-    if (!saved) Tell(QStringLiteral("Не удалось сохранить изображение «%1»").arg(QDir::toNativeSeparators(path)));
+    SavePlotImage(*chart_, *file, report_);
 }
 
 } // namespace MolvexMain

@@ -3,12 +3,12 @@
 #include "Recorder.hpp"
 #include "RunObserver.hpp"
 #include "SpeedHistogram.hpp"
+#include "TabTools.hpp"
 
 #include <QElapsedTimer>
 #include <QWidget>
 
 #include <array>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -35,13 +35,10 @@ class TPlotTab final : public QWidget, public TRunObserver {
 
 public:
     // Built into `panel`, which it fills; follows the runs of `run`, copying `scene` as shown.
-    TPlotTab(QWidget& panel, TImage& scene, RunControl& run);
+    TPlotTab(QWidget& panel, TImage& scene, RunControl& run, TErrorReport report);
 
-    // Replace the file dialog and the message box, so that tests can save without blocking.
-    // The dialog hook gets the suggested path and the filters and returns the chosen path
-    // (empty to cancel), setting the chosen filter.
-    std::function<QString(const QString& suggested, const QStringList& filters, QString& filter)> SaveDialogHook;
-    std::function<void(const QString&)> MessageHook;
+    // Replaces the file dialogs, so that tests can save without blocking.
+    TSaveDialog SaveDialogHook;
 
     const MolvexAnalysis::TRecorder& Recorder() const { return recorder_; }
     QCustomPlot& Chart() const { return *chart_; }
@@ -77,11 +74,10 @@ private:
     void UpdateHistogram();
     void UpdateLegends();
     void ApplyCurveStyle();
-    QString AskPath(const QString& suffix, const QStringList& filters, QString& filter);
-    void Tell(const QString& message);
 
     TImage& scene_;
     RunControl& run_;
+    TErrorReport report_;
     MolvexAnalysis::TRecorder recorder_;
     MolvexAnalysis::TSpeedHistogram histogram_;
 

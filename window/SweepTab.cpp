@@ -4,7 +4,7 @@
 #include "NumberFormat.hpp"
 #include "RunArguments.hpp"
 #include "RunControl.hpp"
-#include "TMainForm.hpp"
+#include "StartPanel.hpp"
 #include "TabTools.hpp"
 
 #include <QApplication>
@@ -32,16 +32,6 @@ using namespace MolvexAnalysis;
 
 constexpr int PollMs = 100;
 
-// The caption of a parameter's field on the start panel, as the user knows it.
-QString ParameterCaption(const TMainForm& form, const TParameterField& field)
-{
-    if (field.Name == "StepParam") return QStringLiteral("Параметр эвристического шага");
-    QString name = ToQString(NameOf(*field.Field));
-    name.replace(QStringLiteral("Edit"), QStringLiteral("Label"));
-    if (const auto* label = form.findChild<QLabel*>(name)) return label->text().trimmed();
-    return ToQString(field.Name);
-}
-
 QSpinBox* PlaceSpin(QWidget* parent, const QString& name, int x, int y, int low, int high, int value)
 {
     auto* spin = Place<QSpinBox>(parent, name, x, y, 138, 21);
@@ -50,20 +40,14 @@ QSpinBox* PlaceSpin(QWidget* parent, const QString& name, int x, int y, int low,
     return spin;
 }
 
-QString SecondsText(double seconds)
-{
-    if (seconds < 0) return QStringLiteral("…");
-    if (seconds < 60) return QStringLiteral("%1 с").arg(static_cast<int>(std::ceil(seconds)));
-    return QStringLiteral("%1 мин %2 с").arg(static_cast<int>(seconds) / 60).arg(static_cast<int>(seconds) % 60);
-}
-
 } // namespace
 
-TSweepTab::TSweepTab(TMainForm& form, QWidget* panel) : QWidget(panel), form_(form), poll_(new QTimer(this))
+TSweepTab::TSweepTab(QWidget& panel, const WindowPort& window, char decimalSeparator, TErrorReport report)
+    : QWidget(&panel), window_(window), separator_(decimalSeparator), report_(std::move(report)),
+      poll_(new QTimer(this))
 {
     setObjectName(QStringLiteral("SweepTab"));
-    setGeometry(panel->rect());
-    const char separator = form.Run().DecimalSeparator();
+    setGeometry(panel.rect());
 
     auto* box = Place<QGroupBox>(this, QStringLiteral("SweepSettingsBox"), 8, 8, 300, 694);
     box->setTitle(QStringLiteral(" Параметры расчета "));
@@ -78,7 +62,7 @@ TSweepTab::TSweepTab(TMainForm& form, QWidget* panel) : QWidget(panel), form_(fo
                                     row("SweepParameterLabel", "Параметр"), 138, 21);
     for (const TParameterField& field : ParameterFields)
         if (field.RealMember != nullptr && field.Field)
-            ParameterBox->addItem(ParameterCaption(form, field), ToQString(field.Name));
+            ParameterBox->addItem(ToQString(field.Caption), ToQString(field.Name));
     FromEdit = Place<QLineEdit>(box, QStringLiteral("SweepFromEdit"), 150, row("SweepFromLabel", "От"), 138, 21);
     ToEdit = Place<QLineEdit>(box, QStringLiteral("SweepToEdit"), 150, row("SweepToLabel", "До"), 138, 21);
     CountEdit = PlaceSpin(box, QStringLiteral("SweepCountEdit"), 150, row("SweepCountLabel", "Точек"), 1, 200, 5);
@@ -93,7 +77,7 @@ TSweepTab::TSweepTab(TMainForm& form, QWidget* panel) : QWidget(panel), form_(fo
     ResultBox->addItems({QStringLiteral("Конечные значения"), QStringLiteral("Среднее за конец")});
     FractionEdit = Place<QLineEdit>(box, QStringLiteral("SweepFractionEdit"), 150,
                                     row("SweepFractionLabel", "Доля для среднего"), 138, 21);
-    FractionEdit->setText(ToQString(FormatGeneral(0.5L, separator)));
+    FractionEdit->setText(ToQString(FormatGeneral(0.5L, separator_)));
     FractionEdit->setEnabled(false);
     JobsEdit =
         PlaceSpin(box, QStringLiteral("SweepJobsEdit"), 150, row("SweepJobsLabel", "Потоков"), 1, 1024, DefaultJobs());
@@ -108,6 +92,7 @@ TSweepTab::TSweepTab(TMainForm& form, QWidget* panel) : QWidget(panel), form_(fo
     CancelButton = run.Cancel;
     Progress = run.Progress;
     TimeLabel = run.Time;
+    progress_ = TRunProgress(*Progress, *TimeLabel);
     SaveCsvButton =
         PlaceButton(box, QStringLiteral("SweepSaveCsvButton"), QStringLiteral("Сохранить CSV…"), 16, 580, 272, 30);
     SaveImageButton = PlaceButton(box, QStringLiteral("SweepSaveImageButton"), QStringLiteral("Сохранить изображение…"),
@@ -138,7 +123,7 @@ TSweepTab::TSweepTab(TMainForm& form, QWidget* panel) : QWidget(panel), form_(fo
     CommandEdit->setReadOnly(true);
     CommandEdit->setPlaceholderText(QStringLiteral("Команда molvex-sim выбранной строки"));
 
-    ApplyFormStyle(form, *this);
+    ApplyPanelStyle(*this);
 
     connect(ParameterBox, &QComboBox::currentIndexChanged, this, &TSweepTab::ParameterChosen);
     connect(ResultBox, &QComboBox::currentIndexChanged, this,
@@ -153,12 +138,11 @@ TSweepTab::TSweepTab(TMainForm& form, QWidget* panel) : QWidget(panel), form_(fo
         if (!CommandEdit->text().isEmpty()) QApplication::clipboard()->setText(CommandEdit->text());
     });
     connect(SaveCsvButton, &QPushButton::clicked, this, [this] {
-        if (const auto choice = AskCsvFile(this, QStringLiteral("Сохранить таблицу"), QStringLiteral("sweep")))
+        if (const auto choice = AskCsvFile(this, SaveDialogHook, QStringLiteral("Сохранить таблицу"),
+                                           SuggestedSavePath(QStringLiteral("sweep"))))
             SaveCsv(choice->first, choice->second);
     });
-    connect(SaveImageButton, &QPushButton::clicked, this, [this] {
-        SavePlotImage(form_, *Plot, QStringLiteral("Сохранить изображение графика"), QStringLiteral("sweep"));
-    });
+    connect(SaveImageButton, &QPushButton::clicked, this, &TSweepTab::SaveImage);
 
     ParameterBox->setCurrentIndex(ParameterBox->findData(QStringLiteral("StartEk")));
     ParameterChosen();
@@ -175,12 +159,11 @@ void TSweepTab::ParameterChosen()
 {
     const TParameterField* field = FindParameter(ParameterBox->currentData().toString().toStdString());
     if (field == nullptr || !field->Field) return;
-    const char separator = form_.Run().DecimalSeparator();
     try {
-        const Real value = StrToFloat(form_.EditText(*field->Field), separator);
+        const Real value = StrToFloat(window_.EditText(*field->Field), separator_);
         if (value == 0 || !std::isfinite(value)) return;
-        FromEdit->setText(ToQString(FormatGeneral(value / 2, separator)));
-        ToEdit->setText(ToQString(FormatGeneral(value * 2, separator)));
+        FromEdit->setText(ToQString(FormatGeneral(value / 2, separator_)));
+        ToEdit->setText(ToQString(FormatGeneral(value * 2, separator_)));
     } catch (const ConversionError&) {
     }
     Plot->xAxis->setLabel(ParameterBox->currentText());
@@ -189,26 +172,25 @@ void TSweepTab::ParameterChosen()
 void TSweepTab::StartSweep()
 {
     if (Running()) return;
-    const char separator = form_.Run().DecimalSeparator();
     TSweepPlan plan;
     try {
         TDisplaySettings display;
-        ReadStartPanel(form_, separator, plan.Base, display);
+        ReadStartPanel(window_, separator_, plan.Base, display);
         plan.Name = ParameterBox->currentData().toString().toStdString();
-        plan.From = StrToFloat(FromEdit->text().toStdString(), separator);
-        plan.To = StrToFloat(ToEdit->text().toStdString(), separator);
+        plan.From = StrToFloat(FromEdit->text().toStdString(), separator_);
+        plan.To = StrToFloat(ToEdit->text().toStdString(), separator_);
         plan.Count = CountEdit->value();
         plan.Repeats = RepeatsEdit->value();
         plan.Iterations = IterationsEdit->value();
         plan.FirstSeed = static_cast<std::uint32_t>(SeedEdit->value());
         if (ResultBox->currentIndex() == 1) {
-            plan.AverageFraction = StrToFloat(FractionEdit->text().toStdString(), separator);
+            plan.AverageFraction = StrToFloat(FractionEdit->text().toStdString(), separator_);
             if (!(plan.AverageFraction > 0 && plan.AverageFraction <= 1))
                 throw ConversionError("Доля для среднего должна быть больше 0 и не больше 1");
         }
         CheckPlan(plan);
     } catch (const std::exception& error) {
-        form_.ReportError(ErrorReportText(error.what()));
+        report_(ToQString(ErrorReportText(error.what())));
         return;
     }
 
@@ -229,21 +211,18 @@ void TSweepTab::StartSweep()
     Table->setRowCount(count);
     for (int k = 0; k < count; ++k) {
         const TSweepRun& run = sweep_->Runs()[static_cast<std::size_t>(k)];
-        auto* value = new QTableWidgetItem(ToQString(FormatGeneral(run.Value, separator)));
+        auto* value = new QTableWidgetItem(ToQString(FormatGeneral(run.Value, separator_)));
         value->setData(Qt::UserRole, k);
         Table->setItem(k, 0, value);
         Table->setItem(k, 1, new QTableWidgetItem(QString::number(run.Seed)));
         Table->setItem(k, Table->columnCount() - 1, new QTableWidgetItem(CommandLine(k)));
     }
     CommandEdit->clear();
-    Progress->setRange(0, count);
-    Progress->setValue(0);
-    TimeLabel->setText(QStringLiteral("Идет расчет…"));
+    progress_.Start(count);
     StartButton->setEnabled(false);
     CancelButton->setEnabled(true);
     Plot->graph(0)->data()->clear();
     Plot->replot();
-    started_.start();
     poll_->start(PollMs);
 }
 
@@ -266,11 +245,7 @@ void TSweepTab::Poll()
             changed = true;
         }
     }
-    const int done = sweep_->Done();
-    Progress->setValue(done);
-    const double left = EstimatedSecondsLeft(done, sweep_->RunCount(), started_.elapsed() / 1000.0);
-    TimeLabel->setText(
-        QStringLiteral("Выполнено %1 из %2, осталось %3").arg(done).arg(sweep_->RunCount()).arg(SecondsText(left)));
+    progress_.Show(sweep_->Done());
     if (changed) {
         // Measuring every cell gets slow in a long table; that one is measured once at the end.
         if (sweep_->RunCount() <= 200) Table->resizeColumnsToContents();
@@ -281,7 +256,7 @@ void TSweepTab::Poll()
 
 void TSweepTab::ShowRow(int index, const TSweepRow& row)
 {
-    const TCsvFormat format(TCsvDialect::ExcelRussian, form_.Run().DecimalSeparator());
+    const TCsvFormat format(TCsvDialect::ExcelRussian, separator_);
     const std::vector<std::string> fields = SweepFields(format, row);
     for (std::size_t column = 2; column < fields.size(); ++column) {
         auto* item = new QTableWidgetItem(ToQString(fields[column]));
@@ -339,14 +314,9 @@ void TSweepTab::Finish()
             Table->removeRow(k);
     }
     Table->resizeColumnsToContents();
-    const double seconds = started_.elapsed() / 1000.0;
-    QString text = kept == sweep_->RunCount()
-                       ? QStringLiteral("Готово: %1 расчетов за %2").arg(kept).arg(SecondsText(seconds))
-                       : QStringLiteral("Отменено: сохранено %1 из %2").arg(kept).arg(sweep_->RunCount());
     int faults = 0;
     for (const TSweepRow& row : sweep_->FinishedRows()) faults += row.Result.Fault.empty() ? 0 : 1;
-    if (faults > 0) text += QStringLiteral("; с ошибкой: %1 (красные строки)").arg(faults);
-    TimeLabel->setText(text);
+    progress_.Finish(kept, faults > 0 ? QStringLiteral("; с ошибкой: %1 (красные строки)").arg(faults) : QString());
     StartButton->setEnabled(true);
     CancelButton->setEnabled(false);
 }
@@ -363,8 +333,15 @@ QString TSweepTab::CommandLine(int row) const
 void TSweepTab::SaveCsv(const QString& path, TCsvDialect dialect)
 {
     if (!sweep_) return;
-    const TCsvFormat format(dialect, form_.Run().DecimalSeparator());
-    SaveText(form_, path, SweepCsv(format, sweep_->Plan().Name, sweep_->FinishedRows()));
+    const TCsvFormat format(dialect, separator_);
+    SaveText(report_, path, SweepCsv(format, sweep_->Plan().Name, sweep_->FinishedRows()));
+}
+
+void TSweepTab::SaveImage()
+{
+    if (const auto file = AskImageFile(this, SaveDialogHook, QStringLiteral("Сохранить изображение графика"),
+                                       SuggestedSavePath(QStringLiteral("sweep"))))
+        SavePlotImage(*Plot, *file, report_);
 }
 
 } // namespace MolvexMain

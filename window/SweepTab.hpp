@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Sweep.hpp"
+#include "TabTools.hpp"
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -21,7 +21,7 @@ class QTimer;
 
 namespace MolvexMain {
 
-class TMainForm;
+class WindowPort;
 
 // The " Рассчет " tab: one parameter of the start panel over a range, several seeds a point,
 // the runs on worker threads while the window goes on; a table of the rows, the chosen
@@ -30,7 +30,8 @@ class TSweepTab : public QWidget {
     Q_OBJECT
 
 public:
-    TSweepTab(TMainForm& form, QWidget* panel);
+    // Built into `panel`, which it fills; reads the start panel through `window`.
+    TSweepTab(QWidget& panel, const WindowPort& window, char decimalSeparator, TErrorReport report);
     ~TSweepTab() override;
 
     // Reads the start panel and this tab as a Start would, and starts the runs; a bad field
@@ -43,6 +44,10 @@ public:
     void SaveCsv(const QString& path, MolvexAnalysis::TCsvDialect dialect);
     // The molvex-sim command line of a table row.
     QString CommandLine(int row) const;
+    void SaveImage();
+
+    // Replaces the file dialogs, so that tests can save without blocking.
+    TSaveDialog SaveDialogHook;
 
     QComboBox* ParameterBox;
     QLineEdit* FromEdit;
@@ -73,12 +78,14 @@ private:
     void Finish();
     void ParameterChosen();
 
-    TMainForm& form_;
+    const WindowPort& window_;
+    char separator_;
+    TErrorReport report_;
     std::unique_ptr<MolvexAnalysis::TSweep> sweep_;
     std::vector<bool> shown_;
     bool finished_ = true;
     QTimer* poll_;
-    QElapsedTimer started_;
+    TRunProgress progress_;
 };
 
 } // namespace MolvexMain

@@ -5,12 +5,14 @@
 #include "FramePace.hpp"
 #include "HelpTab.hpp"
 #include "IntegratorTestTab.hpp"
+#include "NumberFormat.hpp"
 #include "OptionsTab.hpp"
 #include "Pictures.hpp"
 #include "PlotTab.hpp"
 #include "ProgramInfo.hpp"
 #include "Scene.hpp"
 #include "SweepTab.hpp"
+#include "TabTools.hpp"
 #include "WindowStyle.hpp"
 
 #include <QCloseEvent>
@@ -20,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
+#include <QSettings>
 
 #include <algorithm>
 #include <span>
@@ -69,9 +72,9 @@ char LocaleDecimalSeparator()
 
 TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     : QWidget(parent), engine_(*this), runControl_(engine_, *this, decimalSeparator),
-      style_(std::make_unique<TWindowStyle>())
+      style_(std::make_unique<TWindowStyle>()), settings_(std::make_unique<QSettings>())
 {
-    setupUi(this);
+    ui_.setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
@@ -80,20 +83,28 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     ApplyFonts();
     PrepareControls();
     WriteInitialState();
-    scene_ = std::make_unique<TScene>(*ViewBackScreen, *ViewMainScreen);
+    scene_ = std::make_unique<TScene>(*ui_.ViewBackScreen, *ui_.ViewMainScreen);
     pace_ = std::make_unique<TFramePace>(*this);
     for (QLabel* label : readoutLabels_) pace_->AddQuiet(*label);
-    new TPlotTab(*PlotStartPanel, *ViewMainScreen, runControl_); // owned by its panel
-    new TSweepTab(*this, CountStartPanel);
-    new TIntegratorTestTab(*this, TestStartPanel);
+    // The filled tabs, each owned by its panel.
+    const TErrorReport report = [this](const QString& message) { ShowError(message); };
+    new TPlotTab(*ui_.PlotStartPanel, *ui_.ViewMainScreen, runControl_, report);
+    new TSweepTab(*ui_.CountStartPanel, *this, runControl_.DecimalSeparator(), report);
+    new TIntegratorTestTab(*ui_.TestStartPanel, *this, runControl_.DecimalSeparator(), report);
 
-    connect(ViewStartButton, &QPushButton::clicked, this, &TMainForm::ViewStartButtonClick);
-    connect(ViewPauseButton, &QPushButton::clicked, this, &TMainForm::ViewPauseButtonClick);
-    connect(ViewConstDefaultButton, &QPushButton::clicked, this, &TMainForm::ViewConstDefaultButtonClick);
-    connect(ViewStartDefaultButton, &QPushButton::clicked, this, &TMainForm::ViewStartDefaultButtonClick);
-    connect(ViewSystemDefaultButton, &QPushButton::clicked, this, &TMainForm::ViewSystemDefaultButtonClick);
-    OptionsTab = new TOptionsTab(*this, *OptionsStartPanel);
-    HelpTab = new THelpTab(*InfoStartPanel);
+    connect(ui_.ViewStartButton, &QPushButton::clicked, this, &TMainForm::ViewStartButtonClick);
+    connect(ui_.ViewPauseButton, &QPushButton::clicked, this, &TMainForm::ViewPauseButtonClick);
+    connect(ui_.ViewConstDefaultButton, &QPushButton::clicked, this, &TMainForm::ViewConstDefaultButtonClick);
+    connect(ui_.ViewStartDefaultButton, &QPushButton::clicked, this, &TMainForm::ViewStartDefaultButtonClick);
+    connect(ui_.ViewSystemDefaultButton, &QPushButton::clicked, this, &TMainForm::ViewSystemDefaultButtonClick);
+    OptionsTab = new TOptionsTab(*ui_.OptionsStartPanel, runControl_, *this, *settings_, Pacer, report,
+                                 [this] { ui_.PageControl->setCurrentWidget(ui_.ViewSheet); });
+    // The run's state changes through the buttons of the demonstration tab, and the options are
+    // seen only on their own tab.
+    connect(ui_.PageControl, &QTabWidget::currentChanged, OptionsTab, &TOptionsTab::UpdateButtons);
+    connect(ui_.ViewPauseButton, &QPushButton::clicked, OptionsTab, &TOptionsTab::UpdateButtons);
+    connect(ui_.ViewStartButton, &QPushButton::clicked, OptionsTab, &TOptionsTab::UpdateButtons);
+    HelpTab = new THelpTab(*ui_.InfoStartPanel);
 }
 
 TMainForm::~TMainForm()
@@ -106,18 +117,18 @@ void TMainForm::ApplyFonts()
 {
     setFont(WindowFont());
     const QFont memo = MemoFont();
-    VersionMemo->setFont(memo);
-    AboutMemo->setFont(memo);
+    ui_.VersionMemo->setFont(memo);
+    ui_.AboutMemo->setFont(memo);
 }
 
 void TMainForm::PrepareControls()
 {
     for (QWidget* control : findChildren<QWidget*>()) control->setStyle(style_.get());
 
-    for (TRadioGroup* group : {ViewStartStepKindGroup, ViewStartFormKindGroup, ViewStartMethodKindGroup})
+    for (TRadioGroup* group : {ui_.ViewStartStepKindGroup, ui_.ViewStartFormKindGroup, ui_.ViewStartMethodKindGroup})
         group->Prepare();
 
-    for (QComboBox* field : {ViewSystemBackColorEdit, ViewSystemPhase1ColorEdit, ViewSystemPhase2ColorEdit})
+    for (QComboBox* field : {ui_.ViewSystemBackColorEdit, ui_.ViewSystemPhase1ColorEdit, ui_.ViewSystemPhase2ColorEdit})
         for (const std::string_view caption : ColorItemCaptions) field->addItem(FromUtf8(caption));
 
     // Labels size themselves to their text, 13 pixels high.
@@ -136,19 +147,24 @@ void TMainForm::PrepareControls()
         // name to the accessibility layer, thousands of times a second.
         label->setAccessibleName(FromUtf8(CaptionOf(readout)));
         readoutLabels_[static_cast<std::size_t>(k)] = label;
+        // Room for the longest number text before the first one arrives: a readout first set
+        // late in a run (the iteration rate waits for the wall clock to move) allocates nothing.
+        TShownReadout& shown = shownReadouts_[static_cast<std::size_t>(k)];
+        shown.utf8.reserve(TNumberText::Capacity);
+        for (QString& text : shown.texts) text.reserve(static_cast<qsizetype>(TNumberText::Capacity));
     }
 
-    ViewStartButton->SetKind(TBitBtnKind::bkYes);
-    ViewPauseButton->SetKind(TBitBtnKind::bkNo);
-    for (TBitBtn* button : {ViewStartDefaultButton, ViewConstDefaultButton, ViewSystemDefaultButton})
+    ui_.ViewStartButton->SetKind(TBitBtnKind::bkYes);
+    ui_.ViewPauseButton->SetKind(TBitBtnKind::bkNo);
+    for (TBitBtn* button : {ui_.ViewStartDefaultButton, ui_.ViewConstDefaultButton, ui_.ViewSystemDefaultButton})
         button->SetKind(TBitBtnKind::bkRetry);
 
     const QImage logo = LogoPicture();
     const QImage potential = PotentialPicture();
-    VersionLogoImage->SetPicture(logo);
-    LogoImage->SetPicture(logo);
-    VersionPictureImage->SetPicture(potential);
-    AboutPictureImage->SetPicture(potential);
+    ui_.VersionLogoImage->SetPicture(logo);
+    ui_.LogoImage->SetPicture(logo);
+    ui_.VersionPictureImage->SetPicture(potential);
+    ui_.AboutPictureImage->SetPicture(potential);
 }
 
 // What the window shows before any click: the defaults, with the locale's separator.
@@ -172,37 +188,37 @@ void TMainForm::ViewSystemDefaultButtonClick() { runControl_.Dispatch(&RunContro
 
 TBitBtn* TMainForm::ButtonOf(TButton button) const
 {
-    return button == TButton::ViewStartButton ? ViewStartButton : ViewPauseButton;
+    return button == TButton::ViewStartButton ? ui_.ViewStartButton : ui_.ViewPauseButton;
 }
 
 QLineEdit* TMainForm::EditOf(TEditField field) const
 {
     switch (field) {
-    case TEditField::ViewConstLEdit: return ViewConstLEdit;
-    case TEditField::ViewConstR0Edit: return ViewConstR0Edit;
-    case TEditField::ViewConstMEdit: return ViewConstMEdit;
-    case TEditField::ViewConstU0Edit: return ViewConstU0Edit;
-    case TEditField::ViewConstKEdit: return ViewConstKEdit;
-    case TEditField::ViewConstNEdit: return ViewConstNEdit;
-    case TEditField::ViewConstGEdit: return ViewConstGEdit;
-    case TEditField::ViewStartFullEkEdit: return ViewStartFullEkEdit;
-    case TEditField::ViewStartDeltaEkEdit: return ViewStartDeltaEkEdit;
-    case TEditField::ViewStartMaxElEdit: return ViewStartMaxElEdit;
-    case TEditField::ViewStartDeltaTimeEdit: return ViewStartDeltaTimeEdit;
-    case TEditField::ViewStartStepKindEdit: return ViewStartStepKindEdit;
-    case TEditField::ViewSystemRdEdit: return ViewSystemRdEdit;
+    case TEditField::ViewConstLEdit: return ui_.ViewConstLEdit;
+    case TEditField::ViewConstR0Edit: return ui_.ViewConstR0Edit;
+    case TEditField::ViewConstMEdit: return ui_.ViewConstMEdit;
+    case TEditField::ViewConstU0Edit: return ui_.ViewConstU0Edit;
+    case TEditField::ViewConstKEdit: return ui_.ViewConstKEdit;
+    case TEditField::ViewConstNEdit: return ui_.ViewConstNEdit;
+    case TEditField::ViewConstGEdit: return ui_.ViewConstGEdit;
+    case TEditField::ViewStartFullEkEdit: return ui_.ViewStartFullEkEdit;
+    case TEditField::ViewStartDeltaEkEdit: return ui_.ViewStartDeltaEkEdit;
+    case TEditField::ViewStartMaxElEdit: return ui_.ViewStartMaxElEdit;
+    case TEditField::ViewStartDeltaTimeEdit: return ui_.ViewStartDeltaTimeEdit;
+    case TEditField::ViewStartStepKindEdit: return ui_.ViewStartStepKindEdit;
+    case TEditField::ViewSystemRdEdit: return ui_.ViewSystemRdEdit;
     }
     return nullptr;
 }
 
 QCheckBox* TMainForm::CheckBoxOf(TCheckBox box) const
 {
-    return box == TCheckBox::ViewConstGravityCheckBox ? ViewConstGravityCheckBox : StartDeltaTimeCheckBox;
+    return box == TCheckBox::ViewConstGravityCheckBox ? ui_.ViewConstGravityCheckBox : ui_.StartDeltaTimeCheckBox;
 }
 
 void TMainForm::SetPanelVisible(TPanel panel, bool visible)
 {
-    (panel == TPanel::ViewMainPanel ? ViewMainPanel : ViewStartPanel)->setVisible(visible);
+    (panel == TPanel::ViewMainPanel ? ui_.ViewMainPanel : ui_.ViewStartPanel)->setVisible(visible);
 }
 
 void TMainForm::SetButton(TButton button, TBitBtnKind kind, const std::string& caption)
@@ -219,12 +235,12 @@ bool TMainForm::IsChecked(TCheckBox box) const { return CheckBoxOf(box)->isCheck
 int TMainForm::SelectedIndex(TChoice choice) const
 {
     switch (choice) {
-    case TChoice::ViewStartStepKindGroup: return ViewStartStepKindGroup->ItemIndex();
-    case TChoice::ViewStartFormKindGroup: return ViewStartFormKindGroup->ItemIndex();
-    case TChoice::ViewStartMethodKindGroup: return ViewStartMethodKindGroup->ItemIndex();
-    case TChoice::ViewSystemBackColorEdit: return ViewSystemBackColorEdit->currentIndex();
-    case TChoice::ViewSystemPhase1ColorEdit: return ViewSystemPhase1ColorEdit->currentIndex();
-    case TChoice::ViewSystemPhase2ColorEdit: return ViewSystemPhase2ColorEdit->currentIndex();
+    case TChoice::ViewStartStepKindGroup: return ui_.ViewStartStepKindGroup->ItemIndex();
+    case TChoice::ViewStartFormKindGroup: return ui_.ViewStartFormKindGroup->ItemIndex();
+    case TChoice::ViewStartMethodKindGroup: return ui_.ViewStartMethodKindGroup->ItemIndex();
+    case TChoice::ViewSystemBackColorEdit: return ui_.ViewSystemBackColorEdit->currentIndex();
+    case TChoice::ViewSystemPhase1ColorEdit: return ui_.ViewSystemPhase1ColorEdit->currentIndex();
+    case TChoice::ViewSystemPhase2ColorEdit: return ui_.ViewSystemPhase2ColorEdit->currentIndex();
     }
     return -1;
 }
@@ -236,16 +252,16 @@ void TMainForm::SetChecked(TCheckBox box, bool checked) { CheckBoxOf(box)->setCh
 void TMainForm::SetSelectedIndex(TChoice choice, int index)
 {
     switch (choice) {
-    case TChoice::ViewStartStepKindGroup: ViewStartStepKindGroup->SetItemIndex(index); break;
-    case TChoice::ViewStartFormKindGroup: ViewStartFormKindGroup->SetItemIndex(index); break;
-    case TChoice::ViewStartMethodKindGroup: ViewStartMethodKindGroup->SetItemIndex(index); break;
-    case TChoice::ViewSystemBackColorEdit: ViewSystemBackColorEdit->setCurrentIndex(index); break;
-    case TChoice::ViewSystemPhase1ColorEdit: ViewSystemPhase1ColorEdit->setCurrentIndex(index); break;
-    case TChoice::ViewSystemPhase2ColorEdit: ViewSystemPhase2ColorEdit->setCurrentIndex(index); break;
+    case TChoice::ViewStartStepKindGroup: ui_.ViewStartStepKindGroup->SetItemIndex(index); break;
+    case TChoice::ViewStartFormKindGroup: ui_.ViewStartFormKindGroup->SetItemIndex(index); break;
+    case TChoice::ViewStartMethodKindGroup: ui_.ViewStartMethodKindGroup->SetItemIndex(index); break;
+    case TChoice::ViewSystemBackColorEdit: ui_.ViewSystemBackColorEdit->setCurrentIndex(index); break;
+    case TChoice::ViewSystemPhase1ColorEdit: ui_.ViewSystemPhase1ColorEdit->setCurrentIndex(index); break;
+    case TChoice::ViewSystemPhase2ColorEdit: ui_.ViewSystemPhase2ColorEdit->setCurrentIndex(index); break;
     }
 }
 
-void TMainForm::SetReadoutText(TReadout readout, const std::string& text)
+void TMainForm::SetReadoutText(TReadout readout, std::string_view text)
 {
     const auto k = static_cast<std::size_t>(readout);
     QLabel& label = *readoutLabels_[k];
@@ -253,7 +269,7 @@ void TMainForm::SetReadoutText(TReadout readout, const std::string& text)
     // A quarter of the texts set are the ones the labels already show; these skip the
     // conversion, unless something else has set the label since.
     if (text == shown.utf8 && label.text().isSharedWith(shown.texts[shown.shown])) return;
-    shown.utf8 = text;
+    shown.utf8.assign(text);
     shown.shown ^= 1;
     QString& next = shown.texts[shown.shown];
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
@@ -267,7 +283,7 @@ void TMainForm::SetReadoutText(TReadout readout, const std::string& text)
     label.setText(next);
 }
 
-void TMainForm::RepaintScene() { ViewMainScreen->repaint(); }
+void TMainForm::RepaintScene() { ui_.ViewMainScreen->repaint(); }
 
 // Inside a run loop a frame is placed at once and rasterised only when it is shown; outside
 // one there is no pace to keep.
@@ -306,9 +322,10 @@ MolvexCore::Real TMainForm::Now() { return LocalDayCount(); }
 
 std::uint32_t TMainForm::ClockSeed() { return HighResolutionSeed(); }
 
-void TMainForm::ReportError(const std::string& text)
+void TMainForm::ReportError(const std::string& text) { ShowError(FromUtf8(text)); }
+
+void TMainForm::ShowError(const QString& message)
 {
-    const QString message = FromUtf8(text);
     if (ErrorReportHook) {
         ErrorReportHook(message);
         return;
@@ -350,8 +367,8 @@ void TMainForm::keyPressEvent(QKeyEvent* event)
     };
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: press({ViewStartButton, ViewPauseButton}, &TBitBtn::IsDefault); return;
-    case Qt::Key_Escape: press({ViewPauseButton, ViewStartButton}, &TBitBtn::IsCancel); return;
+    case Qt::Key_Enter: press({ui_.ViewStartButton, ui_.ViewPauseButton}, &TBitBtn::IsDefault); return;
+    case Qt::Key_Escape: press({ui_.ViewPauseButton, ui_.ViewStartButton}, &TBitBtn::IsCancel); return;
     default: QWidget::keyPressEvent(event);
     }
 }

@@ -6,12 +6,19 @@
 #include "WindowPort.hpp"
 #include "ui_MainForm.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
+
+class QSettings;
+
+namespace MolvexTest {
+class TTestedForm;
+}
 
 namespace MolvexMain {
 
@@ -25,9 +32,9 @@ class TWindowStyle;
 // separator is not a single ASCII character.
 char LocaleDecimalSeparator();
 
-// The main window. Its controls, laid out in MainForm.ui, are fields of the class under their
-// layout names; the run control drives it through the window port.
-class TMainForm : public QWidget, public WindowPort, public Ui_TMainForm {
+// The main window. Its controls, laid out in MainForm.ui, are its own: the run control drives
+// them through the window port, and each filled tab gets its panel and the services it uses.
+class TMainForm : public QWidget, public WindowPort {
     Q_OBJECT
 
 public:
@@ -56,7 +63,7 @@ public:
     void SetEditText(TEditField field, const std::string& text) override;
     void SetChecked(TCheckBox box, bool checked) override;
     void SetSelectedIndex(TChoice choice, int index) override;
-    void SetReadoutText(TReadout readout, const std::string& text) override;
+    void SetReadoutText(TReadout readout, std::string_view text) override;
     void RepaintScene() override;
     void ClearScene(const TDisplaySettings& display) override;
     void DrawScene(const MolvexCore::Model& model, const TDisplaySettings& display) override;
@@ -83,13 +90,19 @@ private:
     void ApplyFonts();
     void PrepareControls();
     void WriteInitialState();
+    void ShowError(const QString& message);
     TBitBtn* ButtonOf(TButton button) const;
     QLineEdit* EditOf(TEditField field) const;
     QCheckBox* CheckBoxOf(TCheckBox box) const;
 
+    // The window tests reach the controls by their layout names.
+    friend class MolvexTest::TTestedForm;
+
+    Ui_TMainForm ui_;
     TRunEngine engine_;
     RunControl runControl_;
     std::unique_ptr<TWindowStyle> style_;
+    std::unique_ptr<QSettings> settings_; // the options kept from one launch to the next
     std::unique_ptr<TScene> scene_;
     std::unique_ptr<TFramePace> pace_;
     std::array<QLabel*, ReadoutCount> readoutLabels_{};

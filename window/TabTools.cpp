@@ -1,7 +1,6 @@
 #include "TabTools.hpp"
 
-#include "RunControl.hpp"
-#include "TMainForm.hpp"
+#include "ParallelRuns.hpp"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +12,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace MolvexMain {
 
@@ -51,11 +53,54 @@ TRunControls PlaceRunControls(QWidget* box, const QString& prefix, int y)
     return controls;
 }
 
-void ApplyFormStyle(const TMainForm& form, QWidget& root)
+void ApplyPanelStyle(QWidget& root)
 {
-    QStyle* style = form.ViewStartGroupBox->style();
+    QStyle* style = root.parentWidget() != nullptr ? root.parentWidget()->style() : root.style();
     root.setStyle(style);
     for (QWidget* control : root.findChildren<QWidget*>()) control->setStyle(style);
+}
+
+QString DurationText(double seconds)
+{
+    // Not a number counts as none; a century caps what no estimate reaches.
+    const double bounded = seconds > 0 ? std::min(seconds, 3.2e9) : 0.0;
+    const auto whole = static_cast<long long>(std::ceil(bounded));
+    if (whole < 60) return QStringLiteral("%1 с").arg(whole);
+    if (whole < 3600) return QStringLiteral("%1 мин %2 с").arg(whole / 60).arg(whole % 60);
+    return QStringLiteral("%1 ч %2 мин").arg(whole / 3600).arg(whole % 3600 / 60);
+}
+
+QString ProgressText(int done, int total, double secondsLeft)
+{
+    const QString text = QStringLiteral("Выполнено %1 из %2").arg(done).arg(total);
+    return secondsLeft < 0 ? text : text + QStringLiteral(", осталось ") + DurationText(secondsLeft);
+}
+
+QString FinishedText(int done, int total, double seconds)
+{
+    return done == total ? QStringLiteral("Готово за ") + DurationText(seconds)
+                         : QStringLiteral("Отменено: готово %1 из %2").arg(done).arg(total);
+}
+
+void TRunProgress::Start(int total)
+{
+    total_ = total;
+    bar_->setRange(0, total);
+    bar_->setValue(0);
+    label_->setText(QStringLiteral("Идет расчет…"));
+    started_.start();
+}
+
+void TRunProgress::Show(int done)
+{
+    bar_->setValue(done);
+    const double elapsed = static_cast<double>(started_.elapsed()) / 1000.0;
+    label_->setText(ProgressText(done, total_, MolvexAnalysis::EstimatedSecondsLeft(done, total_, elapsed)));
+}
+
+void TRunProgress::Finish(int done, const QString& note)
+{
+    label_->setText(FinishedText(done, total_, static_cast<double>(started_.elapsed()) / 1000.0) + note);
 }
 
 QString SuggestedSavePath(const QString& stem)
@@ -71,59 +116,67 @@ QString SuggestedSavePath(const QString& stem)
 
 namespace {
 
-// The file dialog from the suggested path, the suffix of the chosen filter added when the name
-// has none.
-QString AskPath(QWidget* parent, const QString& title, const QString& stem, const QStringList& filters, QString& filter)
+const QStringList ImageFilters{QStringLiteral("PNG (*.png)"), QStringLiteral("PDF (*.pdf)")};
+const QStringList CsvFilters{QStringLiteral("Excel (русский) (*.csv)"), QStringLiteral("CSV, RFC 4180 (*.csv)")};
+
+QString AskPath(QWidget* parent, const TSaveDialog& dialog, const QString& title, const QString& suggested,
+                const QStringList& filters, QString& filter)
 {
     filter = filters.front();
-    QString path = QFileDialog::getSaveFileName(parent, title, SuggestedSavePath(stem), filters.join(";;"), &filter);
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) {
-        const auto open = filter.lastIndexOf(QStringLiteral("*."));
-        path += filter.mid(open + 1, filter.size() - open - 2);
-    }
-    return path;
+    return dialog ? dialog(suggested, filters, filter)
+                  : QFileDialog::getSaveFileName(parent, title, suggested, filters.join(QStringLiteral(";;")), &filter);
 }
 
 } // namespace
 
-std::optional<std::pair<QString, MolvexAnalysis::TCsvDialect>> AskCsvFile(QWidget* parent, const QString& title,
-                                                                          const QString& stem)
+std::optional<std::pair<QString, MolvexAnalysis::TCsvDialect>>
+AskCsvFile(QWidget* parent, const TSaveDialog& dialog, const QString& title, const QString& suggested)
 {
-    const QStringList filters{QStringLiteral("Excel (русский) (*.csv)"), QStringLiteral("CSV, RFC 4180 (*.csv)")};
     QString filter;
-    const QString path = AskPath(parent, title, stem, filters, filter);
+    QString path = AskPath(parent, dialog, title, suggested, CsvFilters, filter);
     if (path.isEmpty()) return std::nullopt;
-    return std::pair{path, filter == filters[1] ? MolvexAnalysis::TCsvDialect::Standard
-                                                : MolvexAnalysis::TCsvDialect::ExcelRussian};
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
+    return std::pair{path, filter == CsvFilters[1] ? MolvexAnalysis::TCsvDialect::Standard
+                                                   : MolvexAnalysis::TCsvDialect::ExcelRussian};
 }
 
-bool SaveText(TMainForm& form, const QString& path, const std::string& text)
+bool SaveText(const TErrorReport& report, const QString& path, const std::string& text)
 {
     // Written whole or not at all: an existing file stays as it was when anything fails.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
         !file.commit()) {
-        form.ReportError(QStringLiteral("Не удалось сохранить файл «%1»: %2")
-                             .arg(QDir::toNativeSeparators(path), file.errorString())
-                             .toStdString());
+        report(QStringLiteral("Не удалось сохранить файл «%1»: %2")
+                   .arg(QDir::toNativeSeparators(path), file.errorString()));
         return false;
     }
     return true;
 }
 
-void SavePlotImage(TMainForm& form, QCustomPlot& plot, const QString& title, const QString& stem)
+TImageFile ImageFileFor(const QString& path, TImageFormat chosen)
 {
-    const QStringList filters{QStringLiteral("PNG (*.png)"), QStringLiteral("PDF (*.pdf)")};
-    QString filter;
-    QString path = AskPath(&plot, title, stem, filters, filter);
-    if (path.isEmpty()) return;
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QStringLiteral("png") && suffix != QStringLiteral("pdf")) path += QStringLiteral(".png");
-    const bool saved = suffix == QStringLiteral("pdf") ? plot.savePdf(path) : plot.savePng(path);
+    if (suffix == QStringLiteral("png")) return {path, TImageFormat::Png};
+    if (suffix == QStringLiteral("pdf")) return {path, TImageFormat::Pdf};
+    return {path + (chosen == TImageFormat::Pdf ? QStringLiteral(".pdf") : QStringLiteral(".png")), chosen};
+}
+
+std::optional<TImageFile> AskImageFile(QWidget* parent, const TSaveDialog& dialog, const QString& title,
+                                       const QString& suggested)
+{
+    QString filter;
+    const QString path = AskPath(parent, dialog, title, suggested, ImageFilters, filter);
+    if (path.isEmpty()) return std::nullopt;
+    return ImageFileFor(path, filter == ImageFilters[1] ? TImageFormat::Pdf : TImageFormat::Png);
+}
+
+bool SavePlotImage(QCustomPlot& plot, const TImageFile& file, const TErrorReport& report)
+{
+    const bool saved = file.Format == TImageFormat::Pdf ? plot.savePdf(file.Path) : plot.savePng(file.Path);
     if (!saved)
-        form.ReportError(
-            QStringLiteral("Не удалось сохранить изображение «%1»").arg(QDir::toNativeSeparators(path)).toStdString());
+        report(QStringLiteral("Не удалось сохранить изображение «%1»").arg(QDir::toNativeSeparators(file.Path)));
+    return saved;
 }
 
 } // namespace MolvexMain

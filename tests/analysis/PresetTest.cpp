@@ -2,7 +2,7 @@
 
 #include "FakePort.hpp"
 #include "ModelTesting.hpp"
-#include "RunControl.hpp"
+#include "StartPanel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,8 @@ TEST(Presets, FillTheStartPanelAsTypedTextWould)
         MolvexMain::ReadStartPanel(port, ',', read, display);
         EXPECT_EQ(Hex(read), Hex(preset.Parameters));
         for (std::size_t k = 0; k < preset.Texts.size(); ++k) {
-            if (!ParameterFields[k].Field || (ParameterFields[k].Name == "Gravity" && preset.Parameters.Gravity == 0))
+            if (!ParameterFields[k].Field ||
+                (ParameterFields[k].Box && preset.Parameters.*ParameterFields[k].RealMember == 0))
                 continue;
             std::string typed = preset.Texts[k];
             std::replace(typed.begin(), typed.end(), '.', ',');

@@ -4,6 +4,7 @@
 #include "ModelTesting.hpp"
 #include "Parameters.hpp"
 #include "RunControl.hpp"
+#include "StartPanel.hpp"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -89,9 +90,9 @@ public:
         choices[choice] = index;
         log.push_back("select " + std::string(MolvexMain::NameOf(choice)));
     }
-    void SetReadoutText(TReadout readout, const std::string& text) override
+    void SetReadoutText(TReadout readout, std::string_view text) override
     {
-        readouts.at(static_cast<std::size_t>(readout)) = text;
+        readouts.at(static_cast<std::size_t>(readout)).assign(text);
         readoutUpdates.push_back(readout);
     }
     void RepaintScene() override { log.push_back("repaint"); }

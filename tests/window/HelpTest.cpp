@@ -75,7 +75,7 @@ class HelpTest : public QObject {
 
     // A choice that names a field or a readout of the demonstration (the parameter a sweep
     // varies, the column a plot shows) is explained where that field or readout is.
-    static bool explainedOnTheDemonstration(TMainForm& form, const QString& caption)
+    static bool explainedOnTheDemonstration(TTestedForm& form, const QString& caption)
     {
         QStringList known = Captions(*form.ViewStartPanel);
         known << Captions(*form.findChild<QWidget*>("ViewMainPanel"));

@@ -6,9 +6,11 @@
 #include "BitBtn.hpp"
 #include "ColorBox.hpp"
 #include "Defaults.hpp"
+#include "Parameters.hpp"
 #include "RadioGroup.hpp"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -251,6 +253,20 @@ QString StopOf(QWidget* widget)
     return widget->objectName();
 }
 
+// The label on the left of `field` in its row, if it has one.
+const QLabel* LabelBeside(const QWidget* field)
+{
+    const QRect place = field->geometry();
+    const QLabel* beside = nullptr;
+    for (const QLabel* label : field->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect at = label->geometry();
+        if (at.right() < place.left() && at.top() <= place.bottom() && place.top() <= at.bottom() &&
+            (!beside || at.right() > beside->geometry().right()))
+            beside = label;
+    }
+    return beside;
+}
+
 std::vector<std::pair<TEditField, std::string>> ExpectedDefaultTexts(char separator)
 {
     std::vector<std::pair<TEditField, std::string>> texts;
@@ -260,7 +276,7 @@ std::vector<std::pair<TEditField, std::string>> ExpectedDefaultTexts(char separa
     return texts;
 }
 
-void CheckDefaultChoices(TMainForm& form)
+void CheckDefaultChoices(TTestedForm& form)
 {
     for (const auto& entry : StartDefaultSelections) QCOMPARE(form.SelectedIndex(entry.choice), entry.index);
     for (const TChoice field : ColorFields) {
@@ -353,6 +369,53 @@ private slots:
             QCOMPARE(memo->font().pixelSize(), 12);
             QVERIFY(memo->font().fixedPitch() || QFontInfo(memo->font()).fixedPitch());
         }
+    }
+
+    // Each parameter's control is on the start panel, and its caption is what the panel shows
+    // for it: the label beside its field, its group's title, its check box's text. The sweep tab
+    // offers every real by that caption.
+    void parameterTableMatchesTheStartPanel()
+    {
+        TShownForm form;
+        QStringList realCaptions, realNames;
+        for (const TParameterField& field : ParameterFields) {
+            const QString caption = QString::fromUtf8(field.Caption);
+            const QString name = QString::fromUtf8(field.Name);
+            if (field.Field) {
+                const auto* edit = form->findChild<QLineEdit*>(QString::fromUtf8(NameOf(*field.Field)));
+                QVERIFY2(edit, field.Name.data());
+                QVERIFY2(edit->isEnabled(), field.Name.data());
+                // The heuristic rule's parameter sits on its rule's radio item instead of a label.
+                if (const QLabel* label = LabelBeside(edit))
+                    QCOMPARE(label->text(), caption);
+                else
+                    QCOMPARE(name, "StepParam");
+                realCaptions << caption;
+                realNames << name;
+            }
+            if (field.Group) {
+                const auto* group = form->findChild<TRadioGroup*>(QString::fromUtf8(NameOf(*field.Group)));
+                QVERIFY2(group, field.Name.data());
+                QCOMPARE(group->title().trimmed(), caption);
+                QCOMPARE(group->Items().size(), field.High + 1);
+            }
+            if (field.Box) {
+                const auto* box = form->findChild<QCheckBox*>(QString::fromUtf8(NameOf(*field.Box)));
+                QVERIFY2(box, field.Name.data());
+                if (!field.Field) QCOMPARE(box->text(), caption);
+            }
+        }
+        QCOMPARE(QSet<QString>(realCaptions.begin(), realCaptions.end()).size(), realCaptions.size());
+
+        const auto* sweepBox = form->findChild<QComboBox*>("SweepParameterBox");
+        QVERIFY(sweepBox);
+        QStringList offered, offeredNames;
+        for (int i = 0; i < sweepBox->count(); ++i) {
+            offered << sweepBox->itemText(i);
+            offeredNames << sweepBox->itemData(i).toString();
+        }
+        QCOMPARE(offered, realCaptions);
+        QCOMPARE(offeredNames, realNames);
     }
 
     void startState()

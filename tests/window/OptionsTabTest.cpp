@@ -24,7 +24,7 @@ using namespace MolvexTest;
 
 namespace {
 
-int Cycles(TMainForm& form) { return form.ViewCurrentCyclesLabel->text().toInt(); }
+int Cycles(TTestedForm& form) { return form.ViewCurrentCyclesLabel->text().toInt(); }
 
 bool IsClockReadout(TReadout readout)
 {
@@ -40,7 +40,7 @@ std::string StateText(const MolvexCore::Model& model, int method)
     return MolvexAnalysis::SavedRunText(run);
 }
 
-std::vector<std::string> FieldTexts(TMainForm& form)
+std::vector<std::string> FieldTexts(TTestedForm& form)
 {
     std::vector<std::string> texts;
     for (int k = 0; k <= static_cast<int>(TEditField::ViewSystemRdEdit); ++k)

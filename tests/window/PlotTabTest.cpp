@@ -33,7 +33,7 @@ struct TPlotFixture {
             filter = filters[filterIndex];
             return path;
         };
-        tab->MessageHook = [this](const QString& text) { messages << text; };
+        form->ErrorReportHook = [this](const QString& text) { messages << text; };
     }
 
     int Points() const { return tab->Chart().graph(0)->dataCount(); }

@@ -14,7 +14,7 @@ using namespace MolvexTest;
 
 namespace {
 
-QLabel* LabelOf(TMainForm& form, TReadout readout)
+QLabel* LabelOf(TTestedForm& form, TReadout readout)
 {
     return form.findChild<QLabel*>(QString::fromUtf8(NameOf(readout)));
 }

@@ -26,7 +26,7 @@ namespace {
         if (!QTest::qVerify(static_cast<bool>(condition), #condition, "", __FILE__, __LINE__)) return true;            \
     } while (false)
 
-QStringList ReadoutTexts(TMainForm& form)
+QStringList ReadoutTexts(TTestedForm& form)
 {
     QStringList texts;
     for (int k = 0; k < ReadoutCount; ++k)
@@ -34,15 +34,15 @@ QStringList ReadoutTexts(TMainForm& form)
     return texts;
 }
 
-int Cycles(TMainForm& form) { return form.ViewCurrentCyclesLabel->text().toInt(); }
+int Cycles(TTestedForm& form) { return form.ViewCurrentCyclesLabel->text().toInt(); }
 
-bool ShowsRun(TMainForm& form)
+bool ShowsRun(TTestedForm& form)
 {
     return form.ViewMainPanel->isVisible() && !form.ViewStartPanel->isVisible() &&
            form.ViewStartButton->text() == "Стоп" && form.ViewStartButton->Kind() == TBitBtnKind::bkCancel;
 }
 
-bool ShowsIdle(TMainForm& form)
+bool ShowsIdle(TTestedForm& form)
 {
     return !form.ViewMainPanel->isVisible() && form.ViewStartPanel->isVisible() &&
            form.ViewStartButton->text() == "Старт" && form.ViewStartButton->Kind() == TBitBtnKind::bkYes &&
@@ -50,12 +50,12 @@ bool ShowsIdle(TMainForm& form)
 }
 
 // Starts a run with whatever the fields hold and stops it after a few iterations.
-void RunBriefly(TMainForm& form)
+void RunBriefly(TTestedForm& form)
 {
     DuringRun(form, [&] { Click(form.ViewStartButton); }, {[&] { return Cycles(form) >= 3; }});
 }
 
-void PressKey(TMainForm& form, Qt::Key key)
+void PressKey(TTestedForm& form, Qt::Key key)
 {
     QWidget* target = QApplication::focusWidget();
     QTest::keyClick(target ? target : &form, key);
@@ -103,7 +103,7 @@ QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RG
 // What differs between the last iteration and the window: its visible image, its readout
 // texts and, when `onScreen`, what the platform holds as flushed to the screen for both.
 // Empty when nothing does.
-QString Mismatch(TMainForm& form, const TLastIteration& last, bool onScreen)
+QString Mismatch(TTestedForm& form, const TLastIteration& last, bool onScreen)
 {
     const QImage frame = FullRedraw(last, form.Run().Display, form.palette());
     if (Rgb(form.ViewMainScreen->Canvas()) != frame) return "visible image";

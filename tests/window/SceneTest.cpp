@@ -1,4 +1,4 @@
-// The scene: model coordinates to pixels, and the pixels of a drawn frame.
+// The scene: the pixels of a drawn frame.
 
 #include "WindowFixture.hpp"
 
@@ -174,62 +174,12 @@ void Scatter(MolvexCore::Model& model, Real vessel, unsigned seed)
     for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) Place(model, i, place(random), place(random), i % 9 == 0);
 }
 
-// Where converting molecule by molecule stops: the molecule and the message, or 0 and "".
-std::pair<int, QString> FirstFault(const MolvexCore::Model& model)
-{
-    for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
-        try {
-            ToScreen(model.Molecules[i].Cur.X, model.VesselSize);
-            ToScreen(model.Molecules[i].Cur.Y, model.VesselSize);
-        } catch (const MolvexCore::FloatFault& fault) {
-            return {i, fault.what()};
-        }
-    }
-    return {0, {}};
-}
-
 } // namespace
 
 class SceneTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void toScreen_data()
-    {
-        QTest::addColumn<Real>("v");
-        QTest::addColumn<Real>("vessel");
-        QTest::addColumn<int>("pixel");
-        QTest::newRow("half to even, down") << Real(0.5L) << Real(700) << 0;
-        QTest::newRow("one and a half to even, up") << Real(1.5L) << Real(700) << 2;
-        QTest::newRow("two and a half to even, down") << Real(2.5L) << Real(700) << 2;
-        QTest::newRow("vessel centre") << Real(5e-7L) << Real(1e-6L) << 350;
-        QTest::newRow("right wall") << Real(1e-6L) << Real(1e-6L) << 700;
-        QTest::newRow("origin") << Real(0) << Real(1e-6L) << 0;
-        QTest::newRow("left of the vessel") << Real(-3e-7L) << Real(1e-6L) << -210;
-        // Beyond 32 bits the value would wrap, beyond 64 the rounding would fault.
-        QTest::newRow("far right, clamped") << Real(1e4L) << Real(1e-6L) << 2000000000;
-        QTest::newRow("far left, clamped") << Real(-1e300L) << Real(1e-6L) << -2000000000;
-        QTest::newRow("just inside the clamp") << Real(1999999999) << Real(700) << 1999999999;
-    }
-
-    void toScreen()
-    {
-        QFETCH(Real, v);
-        QFETCH(Real, vessel);
-        QFETCH(int, pixel);
-        QCOMPARE(ToScreen(v, vessel), pixel);
-    }
-
-    void toScreenZeroVessel()
-    {
-        try {
-            ToScreen(1, 0);
-            QFAIL("no fault");
-        } catch (const MolvexCore::FloatFault& fault) {
-            QCOMPARE(QString(fault.what()), "Floating point division by zero");
-        }
-    }
-
     // Radius 5 covers px - 5 .. px + 4 on both axes, on the background of the button face.
     void discExtents()
     {
@@ -429,9 +379,9 @@ private slots:
         }
     }
 
-    // A fault in the conversions arises where converting one molecule after another raises it:
-    // the same molecule and message, the discs before it drawn on the back image, the visible
-    // image and the frame waiting to be shown left as they were.
+    // A fault in the conversions (where it arises is the placement's rule) leaves the discs before
+    // its molecule drawn on the back image, the visible image and the frame waiting to be shown
+    // as they were.
     void conversionFaultAtItsMolecule_data()
     {
         QTest::addColumn<Real>("vessel");
@@ -440,24 +390,21 @@ private slots:
         QTest::addColumn<Real>("value");
         QTest::addColumn<int>("laterMolecule"); // a second bad value further on, or 0
         QTest::addColumn<Real>("laterValue");
-        QTest::addColumn<int>("faultAt");
         QTest::addColumn<QString>("message");
         const Real nan = std::nanl("");
         const Real inf = HUGE_VALL;
         const QString invalid = "Invalid floating point operation";
         const QString overflow = "Floating point overflow";
-        QTest::newRow("NaN x of the first molecule")
-            << Real(1e-6L) << 1 << false << nan << 0 << Real(0) << 1 << invalid;
-        QTest::newRow("NaN y of the last molecule")
-            << Real(1e-6L) << 100 << true << nan << 0 << Real(0) << 100 << invalid;
+        QTest::newRow("NaN x of the first molecule") << Real(1e-6L) << 1 << false << nan << 0 << Real(0) << invalid;
+        QTest::newRow("NaN y of the last molecule") << Real(1e-6L) << 100 << true << nan << 0 << Real(0) << invalid;
         QTest::newRow("overflowing y in the middle")
-            << Real(1e-6L) << 37 << true << Real(1e4930L) << 0 << Real(0) << 37 << overflow;
+            << Real(1e-6L) << 37 << true << Real(1e4930L) << 0 << Real(0) << overflow;
         QTest::newRow("earlier overflow before a later NaN")
-            << Real(1e-6L) << 5 << true << Real(-1e4930L) << 6 << nan << 5 << overflow;
+            << Real(1e-6L) << 5 << true << Real(-1e4930L) << 6 << nan << overflow;
         QTest::newRow("an infinity is clamped, the NaN after it faults")
-            << Real(1e-6L) << 10 << false << inf << 20 << nan << 20 << invalid;
+            << Real(1e-6L) << 10 << false << inf << 20 << nan << invalid;
         QTest::newRow("zero vessel faults at the first molecule")
-            << Real(0) << 0 << false << Real(0) << 0 << Real(0) << 1 << "Floating point division by zero";
+            << Real(0) << 0 << false << Real(0) << 0 << Real(0) << "Floating point division by zero";
     }
 
     void conversionFaultAtItsMolecule()
@@ -468,7 +415,6 @@ private slots:
         QFETCH(Real, value);
         QFETCH(int, laterMolecule);
         QFETCH(Real, laterValue);
-        QFETCH(int, faultAt);
         QFETCH(QString, message);
         auto model = std::make_unique<MolvexCore::Model>();
         Scatter(*model, 1e-6L, 11);
@@ -489,20 +435,6 @@ private slots:
         model->VesselSize = vessel;
         if (molecule != 0) (onY ? model->Molecules[molecule].Cur.Y : model->Molecules[molecule].Cur.X) = value;
         if (laterMolecule != 0) model->Molecules[laterMolecule].Cur.Y = laterValue;
-        QCOMPARE(FirstFault(*model), std::make_pair(faultAt, message));
-
-        TFramePlaces places;
-        try {
-            PlaceMolecules(*model, places);
-            QFAIL("no fault from the placing");
-        } catch (const MolvexCore::FloatFault& fault) {
-            QCOMPARE(QString(fault.what()), message);
-        }
-        QCOMPARE(places.count, faultAt - 1);
-        for (int i = 1; i < faultAt; ++i) {
-            QCOMPARE(places.x[static_cast<std::size_t>(i - 1)], ToScreen(model->Molecules[i].Cur.X, vessel));
-            QCOMPARE(places.y[static_cast<std::size_t>(i - 1)], ToScreen(model->Molecules[i].Cur.Y, vessel));
-        }
 
         try {
             images.scene.Place(*model, display);

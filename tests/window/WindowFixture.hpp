@@ -14,20 +14,27 @@ namespace MolvexTest {
 
 using MolvexMain::TMainForm;
 
+// The main window as the tests see it: beside the window's own interface, its controls under
+// their layout names, as MainForm.ui gives them.
+class TTestedForm : public TMainForm, public Ui_TMainForm {
+public:
+    explicit TTestedForm(char separator) : TMainForm(separator), Ui_TMainForm(ui_) {}
+};
+
 // A shown and active main window with the given locale separator, whose error reports are
 // collected instead of blocking on a message box.
 struct TShownForm {
-    explicit TShownForm(char separator = ',') : form(std::make_unique<TMainForm>(separator))
+    explicit TShownForm(char separator = ',') : form(std::make_unique<TTestedForm>(separator))
     {
         form->ErrorReportHook = [this](const QString& text) { errors.push_back(text); };
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
-    TMainForm& operator*() { return *form; }
-    TMainForm* operator->() { return form.get(); }
+    TTestedForm& operator*() { return *form; }
+    TTestedForm* operator->() { return form.get(); }
 
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TTestedForm> form;
     std::vector<QString> errors;
 };
 
@@ -50,7 +57,7 @@ inline void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); 
 // begins (a run loop does not return until it is stopped, so the steps are how a test looks at a
 // run and stops it). A step returns false to be tried again at the next tick. If the steps are
 // spent while the run still goes on, the run is stopped, so that a failed step cannot hang.
-inline void DuringRun(TMainForm& form, const std::function<void()>& start, std::vector<std::function<bool()>> steps,
+inline void DuringRun(TTestedForm& form, const std::function<void()>& start, std::vector<std::function<bool()>> steps,
                       int everyMs = 20)
 {
     std::size_t next = 0;
