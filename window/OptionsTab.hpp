@@ -11,6 +11,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QSpinBox;
@@ -27,8 +28,9 @@ class TRunPacer;
 class WindowPort;
 
 // The options tab: keeping a run and continuing it later, ready scenarios, the run's speed, the
-// single step, remembered fields and colours for colour-blind viewers. Every option starts as
-// the program behaves without it and is kept in the user's settings from one launch to the next.
+// single step, remembered fields, colours for colour-blind viewers and the window's language.
+// Every option starts as the program behaves without it and is kept in the user's settings from
+// one launch to the next.
 class TOptionsTab : public QObject, public TRunObserver {
     Q_OBJECT
 
@@ -84,6 +86,9 @@ public:
     QLabel* StepLabel;
     QCheckBox* RememberCheckBox;
     QPushButton* ColorBlindButton;
+    QLabel* LanguageLabel;
+    QComboBox* LanguageBox; // the system's, Russian, English
+    QLabel* LanguageNoteLabel;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,6 +99,7 @@ private:
     void ShowPreset();
     void ApplySpeed();
     void StoreOptions();
+    void StoreLanguage();
 
     RunControl& run_;
     WindowPort& port_;
