@@ -57,10 +57,16 @@ TLanguage ChosenLanguage(const QSettings& settings, const QStringList& uiLanguag
     return SystemLanguage(uiLanguages);
 }
 
-bool InstallLanguage(QObject& owner, TLanguage language)
+void RemoveLanguage()
 {
     delete programTranslator;
     delete toolkitTranslator;
+    installed = TLanguage::Russian;
+}
+
+bool InstallLanguage(QObject& owner, TLanguage language)
+{
+    RemoveLanguage();
     installed = language;
     const QString system = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (language == TLanguage::Russian) {

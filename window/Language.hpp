@@ -35,6 +35,8 @@ TLanguage ChosenLanguage(const QSettings& settings, const QStringList& uiLanguag
 // Russian is asked for and they are missing, and Qt's texts stay English. Call it before the
 // window is built: the window takes its texts once.
 bool InstallLanguage(QObject& owner, TLanguage language);
+// Back to the source texts, Qt's in English and the window's in Russian, as before any call.
+void RemoveLanguage();
 // What the last InstallLanguage installed; Russian before any.
 TLanguage InterfaceLanguage();
 
