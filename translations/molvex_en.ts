@@ -302,7 +302,7 @@
     </message>
     <message>
         <source>Точек: %1, записывается каждая %2-я итерация</source>
-        <translation>Points: %1, every %2-th iteration recorded</translation>
+        <translation>Points: %1, recording one iteration in %2</translation>
     </message>
     <message>
         <source>Молекул: %1</source>
