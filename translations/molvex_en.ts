@@ -444,11 +444,11 @@
     </message>
     <message>
         <source>Выполнено %1 из %2</source>
-        <translation>Done %1 of %2</translation>
+        <translation>%1 of %2 done</translation>
     </message>
     <message>
         <source>, осталось </source>
-        <translation>, left </translation>
+        <translation>, remaining </translation>
     </message>
     <message>
         <source>Готово за </source>
