@@ -1,7 +1,9 @@
 # Everything on a fresh Debian 12 machine: `make run` opens the program, `make test` runs the
-# whole suite in a normal and in a sanitizer build.
+# whole suite in a normal and in a sanitizer build, the threaded tests under ThreadSanitizer and,
+# where clang is installed, each fuzz target for half a minute.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
@@ -22,7 +24,7 @@ PACKAGES += libqcustomplot-dev libqcustomplot2.1-qt6 parallel
 # The English translation: lupdate and lrelease, and their CMake functions.
 PACKAGES += qt6-l10n-tools qt6-tools-dev
 
-.PHONY: all setup build build-asan run test test-normal test-asan format-check sim bench screenshots fuzz clean
+.PHONY: all setup build build-asan build-tsan run test test-normal test-asan test-tsan test-fuzz format-check sim bench screenshots fuzz clean
 .PHONY: update-translations
 .PHONY: deb-setup deb deb-test deb-clean
 
@@ -68,7 +70,7 @@ run: build
 sim: build
 	$(BUILD)/tools/molvex-sim
 
-test: test-normal test-asan
+test: test-normal test-asan test-tsan test-fuzz
 
 test-normal: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -76,6 +78,21 @@ test-normal: build
 test-asan: build-asan
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# The suite below the window under ThreadSanitizer, for the sweeps, the parallel runs, the
+# integrator test and molvex-sim --jobs; the window is left out, as Qt's own locks are invisible to it.
+build-tsan: setup
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVEX_TSAN=ON -DMOLVEX_WERROR=$(WERROR) \
+	  -DMOLVEX_WITH_WINDOW=OFF -DMOLVEX_BUILD_BENCHMARKS=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+
+test-tsan: build-tsan
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS)
+
+# The fuzz targets need clang; without it they are left out, and said so.
+test-fuzz:
+	@if command -v clang++ >/dev/null; then $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30; \
+	else echo "clang++ is not installed: the fuzz targets are skipped (make setup installs it)"; fi
 
 bench: build
 	$(BUILD)/tools/molvex-model-bench
@@ -101,7 +118,7 @@ update-translations: build
 # kept in $(FUZZ_BUILD)/corpus.
 fuzz: setup
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DMOLVEX_FUZZ=ON \
-	  -DMOLVEX_WITH_WINDOW=OFF -DMOLVEX_BUILD_TESTS=OFF -DMOLVEX_BUILD_BENCHMARKS=OFF
+	  -DMOLVEX_WERROR=$(WERROR) -DMOLVEX_WITH_WINDOW=OFF -DMOLVEX_BUILD_TESTS=OFF -DMOLVEX_BUILD_BENCHMARKS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	for target in conversions state-text; do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$target && \
@@ -152,4 +169,4 @@ deb-clean:
 	rm -rf $(DEB_BUILD) $(DEB_FILE)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

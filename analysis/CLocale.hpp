@@ -7,20 +7,20 @@ namespace MolvexAnalysis {
 
 // The C library's numbers in the C locale on this thread for the scope: files written and read
 // under a comma locale must keep their points.
-class CLocaleScope {
+class TCLocaleScope {
 public:
-    CLocaleScope() : locale_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr)))
+    TCLocaleScope() : locale_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr)))
     {
         if (locale_ != static_cast<locale_t>(nullptr)) previous_ = uselocale(locale_);
     }
-    ~CLocaleScope()
+    ~TCLocaleScope()
     {
         if (locale_ == static_cast<locale_t>(nullptr)) return;
         uselocale(previous_);
         freelocale(locale_);
     }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
+    TCLocaleScope(const TCLocaleScope&) = delete;
+    TCLocaleScope& operator=(const TCLocaleScope&) = delete;
 
 private:
     locale_t locale_;

@@ -61,7 +61,7 @@ TPreset ParsePreset(const std::string& text)
     std::string line;
     int number = 0;
     const auto fail = [&number](const std::string& problem) {
-        throw PresetError("line " + std::to_string(number) + ": " + problem);
+        throw TPresetError("line " + std::to_string(number) + ": " + problem);
     };
     bool titled = false;
     std::set<std::string> titledIn; // the languages given a title
@@ -105,7 +105,7 @@ TPreset ParsePreset(const std::string& text)
         if (field->RealMember != nullptr) {
             try {
                 preset.Parameters.*field->RealMember = MolvexMain::StrToFloat(value, '.');
-            } catch (const MolvexMain::ConversionError& error) {
+            } catch (const MolvexMain::TConversionError& error) {
                 fail(name + ": " + error.what());
             }
         } else {
@@ -132,18 +132,18 @@ TPreset ReadPreset(const std::string& path)
     const std::string name = QuotedForMessage(path, 4096);
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status)) throw PresetError(name + ": no such file");
-    if (!std::filesystem::is_regular_file(status)) throw PresetError(name + ": not a regular file");
+    if (error || !std::filesystem::exists(status)) throw TPresetError(name + ": no such file");
+    if (!std::filesystem::is_regular_file(status)) throw TPresetError(name + ": not a regular file");
     if (std::filesystem::file_size(path, error) > LargestPreset || error)
-        throw PresetError(name + ": too large for a preset");
+        throw TPresetError(name + ": too large for a preset");
     std::ifstream file(path, std::ios::binary);
-    if (!file) throw PresetError(name + ": cannot be read");
+    if (!file) throw TPresetError(name + ": cannot be read");
     std::ostringstream text;
     text << file.rdbuf();
     try {
         return ParsePreset(text.str());
-    } catch (const PresetError& problem) {
-        throw PresetError(name + ": " + problem.what());
+    } catch (const TPresetError& problem) {
+        throw TPresetError(name + ": " + problem.what());
     }
 }
 

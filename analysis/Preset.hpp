@@ -29,7 +29,7 @@ struct TPreset {
     TPresetWords WordsIn(const std::string& language) const;
 };
 
-class PresetError : public std::runtime_error {
+class TPresetError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -40,7 +40,7 @@ public:
 // a language given a description is given a title too. molvex-sim reads the parameters only.
 // A real's text must be one the start panel accepts with "." as its separator, so that applying
 // it to the window and running it without one give the same value.
-// Throws PresetError("line N: ...").
+// Throws TPresetError("line N: ...").
 TPreset ParsePreset(const std::string& text);
 // The message begins with the path, quoted.
 TPreset ReadPreset(const std::string& path);

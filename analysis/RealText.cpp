@@ -67,7 +67,7 @@ std::optional<MolvexCore::Real> ParseRealText(std::string_view text)
     if (IsHexFloatText(text)) return HexValue(copy);
     try {
         return MolvexMain::StrToFloat(copy, '.');
-    } catch (const MolvexMain::ConversionError&) {
+    } catch (const MolvexMain::TConversionError&) {
         return std::nullopt;
     }
 }

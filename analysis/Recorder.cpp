@@ -27,7 +27,7 @@ void TRecorder::Clear()
     ++generation_;
 }
 
-void TRecorder::IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues& readouts)
+void TRecorder::IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts)
 {
     const std::int64_t index = seen_++;
     latest_.Iteration = model.Iteration;

@@ -36,8 +36,8 @@ public:
 
     void Clear();
 
-    void RunStarted(const MolvexCore::Model&) override { Clear(); }
-    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues& readouts) override;
+    void RunStarted(const MolvexCore::TModel&) override { Clear(); }
+    void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override;
 
     // The samples on the even grid, then the latest iteration where it is not on the grid.
     std::size_t Count() const { return grid_.size() + (latestOffGrid_ ? 1 : 0); }

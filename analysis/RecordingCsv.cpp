@@ -34,14 +34,14 @@ TCsvRunWriter::TCsvRunWriter(std::ostream& out, const TCsvFormat& format, std::i
 {
 }
 
-void TCsvRunWriter::RunStarted(const MolvexCore::Model&)
+void TCsvRunWriter::RunStarted(const MolvexCore::TModel&)
 {
     out_ << format_.Preamble() << format_.HeaderLine(ReadoutHeader());
     seen_ = 0;
     latestWritten_ = true;
 }
 
-void TCsvRunWriter::IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues& readouts)
+void TCsvRunWriter::IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts)
 {
     latest_.Iteration = model.Iteration;
     latest_.Values = readouts;

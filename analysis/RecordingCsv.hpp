@@ -24,8 +24,8 @@ class TCsvRunWriter final : public MolvexMain::TRunObserver {
 public:
     TCsvRunWriter(std::ostream& out, const TCsvFormat& format, std::int64_t every);
 
-    void RunStarted(const MolvexCore::Model&) override;
-    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues& readouts) override;
+    void RunStarted(const MolvexCore::TModel&) override;
+    void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override;
     // Writes the last iteration if it was not on the grid; call once the run has ended.
     void Finish();
 
@@ -46,8 +46,8 @@ public:
     TCsvRunFile(const std::string& path, std::int64_t every);
 
     bool IsOpen() const { return file_.is_open(); }
-    void RunStarted(const MolvexCore::Model& model) override { writer_.RunStarted(model); }
-    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues& readouts) override
+    void RunStarted(const MolvexCore::TModel& model) override { writer_.RunStarted(model); }
+    void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override
     {
         writer_.IterationDone(model, readouts);
     }

@@ -61,8 +61,8 @@ public:
     std::vector<std::string_view> Next(std::string_view expected)
     {
         if (next_ >= lines_.size())
-            throw SavedRunError("line " + std::to_string(lines_.size() + 1) + ": the file ends early; expected " +
-                                std::string(expected));
+            throw TSavedRunError("line " + std::to_string(lines_.size() + 1) + ": the file ends early; expected " +
+                                 std::string(expected));
         const std::string_view line = lines_[next_++];
         std::vector<std::string_view> words;
         std::size_t k = 0;
@@ -80,7 +80,7 @@ public:
 
     [[noreturn]] void Fail(const std::string& problem) const
     {
-        throw SavedRunError("line " + std::to_string(next_ == 0 ? 1 : next_) + ": " + problem);
+        throw TSavedRunError("line " + std::to_string(next_ == 0 ? 1 : next_) + ": " + problem);
     }
 
     // A keyed line: its first word must be `key`, and `count` values follow.
@@ -144,7 +144,7 @@ void ReadState(LineReader& lines, std::string_view key, const std::vector<std::s
 
 } // namespace
 
-TSavedRun CaptureRun(const MolvexCore::Model& model, std::int32_t method, std::int32_t limitStep)
+TSavedRun CaptureRun(const MolvexCore::TModel& model, std::int32_t method, std::int32_t limitStep)
 {
     TSavedRun run;
     run.Parameters = MolvexMain::ParametersOf(model, method, limitStep);
@@ -154,7 +154,7 @@ TSavedRun CaptureRun(const MolvexCore::Model& model, std::int32_t method, std::i
     return run;
 }
 
-void RestoreRun(const TSavedRun& run, MolvexCore::Model& model)
+void RestoreRun(const TSavedRun& run, MolvexCore::TModel& model)
 {
     MolvexMain::ApplyParameters(run.Parameters, model);
     model.SetRandomEngine(run.Random);
@@ -170,7 +170,7 @@ void RestartClock(TSavedRun& run, Real now)
 
 std::string SavedRunText(const TSavedRun& run)
 {
-    const CLocaleScope c;
+    const TCLocaleScope c;
     std::string out = std::string(Magic) + " " + std::to_string(SavedRunVersion) + "\n";
     for (const MolvexMain::TParameterField& field : MolvexMain::ParameterFields) {
         out += field.Name;
@@ -204,7 +204,7 @@ std::string SavedRunText(const TSavedRun& run)
 
 TSavedRun ParseSavedRun(const std::string& text)
 {
-    const CLocaleScope c;
+    const TCLocaleScope c;
     LineReader lines(text);
     if (lines.LineCount() == 0) lines.Fail("the file is empty, not a saved Molvex run");
     ReadVersion(lines);
@@ -261,20 +261,20 @@ void WriteSavedRun(const std::string& path, const TSavedRun& run)
     const std::string temporary = path + ".part";
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) throw SavedRunError(name + ": cannot be written");
+        if (!file) throw TSavedRunError(name + ": cannot be written");
         file << text;
         file.close();
         if (!file) {
             std::error_code ignored;
             std::filesystem::remove(temporary, ignored);
-            throw SavedRunError(name + ": cannot be written");
+            throw TSavedRunError(name + ": cannot be written");
         }
     }
     std::error_code error;
     std::filesystem::rename(temporary, path, error);
     if (error) {
         std::filesystem::remove(temporary, error);
-        throw SavedRunError(name + ": cannot be written");
+        throw TSavedRunError(name + ": cannot be written");
     }
 }
 
@@ -283,19 +283,19 @@ TSavedRun ReadSavedRun(const std::string& path)
     const std::string name = QuotedForMessage(path, 4096);
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status)) throw SavedRunError(name + ": no such file");
-    if (!std::filesystem::is_regular_file(status)) throw SavedRunError(name + ": not a regular file");
+    if (error || !std::filesystem::exists(status)) throw TSavedRunError(name + ": no such file");
+    if (!std::filesystem::is_regular_file(status)) throw TSavedRunError(name + ": not a regular file");
     const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) throw SavedRunError(name + ": cannot be read");
-    if (size > LargestFile) throw SavedRunError(name + ": line 1: far too large for a saved Molvex run");
+    if (error) throw TSavedRunError(name + ": cannot be read");
+    if (size > LargestFile) throw TSavedRunError(name + ": line 1: far too large for a saved Molvex run");
     std::ifstream file(path, std::ios::binary);
-    if (!file) throw SavedRunError(name + ": cannot be read");
+    if (!file) throw TSavedRunError(name + ": cannot be read");
     std::ostringstream text;
     text << file.rdbuf();
     try {
         return ParseSavedRun(text.str());
-    } catch (const SavedRunError& problem) {
-        throw SavedRunError(name + ": " + problem.what());
+    } catch (const TSavedRunError& problem) {
+        throw TSavedRunError(name + ": " + problem.what());
     }
 }
 

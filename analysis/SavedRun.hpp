@@ -20,7 +20,7 @@ struct TSavedRun {
 };
 
 // A file that is not a readable saved run; the message names the problem and its line.
-class SavedRunError : public std::runtime_error {
+class TSavedRunError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -28,9 +28,9 @@ public:
 inline constexpr int SavedRunVersion = 1;
 
 // The model after a counted iteration. `method` and `limitStep` are the loop's, not the model's.
-TSavedRun CaptureRun(const MolvexCore::Model& model, std::int32_t method, std::int32_t limitStep);
+TSavedRun CaptureRun(const MolvexCore::TModel& model, std::int32_t method, std::int32_t limitStep);
 // Everything the run needs into the model; nothing is recomputed.
-void RestoreRun(const TSavedRun& run, MolvexCore::Model& model);
+void RestoreRun(const TSavedRun& run, MolvexCore::TModel& model);
 // Moves the start moment so that the wall clock goes on from the saved seconds at `now` (days),
 // instead of counting the time the run spent in its file.
 void RestartClock(TSavedRun& run, MolvexCore::Real now);
@@ -38,7 +38,7 @@ void RestartClock(TSavedRun& run, MolvexCore::Real now);
 // The text: a version line, the parameters by name, the generator, every molecule, every
 // accumulator, reals as C hexadecimal floats whatever the locale.
 std::string SavedRunText(const TSavedRun& run);
-// Throws SavedRunError; a failed parse leaves nothing behind.
+// Throws TSavedRunError; a failed parse leaves nothing behind.
 TSavedRun ParseSavedRun(const std::string& text);
 
 // Whole files; the messages begin with the path, quoted. Writing goes through a temporary beside the

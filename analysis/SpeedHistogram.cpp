@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace MolvexAnalysis {
 
@@ -16,6 +17,56 @@ double TSpeedDistribution::Density(double v) const
     const double kT = Boltzmann * Temperature;
     if (!(kT > 0) || !(Mass > 0) || v < 0) return 0;
     return Mass * v / kT * std::exp(-Mass * v * v / (2 * kT));
+}
+
+double TSpeedDistribution::SystemDensity(double v) const
+{
+    TSpeedDistribution system = *this;
+    system.Temperature = SystemTemperature;
+    return system.Density(v);
+}
+
+double TSpeedDistribution::LawDistance() const
+{
+    if (!(Molecules > 0)) return 1;
+    double sum = 0;
+    double covered = 0;
+    for (std::size_t bin = 0; bin < Counts.size(); ++bin) {
+        const double law = BinProbability(bin);
+        covered += law;
+        sum += std::fabs(Counts[bin] / Molecules - law);
+    }
+    return (sum + std::max(0.0, 1 - covered)) / 2;
+}
+
+namespace {
+
+std::string Number(double value, int digits)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    return text;
+}
+
+} // namespace
+
+std::string HistogramCaption(TPhaseSelection selection, const TSpeedDistribution& d)
+{
+    static constexpr const char* Names[] = {"все молекулы", "«жидкость»", "«газ»"};
+    return std::string("Гистограмма: ") + Names[static_cast<int>(selection)] + ", молекул: " + Number(d.Molecules, 4);
+}
+
+std::string LawCaption(TPhaseSelection selection, const TSpeedDistribution& d)
+{
+    if (selection == TPhaseSelection::All)
+        return "Максвелл (2D) при температуре системы, T = " + Number(d.Temperature, 6) + " K";
+    return "Максвелл (2D) при температуре выборки, T = " + Number(d.Temperature, 6) +
+           " K: выборка по скорости, не равновесие";
+}
+
+std::string SystemLawCaption(const TSpeedDistribution& d)
+{
+    return "Максвелл (2D) при температуре всей системы, T = " + Number(d.SystemTemperature, 6) + " K";
 }
 
 double TSpeedDistribution::BinProbability(std::size_t bin) const
@@ -34,10 +85,59 @@ double TSpeedDistribution::HistogramDensity(std::size_t bin) const
     return Counts[bin] / (Molecules * BinWidth);
 }
 
-void TSpeedHistogram::Clear() { *this = TSpeedHistogram(); }
+void TSpeedHistogram::Clear()
+{
+    fineWidth_ = 0;
+    iterations_ = 0;
+    now_ = {};
+    total_ = {};
+    lastBin_ = {};
+    lastSelection_ = {};
+    ringNext_ = 0;
+}
+
+void TSpeedHistogram::SetWindow(std::int64_t samples)
+{
+    window_ = std::clamp<std::int64_t>(samples, 0, LongestWindow);
+    ring_.clear();
+    ring_.shrink_to_fit();
+    ring_.resize(static_cast<std::size_t>(window_));
+    Clear();
+}
+
+void TSpeedHistogram::SpeedsOf(const MolvexCore::TModel& model, TSpeeds& speeds)
+{
+    for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
+        const MolvexCore::TMoleculeState& s = model.Molecules[i].Cur;
+        speeds[i] = static_cast<double>(std::sqrt(s.Vx * s.Vx + s.Vy * s.Vy));
+    }
+}
+
+void TSpeedHistogram::Add(const MolvexCore::TModel& model)
+{
+    TSpeeds speeds{};
+    SpeedsOf(model, speeds);
+    AddSpeeds(speeds, model);
+}
+
+void TSpeedHistogram::Start(const MolvexCore::TModel& model)
+{
+    SpeedsOf(model, measured_);
+    hasMeasured_ = true;
+}
+
+void TSpeedHistogram::AddMeasured(const MolvexCore::TModel& model)
+{
+    if (hasMeasured_) AddSpeeds(measured_, model);
+    SpeedsOf(model, measured_);
+    hasMeasured_ = true;
+}
 
 void TSpeedHistogram::MergePairs()
 {
+    for (TSample& sample : ring_)
+        for (std::uint16_t& bin : sample.bin)
+            if (bin != 0) bin = static_cast<std::uint16_t>((bin - 1) / 2 + 1);
     for (auto* group : {&now_, &total_}) {
         for (TCounts& counts : *group) {
             for (int k = 0; k < FineBins / 2; ++k) counts.bins[k] = counts.bins[2 * k] + counts.bins[2 * k + 1];
@@ -47,7 +147,7 @@ void TSpeedHistogram::MergePairs()
     fineWidth_ *= 2;
 }
 
-void TSpeedHistogram::Add(const MolvexCore::Model& model)
+void TSpeedHistogram::AddSpeeds(const TSpeeds& speeds, const MolvexCore::TModel& model)
 {
     boltzmann_ = static_cast<double>(model.Boltzmann);
     mass_ = static_cast<double>(model.Mass);
@@ -59,13 +159,9 @@ void TSpeedHistogram::Add(const MolvexCore::Model& model)
         --now_[lastSelection_[i]].bins[bin];
     }
 
-    std::array<double, MolvexCore::MoleculeCount + 1> speeds{};
     double fastest = 0;
-    for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
-        const MolvexCore::TMoleculeState& s = model.Molecules[i].Cur;
-        speeds[i] = static_cast<double>(std::sqrt(s.Vx * s.Vx + s.Vy * s.Vy));
+    for (int i = 1; i <= MolvexCore::MoleculeCount; ++i)
         if (std::isfinite(speeds[i])) fastest = std::max(fastest, speeds[i]);
-    }
     // The first width puts the fastest molecule a quarter of the way up, about DisplayBins from
     // the start; later speeds that outgrow the bins merge them.
     if (fineWidth_ == 0 && fastest > 0) fineWidth_ = fastest / (FineBins / 4);
@@ -111,6 +207,28 @@ void TSpeedHistogram::Add(const MolvexCore::Model& model)
     now_[Liquid].energy = liquidEnergy;
     now_[Gas].molecules = gasMolecules;
     now_[Gas].energy = gasEnergy;
+    if (!ring_.empty()) {
+        // The oldest sample leaves the window's sums before the newest takes its place.
+        TSample& slot = ring_[ringNext_];
+        if (iterations_ >= window_) {
+            for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
+                if (slot.bin[i] == 0) continue;
+                --total_[All].bins[slot.bin[i] - 1u];
+                --total_[slot.selection[i]].bins[slot.bin[i] - 1u];
+            }
+            for (std::size_t s = 0; s < total_.size(); ++s) {
+                total_[s].molecules -= slot.molecules[s];
+                total_[s].energy -= slot.energy[s];
+            }
+        }
+        slot.bin = lastBin_;
+        slot.selection = lastSelection_;
+        for (std::size_t s = 0; s < now_.size(); ++s) {
+            slot.molecules[s] = now_[s].molecules;
+            slot.energy[s] = now_[s].energy;
+        }
+        ringNext_ = (ringNext_ + 1) % ring_.size();
+    }
     for (std::size_t s = 0; s < now_.size(); ++s) {
         total_[s].molecules += now_[s].molecules;
         total_[s].energy += now_[s].energy;
@@ -133,13 +251,15 @@ TSpeedDistribution TSpeedHistogram::Distribution(TPhaseSelection selection, bool
     const int shown = (occupied + group - 1) / group;
     // Before any molecule has moved there is no width: one bin at 0 of an arbitrary width 1.
     d.BinWidth = fineWidth_ > 0 ? fineWidth_ * group : 1;
-    const double iterations = averaged ? static_cast<double>(iterations_) : 1;
+    const double iterations = averaged ? static_cast<double>(Samples()) : 1;
     d.Counts.assign(static_cast<std::size_t>(shown), 0);
     for (int k = 0; k < occupied; ++k)
         d.Counts[static_cast<std::size_t>(k / group)] += static_cast<double>(counts.bins[k]);
     for (double& c : d.Counts) c /= iterations;
     d.Molecules = static_cast<double>(counts.molecules) / iterations;
     d.Temperature = boltzmann_ > 0 ? static_cast<double>(counts.energy / counts.molecules / boltzmann_) : 0;
+    const TCounts& all = (averaged ? total_ : now_)[static_cast<std::size_t>(TPhaseSelection::All)];
+    d.SystemTemperature = boltzmann_ > 0 ? static_cast<double>(all.energy / all.molecules / boltzmann_) : 0;
     return d;
 }
 

@@ -23,7 +23,7 @@ TParameterTexts TextsOf(const TModelParameters& parameters)
     return texts;
 }
 
-void FillStartPanel(MolvexMain::WindowPort& port, const TModelParameters& values, const TParameterTexts& texts,
+void FillStartPanel(MolvexMain::TWindowPort& port, const TModelParameters& values, const TParameterTexts& texts,
                     char separator)
 {
     const auto localized = [separator](std::string text) {

@@ -19,7 +19,7 @@ TParameterTexts TextsOf(const MolvexMain::TModelParameters& parameters);
 // text with the window's separator, a switched real's box set with its text or cleared at 0, the
 // choices, the switches. `values` are the texts' own values; a real cleared at 0 leaves its
 // field's text alone.
-void FillStartPanel(MolvexMain::WindowPort& port, const MolvexMain::TModelParameters& values,
+void FillStartPanel(MolvexMain::TWindowPort& port, const MolvexMain::TModelParameters& values,
                     const TParameterTexts& texts, char separator);
 
 } // namespace MolvexAnalysis

@@ -26,7 +26,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 TMoleculeStart ParseLine(std::string_view line, int number)
 {
     if (line.size() > MaxStateLineLength)
-        throw StateTextError(LineNumber(number) + "longer than " + std::to_string(MaxStateLineLength) + " characters");
+        throw TStateTextError(LineNumber(number) + "longer than " + std::to_string(MaxStateLineLength) + " characters");
     std::string_view fields[4];
     int count = 0;
     std::size_t i = 0;
@@ -39,14 +39,14 @@ TMoleculeStart ParseLine(std::string_view line, int number)
         ++count;
     }
     if (count != 4)
-        throw StateTextError(LineNumber(number) + std::to_string(count) + (count == 1 ? " field" : " fields") +
-                             ", expected 4 (X Y Vx Vy)");
+        throw TStateTextError(LineNumber(number) + std::to_string(count) + (count == 1 ? " field" : " fields") +
+                              ", expected 4 (X Y Vx Vy)");
     MolvexCore::Real values[4];
     for (int k = 0; k < 4; ++k) {
         const std::optional<MolvexCore::Real> value = ParseRealText(fields[k]);
         if (!value)
-            throw StateTextError(LineNumber(number) + FieldNames[k] +
-                                 " is not a finite real: " + QuotedForMessage(fields[k]));
+            throw TStateTextError(LineNumber(number) + FieldNames[k] +
+                                  " is not a finite real: " + QuotedForMessage(fields[k]));
         values[k] = *value;
     }
     return {values[0], values[1], values[2], values[3]};
@@ -59,15 +59,15 @@ public:
     {
         ++lines_;
         if (lines_ > MolvexCore::MoleculeCount)
-            throw StateTextError(LineNumber(lines_) + "more than " + std::to_string(MolvexCore::MoleculeCount) +
-                                 " lines");
+            throw TStateTextError(LineNumber(lines_) + "more than " + std::to_string(MolvexCore::MoleculeCount) +
+                                  " lines");
         rows_[static_cast<std::size_t>(lines_ - 1)] = ParseLine(line, lines_);
     }
     TStateRows Finish() const
     {
         if (lines_ < MolvexCore::MoleculeCount)
-            throw StateTextError("fewer than " + std::to_string(MolvexCore::MoleculeCount) + " lines (" +
-                                 std::to_string(lines_) + " found)");
+            throw TStateTextError("fewer than " + std::to_string(MolvexCore::MoleculeCount) + " lines (" +
+                                  std::to_string(lines_) + " found)");
         return rows_;
     }
 
@@ -109,11 +109,11 @@ TStateRows ReadStateFile(const std::string& path)
     const std::string name = "state file " + QuotedForMessage(path, 4096);
     // Non-blocking, so that opening a pipe without a writer does not wait for one.
     const TFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.Fd() < 0) throw StateTextError("cannot open " + name + ": " + std::strerror(errno));
+    if (file.Fd() < 0) throw TStateTextError("cannot open " + name + ": " + std::strerror(errno));
     struct stat status {};
-    if (::fstat(file.Fd(), &status) != 0) throw StateTextError("cannot read " + name + ": " + std::strerror(errno));
-    if (S_ISDIR(status.st_mode)) throw StateTextError(name + " is a directory");
-    if (!S_ISREG(status.st_mode)) throw StateTextError(name + " is not a regular file");
+    if (::fstat(file.Fd(), &status) != 0) throw TStateTextError("cannot read " + name + ": " + std::strerror(errno));
+    if (S_ISDIR(status.st_mode)) throw TStateTextError(name + " is a directory");
+    if (!S_ISREG(status.st_mode)) throw TStateTextError(name + " is not a regular file");
 
     TStateParser parser;
     std::string line;
@@ -125,7 +125,7 @@ TStateRows ReadStateFile(const std::string& path)
             const ssize_t got = ::read(file.Fd(), buffer, sizeof buffer);
             if (got < 0) {
                 if (errno == EINTR) continue;
-                throw StateTextError(std::string("cannot read: ") + std::strerror(errno));
+                throw TStateTextError(std::string("cannot read: ") + std::strerror(errno));
             }
             if (got == 0) break;
             for (ssize_t k = 0; k < got; ++k) {
@@ -141,8 +141,8 @@ TStateRows ReadStateFile(const std::string& path)
         }
         if (!line.empty()) parser.Line(line);
         return parser.Finish();
-    } catch (const StateTextError& error) {
-        throw StateTextError(name + ", " + error.what());
+    } catch (const TStateTextError& error) {
+        throw TStateTextError(name + ", " + error.what());
     }
 }
 
@@ -157,7 +157,7 @@ std::string StateTextOf(const TStateRows& rows)
     return text;
 }
 
-void PutState(const TStateRows& rows, MolvexCore::Model& model)
+void PutState(const TStateRows& rows, MolvexCore::TModel& model)
 {
     for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
         const TMoleculeStart& row = rows[static_cast<std::size_t>(i - 1)];

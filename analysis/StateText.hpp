@@ -10,7 +10,7 @@
 namespace MolvexAnalysis {
 
 // A state file or text that is refused; the message names the problem and the line.
-class StateTextError : public std::runtime_error {
+class TStateTextError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -37,6 +37,6 @@ TStateRows ReadStateFile(const std::string& path);
 std::string StateTextOf(const TStateRows& rows);
 
 // The rows into the molecules' current states (indices 1..MoleculeCount).
-void PutState(const TStateRows& rows, MolvexCore::Model& model);
+void PutState(const TStateRows& rows, MolvexCore::TModel& model);
 
 } // namespace MolvexAnalysis

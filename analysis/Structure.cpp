@@ -36,7 +36,7 @@ std::size_t Root(std::vector<std::size_t>& parent, std::size_t k)
 
 } // namespace
 
-std::vector<TPoint> Positions(const MolvexCore::Model& model)
+std::vector<TPoint> Positions(const MolvexCore::TModel& model)
 {
     std::vector<TPoint> points;
     points.reserve(MolvexCore::MoleculeCount);

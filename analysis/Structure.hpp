@@ -18,7 +18,7 @@ struct TPoint {
 };
 
 // The molecules' current positions, molecule 1 first.
-std::vector<TPoint> Positions(const MolvexCore::Model& model);
+std::vector<TPoint> Positions(const MolvexCore::TModel& model);
 
 // Distances in units of R0. The pair potential's minimum is at 2^(1/6) R0 = 1.12 R0, and in a
 // hexagonal crystal the second neighbours sit at sqrt(3) times that, 1.94 R0: 1.35 R0 takes in the

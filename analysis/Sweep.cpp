@@ -4,6 +4,7 @@
 #include "QuotedText.hpp"
 #include "RealText.hpp"
 #include "RunEngine.hpp"
+#include "VesselEscapes.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -14,16 +15,34 @@ using MolvexMain::TReadout;
 
 namespace {
 
-// Sums of the readouts over the run's last iterations.
+// Sums of the readouts over the run's last iterations, weighted by model time.
 class TReadoutMeans final : public MolvexMain::TRunObserver {
 public:
     TReadoutMeans(std::int32_t iterations, std::int32_t averaged) : firstAveraged_(iterations - averaged + 1) {}
 
-    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues& readouts) override
+    void RunStarted(const MolvexCore::TModel& model) override { step_ = model.TimeStep; }
+
+    void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override
     {
+        // The iteration integrated the step the one before it chose; the first integrates none.
+        const Real weight = step_;
+        step_ = model.TimeStep;
         if (model.Iteration < firstAveraged_) return;
-        for (std::size_t k = 0; k < sums_.size(); ++k) sums_[k] += readouts.Value[k];
+        for (std::size_t k = 0; k < sums_.size(); ++k) {
+            sums_[k] += weight * readouts.Value[k];
+            plainSums_[k] += readouts.Value[k];
+        }
+        weights_ += weight;
         ++count_;
+        last_ = readouts;
+        const auto phase = [&](TPhase& p, TReadout temperature, std::int32_t molecules) {
+            p.sum += weight * molecules * readouts[temperature];
+            p.weights += weight * molecules;
+            p.plainSum += molecules * readouts[temperature];
+            p.molecules += molecules;
+        };
+        phase(liquid_, TReadout::LiquidTemperature, model.LiquidCount);
+        phase(gas_, TReadout::GasTemperature, model.GasCount);
         // A sum that overflows is shown as such; its flag must not reach the model's next test.
         MolvexCore::ClearFloatFaults();
     }
@@ -32,15 +51,42 @@ public:
     {
         MolvexMain::TReadoutValues means;
         if (count_ == 0) return means;
-        for (std::size_t k = 0; k < sums_.size(); ++k) means.Value[k] = sums_[k] / count_;
+        // One sample is its own mean, bit for bit.
+        if (count_ == 1) return last_;
+        // Iterations that integrated no time (a zero step, the first alone) are averaged plainly.
+        const bool timed = weights_ > 0;
+        for (std::size_t k = 0; k < sums_.size(); ++k)
+            means.Value[k] = timed ? sums_[k] / weights_ : plainSums_[k] / count_;
+        const auto phase = [&](const TPhase& p, TReadout temperature) {
+            Real mean = 0;
+            if (timed && p.weights > 0)
+                mean = p.sum / p.weights;
+            else if (!timed && p.molecules > 0)
+                mean = p.plainSum / p.molecules;
+            means.Value[static_cast<std::size_t>(temperature)] = mean;
+        };
+        phase(liquid_, TReadout::LiquidTemperature);
+        phase(gas_, TReadout::GasTemperature);
         MolvexCore::ClearFloatFaults();
         return means;
     }
 
 private:
+    struct TPhase {
+        Real sum = 0;     // weight x molecules x temperature
+        Real weights = 0; // weight x molecules
+        Real plainSum = 0;
+        Real molecules = 0;
+    };
     std::int32_t firstAveraged_;
+    Real step_ = 0;
     std::array<Real, MolvexMain::ReadoutCount> sums_{};
+    std::array<Real, MolvexMain::ReadoutCount> plainSums_{};
+    Real weights_ = 0;
     std::int32_t count_ = 0;
+    MolvexMain::TReadoutValues last_;
+    TPhase liquid_;
+    TPhase gas_;
 };
 
 const MolvexMain::TParameterField& RealField(std::string_view name)
@@ -83,13 +129,15 @@ std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters
 {
     MolvexMain::TRunEngine engine;
     engine.SetParameters(parameters);
-    MolvexCore::Model& model = engine.Model();
+    MolvexCore::TModel& model = engine.Model();
     if (start.State)
         for (int i = 1; i <= MolvexCore::MoleculeCount; ++i)
             model.Molecules[i].Cur = (*start.State)[static_cast<std::size_t>(i - 1)];
     TReadoutMeans means(iterations, AveragedIterations(iterations, averageFraction));
     const bool averaged = averageFraction > 0;
     if (averaged) engine.AddObserver(means);
+    TVesselEscapes escapes;
+    engine.AddObserver(escapes);
 
     TRunResult result;
     try {
@@ -109,7 +157,17 @@ std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters
         result.Fault = fault.what();
         result.Readouts = engine.Readouts();
     }
+    result.Escaped = escapes.Count();
+    result.EscapeIteration = escapes.FirstIteration();
     return result;
+}
+
+std::string RunProblem(const TRunResult& result)
+{
+    if (!result.Fault.empty()) return result.Fault;
+    if (result.Escaped == 0) return {};
+    return "Молекулы покинули сосуд: " + std::to_string(result.Escaped) + ", с итерации " +
+           std::to_string(result.EscapeIteration);
 }
 
 void CheckPlan(const TSweepPlan& plan)
@@ -210,7 +268,7 @@ std::vector<std::string> SweepFields(const TCsvFormat& format, const TSweepRow& 
         const Real v = row.Result.Readouts[readout];
         fields.push_back(row.Result.Averaged ? format.Number(v) : format.Readout(readout, v));
     }
-    fields.push_back(row.Result.Fault);
+    fields.push_back(RunProblem(row.Result));
     return fields;
 }
 
@@ -232,7 +290,7 @@ std::vector<TPointStatistics> PointStatistics(const std::vector<TSweepRow>& rows
         Real sum = 0;
         std::vector<Real> values;
         for (; k < rows.size() && rows[k].Run.Point == point; ++k) {
-            if (!rows[k].Result.Fault.empty()) continue;
+            if (!rows[k].Result.Valid()) continue;
             values.push_back(rows[k].Result.Readouts[readout]);
             sum += values.back();
         }
@@ -243,11 +301,24 @@ std::vector<TPointStatistics> PointStatistics(const std::vector<TSweepRow>& rows
             Real squares = 0;
             for (const Real v : values) squares += (v - statistics.Mean) * (v - statistics.Mean);
             statistics.Deviation = std::sqrt(squares / (statistics.Runs - 1));
+            statistics.StandardError = statistics.Deviation / std::sqrt(Real(statistics.Runs));
         }
         points.push_back(statistics);
     }
     MolvexCore::ClearFloatFaults();
     return points;
+}
+
+TInvalidRuns CountInvalidRuns(const std::vector<TSweepRow>& rows)
+{
+    TInvalidRuns invalid;
+    for (const TSweepRow& row : rows) {
+        if (!row.Result.Fault.empty())
+            ++invalid.Faulted;
+        else if (row.Result.Escaped > 0)
+            ++invalid.Escaped;
+    }
+    return invalid;
 }
 
 } // namespace MolvexAnalysis

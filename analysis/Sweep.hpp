@@ -34,8 +34,7 @@ inline constexpr auto SweepReadouts = [] {
     std::size_t n = 0;
     for (int k = 0; k < MolvexMain::ReadoutCount; ++k) {
         const auto readout = static_cast<TReadout>(k);
-        if (readout != TReadout::ViewCurrentSysTimeLabel && readout != TReadout::ViewCurrentPowerLabel)
-            list[n++] = readout;
+        if (readout != TReadout::WallClock && readout != TReadout::IterationRate) list[n++] = readout;
     }
     return list;
 }();
@@ -58,11 +57,24 @@ struct TRunResult {
     MolvexMain::TReadoutValues Readouts;
     bool Averaged = false;
     std::string Fault;
+    // Molecules the walls found far outside the vessel, and the iteration that first showed it:
+    // such a run's readouts describe no gas in the vessel.
+    int Escaped = 0;
+    std::int32_t EscapeIteration = 0;
+
+    // Neither faulted nor lost molecules: a point of the sweep's means.
+    bool Valid() const { return Fault.empty() && Escaped == 0; }
 };
 
-// One headless run on its own Model, as molvex-sim runs it: the same parameters and seed give
-// the same readouts bit for bit. `averageFraction` 0 keeps the final readouts. Returns nothing
-// when stopped before its end.
+// What is wrong with a run, as the table's last column says it; empty for a valid run.
+std::string RunProblem(const TRunResult& result);
+
+// One headless run on its own TModel, as molvex-sim runs it: the same parameters and seed give
+// the same readouts bit for bit. `averageFraction` 0 keeps the final readouts. The means are
+// over model time, each iteration's readouts weighted by the step it integrated, so that a
+// variable step does not weight the short steps' crowded states more; the phase temperatures
+// are weighted by the phase's count too, so an empty phase adds nothing. Returns nothing when
+// stopped before its end.
 std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters, const TRunStart& start,
                                   std::int32_t iterations, Real averageFraction, std::stop_token stop = {});
 
@@ -77,9 +89,11 @@ struct TSweepPlan {
     Real To = 0;
     int Count = 1;
     int Repeats = 1;
-    std::int32_t Iterations = 1000;
+    // Enough for the start-up to relax (about 20,000 default iterations) and the walls' pressure
+    // to be hit, the means over the last half: an equilibrium, not the start-up.
+    std::int32_t Iterations = 20000;
     std::uint32_t FirstSeed = 1;
-    Real AverageFraction = 0; // 0: final readouts
+    Real AverageFraction = 0.5L; // 0: final readouts
     std::shared_ptr<const std::vector<MolvexCore::TMoleculeState>> State;
 };
 
@@ -137,14 +151,23 @@ std::vector<std::string> SweepFields(const TCsvFormat& format, const TSweepRow& 
 std::string SweepCsv(const TCsvFormat& format, std::string_view name, const std::vector<TSweepRow>& rows);
 
 // One point of a sweep over its seeds: the readout's mean and sample standard deviation over
-// the runs that did not fault (deviation 0 for a single run).
+// the valid runs (deviation 0 for a single run), and the standard error of that mean, SD / sqrt(R):
+// the deviation says how far one run scatters, the error how well the mean is known.
 struct TPointStatistics {
     Real Value = 0;
     Real Mean = 0;
     Real Deviation = 0;
+    Real StandardError = 0;
     int Runs = 0;
 };
-// In the order of the points; a point none of whose runs finished without a fault is left out.
+// In the order of the points; a point without a valid run is left out.
 std::vector<TPointStatistics> PointStatistics(const std::vector<TSweepRow>& rows, MolvexMain::TReadout readout);
+
+// The rows that faulted, and those that lost molecules without a fault.
+struct TInvalidRuns {
+    int Faulted = 0;
+    int Escaped = 0;
+};
+TInvalidRuns CountInvalidRuns(const std::vector<TSweepRow>& rows);
 
 } // namespace MolvexAnalysis

@@ -10,14 +10,14 @@ bool IsFarOutside(const MolvexCore::TMoleculeState& s, MolvexCore::Real vesselSi
     return s.X > twice || s.Y > twice || s.X < below || s.Y < below;
 }
 
-void TVesselEscapes::RunStarted(const MolvexCore::Model&)
+void TVesselEscapes::RunStarted(const MolvexCore::TModel&)
 {
     gone_.fill(false);
     count_ = 0;
     firstIteration_ = 0;
 }
 
-void TVesselEscapes::IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues&)
+void TVesselEscapes::IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues&)
 {
     if (model.RunError == 0) return;
     if (firstIteration_ == 0) firstIteration_ = model.Iteration;

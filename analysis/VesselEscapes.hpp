@@ -11,8 +11,8 @@ namespace MolvexAnalysis {
 // when a molecule is found far outside; this counts the molecules they found so, each once.
 class TVesselEscapes : public MolvexMain::TRunObserver {
 public:
-    void RunStarted(const MolvexCore::Model&) override;
-    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues&) override;
+    void RunStarted(const MolvexCore::TModel&) override;
+    void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues&) override;
 
     // Molecules seen outside so far.
     int Count() const { return count_; }

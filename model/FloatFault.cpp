@@ -18,15 +18,15 @@ const char* MessageOf(TFloatFaultKind kind)
 
 } // namespace
 
-FloatFault::FloatFault(TFloatFaultKind kind) : std::runtime_error(MessageOf(kind)), kind_(kind) {}
+TFloatFault::TFloatFault(TFloatFaultKind kind) : std::runtime_error(MessageOf(kind)), kind_(kind) {}
 
 void RaiseFloatFault()
 {
     const int flags = std::fetestexcept(FaultFlags);
     ClearFloatFaults();
-    if (flags & FE_INVALID) throw FloatFault(TFloatFaultKind::InvalidOperation);
-    if (flags & FE_DIVBYZERO) throw FloatFault(TFloatFaultKind::DivisionByZero);
-    throw FloatFault(TFloatFaultKind::Overflow);
+    if (flags & FE_INVALID) throw TFloatFault(TFloatFaultKind::InvalidOperation);
+    if (flags & FE_DIVBYZERO) throw TFloatFault(TFloatFaultKind::DivisionByZero);
+    throw TFloatFault(TFloatFaultKind::Overflow);
 }
 
 Ext Sqrt(Ext a) { return {Checked(std::sqrt(a.v))}; }

@@ -11,9 +11,9 @@ enum class TFloatFaultKind { InvalidOperation, DivisionByZero, Overflow };
 
 // The model's floating-point error: an invalid operation, a division by zero or an overflow.
 // Underflow and inexact results are not faults.
-class FloatFault : public std::runtime_error {
+class TFloatFault : public std::runtime_error {
 public:
-    explicit FloatFault(TFloatFaultKind kind);
+    explicit TFloatFault(TFloatFaultKind kind);
     TFloatFaultKind Kind() const noexcept { return kind_; }
 
 private:

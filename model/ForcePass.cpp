@@ -29,12 +29,12 @@ TMoleculeState& StateOf(TMolecule& molecule, TStateKind state)
 
 } // namespace
 
-void Model::AccumulateForces(TStateKind state, bool track)
+void TModel::AccumulateForces(TStateKind state, bool track)
 {
     if (!AccumulateForcesPaired(state, track)) AccumulateForcesExtended(state, track);
 }
 
-bool Model::AccumulateForcesPaired(TStateKind state, bool track)
+bool TModel::AccumulateForcesPaired(TStateKind state, bool track)
 {
     const int slot = 1 - lastPotentials_;
     TPotentialCache& cache = potentials_[slot];
@@ -132,7 +132,7 @@ bool Model::AccumulateForcesPaired(TStateKind state, bool track)
     return true;
 }
 
-void Model::AccumulateForcesExtended(TStateKind state, bool track)
+void TModel::AccumulateForcesExtended(TStateKind state, bool track)
 {
     ClearFloatFaults();
 
@@ -204,7 +204,7 @@ void Model::AccumulateForcesExtended(TStateKind state, bool track)
 
 // Both sides of every pair, every operation checked: the reference order, run only to find
 // where a fault of the fast pass arises.
-void Model::AccumulateForcesLiteral(TStateKind state, bool track)
+void TModel::AccumulateForcesLiteral(TStateKind state, bool track)
 {
     if (track) MinDistance = UntrackedDistance;
     for (int i = 1; i <= MoleculeCount; ++i) {

@@ -92,7 +92,7 @@ void RunPhase(std::array<TMolecule, MoleculeCount + 1>& molecules, std::array<Re
 
 // The first half of both second-order methods: positions from the old forces, then the forces
 // at the new positions with MinDistance tracked.
-void Model::TaylorPositionsAndNewForces()
+void TModel::TaylorPositionsAndNewForces()
 {
     const Real dt = TimeStep;
     const Real m = Mass;
@@ -103,7 +103,7 @@ void Model::TaylorPositionsAndNewForces()
     AccumulateForces(TStateKind::Next, true);
 }
 
-void Model::StepVerlet()
+void TModel::StepVerlet()
 {
     TaylorPositionsAndNewForces();
     const Real dt = TimeStep;
@@ -114,7 +114,7 @@ void Model::StepVerlet()
     });
 }
 
-void Model::StepRungeKutta2()
+void TModel::StepRungeKutta2()
 {
     TaylorPositionsAndNewForces();
     const Real dt = TimeStep;
@@ -127,7 +127,7 @@ void Model::StepRungeKutta2()
 
 // Semi-implicit Euler: forces at the current positions, the new velocity, then the position
 // with the new velocity. Next.Fx and Next.Fy are left as they were.
-void Model::StepEuler()
+void TModel::StepEuler()
 {
     AccumulateForces(TStateKind::Cur, true);
     const Real dt = TimeStep;
@@ -142,12 +142,12 @@ void Model::StepEuler()
     });
 }
 
-void Model::CommitStep()
+void TModel::CommitStep()
 {
     for (int i = 1; i <= MoleculeCount; ++i) Molecules[i].Cur = Molecules[i].Next;
 }
 
-void Model::Step(TMethod method)
+void TModel::Step(TMethod method)
 {
     switch (method) {
     case TMethod::Verlet: StepVerlet(); break;

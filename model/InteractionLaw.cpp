@@ -24,7 +24,7 @@ Real IntPower(Real base, unsigned exponent)
 
 // The scalar functions clear the flags first: called on their own, a flag left by unrelated
 // code must not be taken for a fault of theirs. Inside the checked passes no flag is pending.
-Real Model::PairPotential(Real r) const
+Real TModel::PairPotential(Real r) const
 {
     ClearFloatFaults();
     const Ext r06{IntPower(R0, 6)};
@@ -34,7 +34,7 @@ Real Model::PairPotential(Real r) const
     return ((a6 - a12) * -Ext{U0}).v;
 }
 
-Real Model::PairForce(Real r) const
+Real TModel::PairForce(Real r) const
 {
     ClearFloatFaults();
     const Ext c7 = Ext{-6} * Ext{IntPower(R0, 6)};
@@ -44,7 +44,7 @@ Real Model::PairForce(Real r) const
     return ((b13 + b7) * Ext{U0}).v;
 }
 
-Real Model::Weight(Real m) const
+Real TModel::Weight(Real m) const
 {
     ClearFloatFaults();
     return (Ext{m} * Ext{Gravity}).v;

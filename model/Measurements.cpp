@@ -18,12 +18,12 @@
 
 namespace MolvexCore {
 
-void Model::MeasureSystem()
+void TModel::MeasureSystem()
 {
     if (!MeasureSystemPaired()) MeasureSystemExtended();
 }
 
-bool Model::MeasureSystemPaired()
+bool TModel::MeasureSystemPaired()
 {
     // The slot whose keys match more molecules of Cur.
     const TBits r0 = BitsOf(R0);
@@ -168,7 +168,7 @@ bool Model::MeasureSystemPaired()
     return true;
 }
 
-void Model::MeasureSystemExtended()
+void TModel::MeasureSystemExtended()
 {
     ClearFloatFaults();
 
@@ -241,7 +241,7 @@ void Model::MeasureSystemExtended()
 
 // Every ordered pair, every operation checked: the reference order, run only to find where a
 // fault of the fast form arises.
-void Model::MeasureSystemLiteral()
+void TModel::MeasureSystemLiteral()
 {
     TotalEk = TotalEp = LiquidEk = GasEk = 0;
     LiquidCount = GasCount = 0;

@@ -94,7 +94,7 @@ inline constexpr TAccumulatorField<std::int32_t> CountAccumulators[] = {
 
 // The whole simulation: parameters, molecule table and run accumulators. The window has one,
 // each sweep worker its own; everything starts at zero. Nothing static is written during a run.
-class Model : public TRunAccumulators {
+class TModel : public TRunAccumulators {
 public:
     // Indices 1..MoleculeCount; element 0 exists only so that indices read as in the formulas.
     std::array<TMolecule, MoleculeCount + 1> Molecules{};

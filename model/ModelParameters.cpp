@@ -32,30 +32,31 @@ using P = TModelParameters;
 template <class T>
 struct TModelLink {
     T TModelParameters::*Parameter;
-    T Model::*Member;
+    T TModel::*Member;
 };
-constexpr TModelLink<Real> RealLinks[] = {{&P::VesselSize, &Model::VesselSize},
-                                          {&P::R0, &Model::R0},
-                                          {&P::U0, &Model::U0},
-                                          {&P::Mass, &Model::Mass},
-                                          {&P::Boltzmann, &Model::Boltzmann},
-                                          {&P::Gravity, &Model::Gravity},
-                                          {&P::StepParam, &Model::StepParam},
-                                          {&P::BaseTimeStep, &Model::BaseTimeStep},
-                                          {&P::StartEk, &Model::StartEk},
-                                          {&P::DeltaEk, &Model::DeltaEk},
-                                          {&P::MaxEl, &Model::MaxEl}};
-constexpr TModelLink<std::int32_t> CountLinks[] = {{&P::FormKind, &Model::FormKind}, {&P::StepKind, &Model::StepKind}};
+constexpr TModelLink<Real> RealLinks[] = {{&P::VesselSize, &TModel::VesselSize},
+                                          {&P::R0, &TModel::R0},
+                                          {&P::U0, &TModel::U0},
+                                          {&P::Mass, &TModel::Mass},
+                                          {&P::Boltzmann, &TModel::Boltzmann},
+                                          {&P::Gravity, &TModel::Gravity},
+                                          {&P::StepParam, &TModel::StepParam},
+                                          {&P::BaseTimeStep, &TModel::BaseTimeStep},
+                                          {&P::StartEk, &TModel::StartEk},
+                                          {&P::DeltaEk, &TModel::DeltaEk},
+                                          {&P::MaxEl, &TModel::MaxEl}};
+constexpr TModelLink<std::int32_t> CountLinks[] = {{&P::FormKind, &TModel::FormKind},
+                                                   {&P::StepKind, &TModel::StepKind}};
 
 } // namespace
 
-void ApplyParameters(const TModelParameters& parameters, Model& model)
+void ApplyParameters(const TModelParameters& parameters, TModel& model)
 {
     for (const auto& link : RealLinks) model.*link.Member = parameters.*link.Parameter;
     for (const auto& link : CountLinks) model.*link.Member = parameters.*link.Parameter;
 }
 
-TModelParameters ParametersOf(const Model& model, std::int32_t method, std::int32_t limitStep)
+TModelParameters ParametersOf(const TModel& model, std::int32_t method, std::int32_t limitStep)
 {
     TModelParameters parameters;
     for (const auto& link : RealLinks) parameters.*link.Parameter = model.*link.Member;

@@ -30,7 +30,7 @@ struct TModelParameters {
 TModelParameters DefaultParameters();
 
 // The thirteen that the model holds; Method and LimitStep are read by the loop.
-void ApplyParameters(const TModelParameters& parameters, Model& model);
-TModelParameters ParametersOf(const Model& model, std::int32_t method, std::int32_t limitStep);
+void ApplyParameters(const TModelParameters& parameters, TModel& model);
+TModelParameters ParametersOf(const TModel& model, std::int32_t method, std::int32_t limitStep);
 
 } // namespace MolvexCore

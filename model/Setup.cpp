@@ -20,7 +20,7 @@ bool FitsInt32(std::int64_t value)
 
 } // namespace
 
-std::int32_t Model::RandomBetween(std::int32_t a, std::int32_t b)
+std::int32_t TModel::RandomBetween(std::int32_t a, std::int32_t b)
 {
     // The span is formed in 64 bits: for the largest vessels' counterpart, 2N + 1 no longer fits
     // in 32 and must not wrap.
@@ -31,7 +31,7 @@ std::int32_t Model::RandomBetween(std::int32_t a, std::int32_t b)
     return static_cast<std::int32_t>(low + uniform(random_));
 }
 
-void Model::SetupMolecules()
+void TModel::SetupMolecules()
 {
     ClearFloatFaults();
 
@@ -63,7 +63,7 @@ void Model::SetupMolecules()
         CheckFloatFaults();
         // Below a vessel of about 4.66e-10 the bounds no longer fit in 32 bits.
         if (!FitsInt32(-static_cast<std::int64_t>(n)) || !FitsInt32(static_cast<std::int64_t>(n) + 1))
-            throw FloatFault(TFloatFaultKind::InvalidOperation);
+            throw TFloatFault(TFloatFaultKind::InvalidOperation);
         const std::int32_t d = RandomBetween(static_cast<std::int32_t>(-n), static_cast<std::int32_t>(n + 1));
 
         const Ext energy = Ext{StartEk} * Ext{2} * Ext{U0} / Ext{Mass};

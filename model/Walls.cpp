@@ -16,7 +16,7 @@ std::int32_t Incremented(std::int32_t count)
 }
 
 // A hit that reverses the component `reversed`, `other` being the other one.
-void Hit(Model& model, TMoleculeState& s, Real TMoleculeState::*reversed, Real TMoleculeState::*other)
+void Hit(TModel& model, TMoleculeState& s, Real TMoleculeState::*reversed, Real TMoleculeState::*other)
 {
     const Ext vx2 = Ext{s.Vx} * Ext{s.Vx};
     const Ext vy2 = Ext{s.Vy} * Ext{s.Vy};
@@ -29,7 +29,7 @@ void Hit(Model& model, TMoleculeState& s, Real TMoleculeState::*reversed, Real T
 }
 
 // The four walls in their order, for a molecule inside the escape bound.
-void Reflect(Model& model, TMoleculeState& s, Ext size)
+void Reflect(TModel& model, TMoleculeState& s, Ext size)
 {
     if (s.X >= size.v) {
         const Ext excess = Ext{s.X} - size;
@@ -57,7 +57,7 @@ void Reflect(Model& model, TMoleculeState& s, Ext size)
 // 1 + DeltaEk and books the difference in SuppliedEnergy.
 // The escape bound and the cap depend on no molecule, so they are formed once and tested once;
 // only if that faults is the loop run in the literal order, which raises it at the exact place.
-void Model::ApplyWalls()
+void TModel::ApplyWalls()
 {
     ClearFloatFaults();
     const Real twice = 2 * VesselSize;
@@ -88,7 +88,7 @@ void Model::ApplyWalls()
 // The same with the bounds formed afresh and checked for every molecule, as written: run only
 // when forming them faults, so that the fault arises at molecule 1 with its walls applied as far
 // as the literal order gets.
-void Model::ApplyWallsLiteral()
+void TModel::ApplyWallsLiteral()
 {
     const Ext size{VesselSize};
 

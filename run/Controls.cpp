@@ -22,33 +22,33 @@ constexpr std::array<std::string_view, 6> ChoiceNames{"ViewStartStepKindGroup", 
                                                       "ViewStartMethodKindGroup",  "ViewSystemBackColorEdit",
                                                       "ViewSystemPhase1ColorEdit", "ViewSystemPhase2ColorEdit"};
 
-struct ReadoutName {
-    std::string_view label;
+struct TReadoutName {
+    std::string_view key;
     std::string_view caption;
 };
-constexpr std::array<ReadoutName, ReadoutCount> Readouts{{
-    {"ViewCurrentTimeLabel", "Время"},
-    {"ViewCurrentDeltaTimeLabel", "Шаг по времени"},
-    {"ViewCurrentFullVAvrLabel", "Ср. скорость"},
-    {"ViewCurrentFullVSqrLabel", "Кв. скорость"},
-    {"ViewCurrentDispersLabel", "Дисперсия"},
-    {"ViewCurrentFullEkLabel", "Кинетическая энергия"},
-    {"ViewCurrentFullEpLabel", "Потенциальная энергия"},
-    {"ViewCurrentFullELabel", "Полная энергия"},
-    {"ViewCurrentFullElLabel", "Подведенная энергия"},
-    {"ViewCurrentFullTLabel", "Полная температура"},
-    {"ViewCurrentPressureLabel", "Давление на стенки"},
-    {"ViewCurrentPhase1Label", "Количество жидкости"},
-    {"ViewCurrentPhase2Label", "Количество газа"},
-    {"ViewCurrentPhase1TLabel", "Температура жидкости"},
-    {"ViewCurrentPhase2TLabel", "Температура газа"},
-    {"ViewCurrentFrequencyLabel", "Частота столкновений"},
-    {"ViewCurrentCollisionLabel", "Столкновения"},
-    {"ViewCurrentMinRLabel", "Мин. расстояние"},
-    {"ViewCurrentCyclesLabel", "Количество итераций"},
-    {"ViewCurrentSysTimeLabel", "Системное время"},
-    {"ViewCurrentPowerLabel", "Производительность"},
-    {"ViewCurrentErrorLabel", "Состояние работы"},
+constexpr std::array<TReadoutName, ReadoutCount> Readouts{{
+    {"ModelTime", "Время"},
+    {"TimeStep", "Шаг по времени"},
+    {"MeanSpeed", "Ср. скорость"},
+    {"MeanSquareSpeed", "Кв. скорость"},
+    {"SpeedVariance", "Дисперсия"},
+    {"TotalEk", "Кинетическая энергия"},
+    {"TotalEp", "Потенциальная энергия"},
+    {"TotalE", "Полная энергия"},
+    {"SuppliedEnergy", "Подведенная энергия"},
+    {"Temperature", "Полная температура"},
+    {"WallPressure", "Давление на стенки"},
+    {"LiquidCount", "Количество жидкости"},
+    {"GasCount", "Количество газа"},
+    {"LiquidTemperature", "Температура жидкости"},
+    {"GasTemperature", "Температура газа"},
+    {"HitFrequency", "Частота столкновений"},
+    {"WallHits", "Столкновения"},
+    {"MinDistance", "Мин. расстояние"},
+    {"Iteration", "Количество итераций"},
+    {"WallClock", "Системное время"},
+    {"IterationRate", "Производительность"},
+    {"RunError", "Состояние работы"},
 }};
 
 } // namespace
@@ -58,7 +58,7 @@ std::string_view NameOf(TButton button) { return Lookup(ButtonNames, button); }
 std::string_view NameOf(TEditField field) { return Lookup(EditNames, field); }
 std::string_view NameOf(TCheckBox box) { return Lookup(CheckBoxNames, box); }
 std::string_view NameOf(TChoice choice) { return Lookup(ChoiceNames, choice); }
-std::string_view NameOf(TReadout readout) { return Readouts.at(static_cast<std::size_t>(readout)).label; }
+std::string_view NameOf(TReadout readout) { return Readouts.at(static_cast<std::size_t>(readout)).key; }
 std::string_view CaptionOf(TReadout readout) { return Readouts.at(static_cast<std::size_t>(readout)).caption; }
 
 } // namespace MolvexMain

@@ -1,7 +1,8 @@
 #pragma once
 
-// The controls that the run control talks to, named as the window names them (the names are the
-// widgets' object names too).
+// The controls that the demonstration's controller talks to, named as the window names them (the
+// names are the widgets' object names too); the readouts, which the engine computes without a
+// window, are named as quantities.
 
 #include <array>
 #include <cstdint>
@@ -49,30 +50,30 @@ enum class TChoice {
     ViewSystemPhase2ColorEdit,
 };
 
-// The 22 readouts in their order on the screen, top to bottom.
+// The 22 readouts in their order on the screen, top to bottom, named as the quantities they show.
 enum class TReadout {
-    ViewCurrentTimeLabel,
-    ViewCurrentDeltaTimeLabel,
-    ViewCurrentFullVAvrLabel,
-    ViewCurrentFullVSqrLabel,
-    ViewCurrentDispersLabel,
-    ViewCurrentFullEkLabel,
-    ViewCurrentFullEpLabel,
-    ViewCurrentFullELabel,
-    ViewCurrentFullElLabel,
-    ViewCurrentFullTLabel,
-    ViewCurrentPressureLabel,
-    ViewCurrentPhase1Label,
-    ViewCurrentPhase2Label,
-    ViewCurrentPhase1TLabel,
-    ViewCurrentPhase2TLabel,
-    ViewCurrentFrequencyLabel,
-    ViewCurrentCollisionLabel,
-    ViewCurrentMinRLabel,
-    ViewCurrentCyclesLabel,
-    ViewCurrentSysTimeLabel,
-    ViewCurrentPowerLabel,
-    ViewCurrentErrorLabel,
+    ModelTime,
+    TimeStep,
+    MeanSpeed,
+    MeanSquareSpeed,
+    SpeedVariance,
+    TotalEk,
+    TotalEp,
+    TotalE,
+    SuppliedEnergy,
+    Temperature,
+    WallPressure,
+    LiquidCount,
+    GasCount,
+    LiquidTemperature,
+    GasTemperature,
+    HitFrequency,
+    WallHits,
+    MinDistance,
+    Iteration,
+    WallClock,
+    IterationRate,
+    RunError,
 };
 
 inline constexpr int ReadoutCount = 22;
@@ -82,6 +83,7 @@ std::string_view NameOf(TButton button);
 std::string_view NameOf(TEditField field);
 std::string_view NameOf(TCheckBox box);
 std::string_view NameOf(TChoice choice);
+// The quantity's name, in ASCII: a stable key for files and messages.
 std::string_view NameOf(TReadout readout);
 
 // The caption label beside each readout, in screen order.

@@ -43,12 +43,12 @@ private:
 
 [[noreturn]] void NotFloat(const std::string& text)
 {
-    throw ConversionError("'" + text + "' is not a valid floating point value");
+    throw TConversionError("'" + text + "' is not a valid floating point value");
 }
 
 [[noreturn]] void NotInteger(const std::string& text)
 {
-    throw ConversionError("'" + text + "' is not a valid integer value");
+    throw TConversionError("'" + text + "' is not a valid integer value");
 }
 
 } // namespace

@@ -26,23 +26,27 @@ struct TDefaultSelection {
 
 namespace DefaultsOf {
 
+// The rows are searched by value, not through ParameterOf's pointer: the sanitizer builds do not
+// take a pointer compared with null as a constant expression.
 constexpr TDefaultText Parameter(TEditField field)
 {
-    const TParameterField* parameter = ParameterOf(field);
-    if (parameter == nullptr) throw "no parameter has this field";
-    return {field, parameter->DefaultText};
+    for (const TParameterField& parameter : ParameterFields)
+        if (parameter.Field == field) return {field, parameter.DefaultText};
+    throw "no parameter has this field";
 }
 
 constexpr TDefaultSelection Parameter(TChoice choice)
 {
-    const TParameterField* parameter = ParameterOf(choice);
-    if (parameter == nullptr) throw "no parameter has this group";
-    int index = 0;
-    for (const char digit : parameter->DefaultText) {
-        if (digit < '0' || digit > '9') throw "a choice's default text is its index";
-        index = index * 10 + (digit - '0');
+    for (const TParameterField& parameter : ParameterFields) {
+        if (parameter.Group != choice) continue;
+        int index = 0;
+        for (const char digit : parameter.DefaultText) {
+            if (digit < '0' || digit > '9') throw "a choice's default text is its index";
+            index = index * 10 + (digit - '0');
+        }
+        return {choice, index};
     }
-    return {choice, index};
+    throw "no parameter has this group";
 }
 
 } // namespace DefaultsOf

@@ -10,11 +10,11 @@ using MolvexCore::Real;
 bool IsCountReadout(TReadout readout)
 {
     switch (readout) {
-    case TReadout::ViewCurrentPhase1Label:
-    case TReadout::ViewCurrentPhase2Label:
-    case TReadout::ViewCurrentCyclesLabel:
-    case TReadout::ViewCurrentCollisionLabel:
-    case TReadout::ViewCurrentErrorLabel: return true;
+    case TReadout::LiquidCount:
+    case TReadout::GasCount:
+    case TReadout::Iteration:
+    case TReadout::WallHits:
+    case TReadout::RunError: return true;
     default: return false;
     }
 }
@@ -30,7 +30,7 @@ void TReadoutTexts::Set(TReadout readout, Real value)
     port_.SetReadoutText(readout, ReadoutText(readout, value, separator_));
 }
 
-void UpdateReadouts(const MolvexCore::Model& model, WindowPort& port, char separator)
+void UpdateReadouts(const MolvexCore::TModel& model, TWindowPort& port, char separator)
 {
     TReadoutTexts texts(port, separator);
     ComputeReadouts(model, texts);
@@ -38,7 +38,7 @@ void UpdateReadouts(const MolvexCore::Model& model, WindowPort& port, char separ
 
 // The update order is not the screen order; it decides which readouts a fault leaves new. Each
 // value is computed before it is handed on, so the faulting readout keeps its old one.
-void ComputeReadouts(const MolvexCore::Model& model, TReadoutSink& sink)
+void ComputeReadouts(const MolvexCore::TModel& model, TReadoutSink& sink)
 {
     MolvexCore::ClearFloatFaults();
     const auto real = [&](TReadout readout, Ext value) { sink.Set(readout, value.v); };
@@ -56,56 +56,56 @@ void ComputeReadouts(const MolvexCore::Model& model, TReadoutSink& sink)
     // ModelTime x 4 x VesselSize: the time and the walls' total length.
     const auto timeTimesPerimeter = [&] { return Ext{model.ModelTime} * Ext{4} * Ext{model.VesselSize}; };
 
-    real(TReadout::ViewCurrentTimeLabel, Ext{model.ModelTime});
-    real(TReadout::ViewCurrentDeltaTimeLabel, Ext{model.TimeStep});
-    real(TReadout::ViewCurrentFullVAvrLabel, Ext{model.SumSpeed} / hundred);
-    real(TReadout::ViewCurrentFullVSqrLabel, Ext{model.SumSpeedSqr} / hundred);
-    real(TReadout::ViewCurrentMinRLabel, Ext{model.MinDistance});
+    real(TReadout::ModelTime, Ext{model.ModelTime});
+    real(TReadout::TimeStep, Ext{model.TimeStep});
+    real(TReadout::MeanSpeed, Ext{model.SumSpeed} / hundred);
+    real(TReadout::MeanSquareSpeed, Ext{model.SumSpeedSqr} / hundred);
+    real(TReadout::MinDistance, Ext{model.MinDistance});
     {
         const Ext perMolecule = Ext{model.U0} * hundred;
-        real(TReadout::ViewCurrentFullElLabel, Ext{model.SuppliedEnergy} / perMolecule);
+        real(TReadout::SuppliedEnergy, Ext{model.SuppliedEnergy} / perMolecule);
     }
     {
         const Ext perMolecule = Ext{model.U0} * hundred;
-        real(TReadout::ViewCurrentFullEkLabel, Ext{model.TotalEk} / perMolecule);
+        real(TReadout::TotalEk, Ext{model.TotalEk} / perMolecule);
     }
     {
         const Ext perMolecule = Ext{model.U0} * hundred;
-        real(TReadout::ViewCurrentFullEpLabel, Ext{model.TotalEp} / perMolecule);
+        real(TReadout::TotalEp, Ext{model.TotalEp} / perMolecule);
     }
     {
         const Ext perMolecule = Ext{model.U0} * hundred;
         const Ext total = Ext{model.TotalEp} + Ext{model.TotalEk};
-        real(TReadout::ViewCurrentFullELabel, total / perMolecule);
+        real(TReadout::TotalE, total / perMolecule);
     }
-    temperature(TReadout::ViewCurrentPhase1TLabel, model.LiquidEk, model.LiquidCount);
-    temperature(TReadout::ViewCurrentPhase2TLabel, model.GasEk, model.GasCount);
-    integer(TReadout::ViewCurrentPhase1Label, model.LiquidCount);
-    integer(TReadout::ViewCurrentPhase2Label, model.GasCount);
-    integer(TReadout::ViewCurrentCyclesLabel, model.Iteration);
-    integer(TReadout::ViewCurrentCollisionLabel, model.WallHits);
-    integer(TReadout::ViewCurrentErrorLabel, model.RunError);
+    temperature(TReadout::LiquidTemperature, model.LiquidEk, model.LiquidCount);
+    temperature(TReadout::GasTemperature, model.GasEk, model.GasCount);
+    integer(TReadout::LiquidCount, model.LiquidCount);
+    integer(TReadout::GasCount, model.GasCount);
+    integer(TReadout::Iteration, model.Iteration);
+    integer(TReadout::WallHits, model.WallHits);
+    integer(TReadout::RunError, model.RunError);
     {
         const Ext divisor = timeTimesPerimeter();
-        real(TReadout::ViewCurrentFrequencyLabel, Ext{Real(model.WallHits)} / divisor);
+        real(TReadout::HitFrequency, Ext{Real(model.WallHits)} / divisor);
     }
     {
         const Ext divisor = Ext{model.Boltzmann} * hundred;
-        real(TReadout::ViewCurrentFullTLabel, Ext{model.TotalEk} / divisor);
+        real(TReadout::Temperature, Ext{model.TotalEk} / divisor);
     }
     {
         Ext mean = Ext{model.SumSpeed} / hundred;
         mean = mean * mean;
-        real(TReadout::ViewCurrentDispersLabel, Ext{model.SumSpeedSqr} / hundred - mean);
+        real(TReadout::SpeedVariance, Ext{model.SumSpeedSqr} / hundred - mean);
     }
     {
         const Ext momentum = Ext{2} * Ext{model.Mass} * Ext{model.SumSpeed} * Ext{Real(model.WallHits)};
         const Ext divisor = timeTimesPerimeter() * hundred;
-        real(TReadout::ViewCurrentPressureLabel, momentum / divisor);
+        real(TReadout::WallPressure, momentum / divisor);
     }
-    real(TReadout::ViewCurrentSysTimeLabel, Ext{model.WallClock});
+    real(TReadout::WallClock, Ext{model.WallClock});
     // != and not >: a negative wall-clock time is divided and shown.
-    if (model.WallClock != 0) real(TReadout::ViewCurrentPowerLabel, Ext{Real(model.Iteration)} / Ext{model.WallClock});
+    if (model.WallClock != 0) real(TReadout::IterationRate, Ext{Real(model.Iteration)} / Ext{model.WallClock});
 }
 
 } // namespace MolvexMain

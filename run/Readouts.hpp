@@ -34,7 +34,7 @@ protected:
 // Computes the 22 readouts from the model in the update order (not the screen order), handing
 // each to the sink as soon as it is computed: a fault leaves the readouts before it with their
 // new values and the rest with their old ones.
-void ComputeReadouts(const MolvexCore::Model& model, TReadoutSink& sink);
+void ComputeReadouts(const MolvexCore::TModel& model, TReadoutSink& sink);
 
 // The text of a readout's value, as its label shows it.
 TNumberText ReadoutText(TReadout readout, MolvexCore::Real value, char separator);
@@ -42,15 +42,15 @@ TNumberText ReadoutText(TReadout readout, MolvexCore::Real value, char separator
 // The labels' sink: sets each readout's text as soon as its value is known.
 class TReadoutTexts final : public TReadoutSink {
 public:
-    TReadoutTexts(WindowPort& port, char separator) : port_(port), separator_(separator) {}
+    TReadoutTexts(TWindowPort& port, char separator) : port_(port), separator_(separator) {}
     void Set(TReadout readout, MolvexCore::Real value) override;
 
 private:
-    WindowPort& port_;
+    TWindowPort& port_;
     char separator_;
 };
 
 // ComputeReadouts into the labels of `port`.
-void UpdateReadouts(const MolvexCore::Model& model, WindowPort& port, char separator);
+void UpdateReadouts(const MolvexCore::TModel& model, TWindowPort& port, char separator);
 
 } // namespace MolvexMain

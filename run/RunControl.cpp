@@ -10,12 +10,12 @@ namespace MolvexMain {
 namespace {
 
 // Counts the run loops in progress; a loop that ends by an error must be counted out too.
-class LoopScope {
+class TLoopScope {
 public:
-    explicit LoopScope(int& depth) : depth_(depth) { ++depth_; }
-    ~LoopScope() { --depth_; }
-    LoopScope(const LoopScope&) = delete;
-    LoopScope& operator=(const LoopScope&) = delete;
+    explicit TLoopScope(int& depth) : depth_(depth) { ++depth_; }
+    ~TLoopScope() { --depth_; }
+    TLoopScope(const TLoopScope&) = delete;
+    TLoopScope& operator=(const TLoopScope&) = delete;
 
 private:
     int& depth_;
@@ -24,7 +24,7 @@ private:
 } // namespace
 
 // Tells the observers that the loop has ended, however it ends.
-class RunControl::StopNotice {
+class TRunControl::StopNotice {
 public:
     explicit StopNotice(TRunEngine& engine) : engine_(engine) {}
     ~StopNotice() { engine_.NotifyStopped(); }
@@ -35,12 +35,12 @@ private:
     TRunEngine& engine_;
 };
 
-RunControl::RunControl(TRunEngine& engine, WindowPort& port, char decimalSeparator)
+TRunControl::TRunControl(TRunEngine& engine, TWindowPort& port, char decimalSeparator)
     : engine_(engine), port_(port), decimalSeparator_(decimalSeparator)
 {
 }
 
-void RunControl::ViewStartButtonClick()
+void TRunControl::ViewStartButtonClick()
 {
     if (Running) {
         port_.SetPanelVisible(TPanel::ViewMainPanel, false);
@@ -59,7 +59,7 @@ void RunControl::ViewStartButtonClick()
     Loop();
 }
 
-void RunControl::ContinueRun()
+void TRunControl::ContinueRun()
 {
     if (Running) return;
     ShowRunning();
@@ -67,7 +67,7 @@ void RunControl::ContinueRun()
     Loop();
 }
 
-void RunControl::ShowRunning()
+void TRunControl::ShowRunning()
 {
     port_.SetPanelVisible(TPanel::ViewMainPanel, true);
     port_.SetPanelVisible(TPanel::ViewStartPanel, false);
@@ -77,16 +77,16 @@ void RunControl::ShowRunning()
     port_.SetButton(TButton::ViewPauseButton, TBitBtnKind::bkNo, "Пауза");
 }
 
-void RunControl::Loop()
+void TRunControl::Loop()
 {
     port_.RepaintScene();
-    const LoopScope loop(loopDepth_);
+    const TLoopScope loop(loopDepth_);
     const StopNotice notice(engine_);
     while (Running) RunIteration();
     port_.FlushScreen();
 }
 
-void RunControl::ViewPauseButtonClick()
+void TRunControl::ViewPauseButtonClick()
 {
     if (Paused) {
         Paused = false;
@@ -97,14 +97,14 @@ void RunControl::ViewPauseButtonClick()
     }
 }
 
-void RunControl::ViewConstDefaultButtonClick()
+void TRunControl::ViewConstDefaultButtonClick()
 {
     for (const TDefaultText& entry : ConstDefaultTexts)
         port_.SetEditText(entry.field, Localized(entry.text, decimalSeparator_));
     port_.SetChecked(TCheckBox::ViewConstGravityCheckBox, false);
 }
 
-void RunControl::ViewStartDefaultButtonClick()
+void TRunControl::ViewStartDefaultButtonClick()
 {
     for (const TDefaultText& entry : StartDefaultTexts)
         port_.SetEditText(entry.field, Localized(entry.text, decimalSeparator_));
@@ -112,14 +112,14 @@ void RunControl::ViewStartDefaultButtonClick()
     port_.SetChecked(TCheckBox::StartDeltaTimeCheckBox, false);
 }
 
-void RunControl::ViewSystemDefaultButtonClick()
+void TRunControl::ViewSystemDefaultButtonClick()
 {
     for (const TDefaultText& entry : SystemDefaultTexts)
         port_.SetEditText(entry.field, Localized(entry.text, decimalSeparator_));
     for (const TChoice field : ColorFields) port_.SetSelectedIndex(field, 0);
 }
 
-void RunControl::Dispatch(void (RunControl::*handler)())
+void TRunControl::Dispatch(void (TRunControl::*handler)())
 {
     try {
         (this->*handler)();
@@ -130,14 +130,14 @@ void RunControl::Dispatch(void (RunControl::*handler)())
     if (closeRequested_ && loopDepth_ == 0) port_.EndProgram();
 }
 
-bool RunControl::RequestClose()
+bool TRunControl::RequestClose()
 {
     if (loopDepth_ == 0) return true;
     closeRequested_ = true;
     return false;
 }
 
-void RunControl::ReadRunParameters()
+void TRunControl::ReadRunParameters()
 {
     // The engine's own values stand for the fields not read yet, and whatever was read reaches
     // the engine even when a later field fails.
@@ -151,13 +151,13 @@ void RunControl::ReadRunParameters()
     engine_.SetParameters(read);
 }
 
-void RunControl::BeginRun()
+void TRunControl::BeginRun()
 {
     ReadRunParameters();
     engine_.Begin(port_.ClockSeed());
 }
 
-void RunControl::RunIteration()
+void TRunControl::RunIteration()
 {
     engine_.Advance();
     port_.ClearScene(Display);

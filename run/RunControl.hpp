@@ -18,9 +18,9 @@ namespace MolvexMain {
 // the stop branch run nested inside that pumping and change only the flags, the buttons and the
 // panels. Errors are not caught here: they end the handler where they arise and reach Dispatch,
 // which is the application's one error report.
-class RunControl {
+class TRunControl {
 public:
-    RunControl(TRunEngine& engine, WindowPort& port, char decimalSeparator);
+    TRunControl(TRunEngine& engine, TWindowPort& port, char decimalSeparator);
 
     // Event handlers, as bound to the buttons.
     void ViewStartButtonClick();
@@ -31,7 +31,7 @@ public:
 
     // Runs a handler as the application dispatches an event: an error it raises is reported,
     // and a close requested during a run takes effect once no run loop is active any more.
-    void Dispatch(void (RunControl::*handler)());
+    void Dispatch(void (TRunControl::*handler)());
 
     // The window's close request. Returns true when the window may close now; during a run the
     // request is recorded and the program ends when the run has stopped and its handler returned.
@@ -56,7 +56,7 @@ public:
 
     TRunEngine& Engine() { return engine_; }
     const TRunEngine& Engine() const { return engine_; }
-    const MolvexCore::Model& Model() const { return engine_.Model(); }
+    const MolvexCore::TModel& Model() const { return engine_.Model(); }
     const TReadoutValues& Readouts() const { return engine_.Readouts(); }
     char DecimalSeparator() const { return decimalSeparator_; }
     bool CloseRequested() const { return closeRequested_; }
@@ -69,7 +69,7 @@ private:
     void Loop();
 
     TRunEngine& engine_;
-    WindowPort& port_;
+    TWindowPort& port_;
     char decimalSeparator_;
     bool closeRequested_ = false;
     int loopDepth_ = 0;

@@ -28,7 +28,7 @@ private:
 
 } // namespace
 
-TRunEngine::TRunEngine(TClock& clock) : clock_(clock), model_(std::make_unique<MolvexCore::Model>()) {}
+TRunEngine::TRunEngine(TClock& clock) : clock_(clock), model_(std::make_unique<MolvexCore::TModel>()) {}
 
 void TRunEngine::SetParameters(const TModelParameters& parameters)
 {
@@ -70,7 +70,7 @@ void TRunEngine::ResetAccumulators()
 // the phases and sums are measured before the commit, on the state the iteration began with.
 void TRunEngine::Advance()
 {
-    MolvexCore::Model& model = *model_;
+    MolvexCore::TModel& model = *model_;
     model.Step(static_cast<MolvexCore::TMethod>(method_));
     ChooseTimeStep(model);
     ApplyStepLimit(model, limitStep_ != 0);

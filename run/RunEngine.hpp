@@ -23,8 +23,8 @@ public:
     TRunEngine& operator=(const TRunEngine&) = delete;
 
     // The model between runs, for a state or a saved run to be put into it; read-only during one.
-    MolvexCore::Model& Model() { return *model_; }
-    const MolvexCore::Model& Model() const { return *model_; }
+    MolvexCore::TModel& Model() { return *model_; }
+    const MolvexCore::TModel& Model() const { return *model_; }
 
     // All fifteen: the model's thirteen, and the method and step limit that Advance uses.
     void SetParameters(const TModelParameters& parameters);
@@ -66,7 +66,7 @@ private:
 
     TClock& clock_;
     // The table of pair potentials alone is 80 KB: the model lives on the heap.
-    std::unique_ptr<MolvexCore::Model> model_;
+    std::unique_ptr<MolvexCore::TModel> model_;
     std::int32_t method_ = 0;
     std::int32_t limitStep_ = 0;
     TReadoutValues readouts_;

@@ -12,12 +12,12 @@ public:
     virtual ~TRunObserver() = default;
 
     // The molecules are placed and the accumulators reset; the first iteration comes next.
-    virtual void RunStarted(const MolvexCore::Model&) {}
+    virtual void RunStarted(const MolvexCore::TModel&) {}
     // After an iteration's readouts, before its messages are pumped; model.Iteration is the
     // iteration the readouts show.
-    virtual void IterationDone(const MolvexCore::Model& model, const TReadoutValues& readouts) = 0;
+    virtual void IterationDone(const MolvexCore::TModel& model, const TReadoutValues& readouts) = 0;
     // The loop has ended: by Stop, or stalled by an error.
-    virtual void RunStopped(const MolvexCore::Model&) {}
+    virtual void RunStopped(const MolvexCore::TModel&) {}
 };
 
 } // namespace MolvexMain

@@ -41,7 +41,7 @@ std::int32_t ToScreenChecked(Real v, Real vesselSize)
     asm volatile("" : "+t"(scaled)); // the product is formed before the flags are read
     MolvexCore::CheckFloatFaults();
     // A NaN coordinate raises no flag by itself; rounding it is the invalid operation.
-    if (std::isnan(scaled)) throw MolvexCore::FloatFault(MolvexCore::TFloatFaultKind::InvalidOperation);
+    if (std::isnan(scaled)) throw MolvexCore::TFloatFault(MolvexCore::TFloatFaultKind::InvalidOperation);
     bool nan = false;
     return ScaleToScreen(v, vesselSize, nan);
 }
@@ -54,7 +54,7 @@ std::int32_t ToScreen(Real v, Real vesselSize)
     return ToScreenChecked(v, vesselSize);
 }
 
-void PlaceMolecules(const MolvexCore::Model& model, TFramePlaces& places)
+void PlaceMolecules(const MolvexCore::TModel& model, TFramePlaces& places)
 {
     const Real vessel = model.VesselSize;
     bool nan = false;

@@ -10,7 +10,7 @@ namespace MolvexMain {
 // Side of the square scene, pixels.
 inline constexpr int ScreenSize = 700;
 
-// Model coordinate to pixel: (v / vesselSize) x 700 in extended precision, rounded to nearest
+// TModel coordinate to pixel: (v / vesselSize) x 700 in extended precision, rounded to nearest
 // with ties to even, the low 32 bits of the 64-bit result. The scaled value is clamped to
 // +-2e9 first, so that a molecule far outside the vessel lies off the scene instead of wrapping
 // or faulting. A zero vessel raises "Floating point division by zero".
@@ -29,6 +29,6 @@ struct TFramePlaces {
 // fault the pass is replayed with each conversion checked, so the fault raised is the one that
 // converting molecule by molecule raises, at the same molecule, and `places` then holds the
 // molecules before it.
-void PlaceMolecules(const MolvexCore::Model& model, TFramePlaces& places);
+void PlaceMolecules(const MolvexCore::TModel& model, TFramePlaces& places);
 
 } // namespace MolvexMain

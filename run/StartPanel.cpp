@@ -9,7 +9,7 @@ namespace MolvexMain {
 
 namespace {
 
-void ReadParameter(const WindowPort& port, char separator, const TParameterField& field, TModelParameters& parameters)
+void ReadParameter(const TWindowPort& port, char separator, const TParameterField& field, TModelParameters& parameters)
 {
     if (field.RealMember != nullptr) {
         MolvexCore::Real& value = parameters.*field.RealMember;
@@ -26,7 +26,7 @@ void ReadParameter(const WindowPort& port, char separator, const TParameterField
 
 } // namespace
 
-void ReadStartPanel(const WindowPort& port, char separator, TModelParameters& parameters, TDisplaySettings& display)
+void ReadStartPanel(const TWindowPort& port, char separator, TModelParameters& parameters, TDisplaySettings& display)
 {
     const std::span<const TParameterField> fields(ParameterFields);
     for (const TParameterField& field : fields.first(ModelParameterCount))
@@ -36,7 +36,7 @@ void ReadStartPanel(const WindowPort& port, char separator, TModelParameters& pa
         ReadParameter(port, separator, field, parameters);
 }
 
-void ReadDisplaySettings(const WindowPort& port, TDisplaySettings& display)
+void ReadDisplaySettings(const TWindowPort& port, TDisplaySettings& display)
 {
     display.DotRadius = StrToInt(port.EditText(TEditField::ViewSystemRdEdit));
     const auto color = [&](TChoice field, std::uint32_t& target) {

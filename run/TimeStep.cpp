@@ -8,7 +8,7 @@ namespace MolvexMain {
 
 using MolvexCore::Ext;
 
-void ChooseTimeStep(MolvexCore::Model& model)
+void ChooseTimeStep(MolvexCore::TModel& model)
 {
     MolvexCore::ClearFloatFaults();
     const Ext m{model.MinDistance};
@@ -33,7 +33,7 @@ void ChooseTimeStep(MolvexCore::Model& model)
     }
 }
 
-void ApplyStepLimit(MolvexCore::Model& model, bool limit)
+void ApplyStepLimit(MolvexCore::TModel& model, bool limit)
 {
     if (limit && !std::isgreaterequal(model.BaseTimeStep, model.TimeStep)) model.TimeStep = model.BaseTimeStep;
 }

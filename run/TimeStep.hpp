@@ -9,10 +9,10 @@ namespace MolvexMain {
 inline constexpr MolvexCore::Real StepRefDistance = 3e-8L;
 
 // Sets TimeStep by the rule of StepKind from the MinDistance of the step just integrated.
-void ChooseTimeStep(MolvexCore::Model& model);
+void ChooseTimeStep(MolvexCore::TModel& model);
 
 // The cap at BaseTimeStep: the copy is made unless BaseTimeStep >= TimeStep, so an unordered
 // comparison caps too.
-void ApplyStepLimit(MolvexCore::Model& model, bool limit);
+void ApplyStepLimit(MolvexCore::TModel& model, bool limit);
 
 } // namespace MolvexMain

@@ -20,9 +20,9 @@ struct TDisplaySettings {
 
 // Everything the demonstration's controller needs of the window and the platform, the clock
 // included. The Qt window implements it; tests use a fake. Texts are UTF-8.
-class WindowPort : public TClock {
+class TWindowPort : public TClock {
 public:
-    virtual ~WindowPort() = default;
+    virtual ~TWindowPort() = default;
 
     virtual void SetPanelVisible(TPanel panel, bool visible) = 0;
     // Sets the stock kind (glyph and keyboard role), then the caption.
@@ -45,7 +45,7 @@ public:
     // Fills the back image with the background colour.
     virtual void ClearScene(const TDisplaySettings& display) = 0;
     // Draws the discs of Cur into the back image and copies the frame to the visible image.
-    virtual void DrawScene(const MolvexCore::Model& model, const TDisplaySettings& display) = 0;
+    virtual void DrawScene(const MolvexCore::TModel& model, const TDisplaySettings& display) = 0;
 
     // Processes every pending message, dispatching each to its handler; never waits.
     virtual void ProcessMessages() = 0;

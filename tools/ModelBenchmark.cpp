@@ -1,9 +1,8 @@
 // Iterations per second of the whole model iteration (integrator, measurements, commit, walls)
-// with a fixed step: the model's passes against the passes it had before their pair work was fused
-// (the baseline) and against the literal both-sides passes, which test the floating-point flags
-// once per pass. All run in one process, so their ratios are what counts. Beside them the floor:
-// one square root and six divisions per unordered pair, the least any bit-exact iteration does.
-#include "BaselinePasses.hpp"
+// with a fixed step: the model's passes against the literal both-sides passes that the tests hold
+// them to, here testing the floating-point flags once per pass as the fast ones do. Both run in
+// one process, so their ratio is what counts. Beside them the floor: one square root and six
+// divisions per unordered pair, the least any bit-exact iteration does.
 #include "LiteralReference.hpp"
 #include "Model.hpp"
 #include "ModelParameters.hpp"
@@ -19,10 +18,9 @@
 
 namespace {
 
-using MolvexCore::Model;
 using MolvexCore::MoleculeCount;
 using MolvexCore::Real;
-namespace Baseline = BaselinePasses;
+using MolvexCore::TModel;
 namespace Literal = LiteralReference;
 
 using Method = MolvexCore::TMethod;
@@ -38,9 +36,9 @@ const char* NameOf(Method method)
 }
 
 // The start panel's defaults, a fixed step of 1e-15 and a fixed seed.
-std::unique_ptr<Model> StartedModel()
+std::unique_ptr<TModel> StartedModel()
 {
-    auto model = std::make_unique<Model>();
+    auto model = std::make_unique<TModel>();
     MolvexCore::ApplyParameters(MolvexCore::DefaultParameters(), *model);
     model->TimeStep = 1e-15L;
     model->Seed(1);
@@ -48,7 +46,7 @@ std::unique_ptr<Model> StartedModel()
     return model;
 }
 
-void FastIteration(Model& model, Method method)
+void FastIteration(TModel& model, Method method)
 {
     model.Step(method);
     model.MeasureSystem();
@@ -56,15 +54,7 @@ void FastIteration(Model& model, Method method)
     model.ApplyWalls();
 }
 
-void BaselineIteration(Model& model, Method method)
-{
-    Baseline::Step(model, method);
-    Baseline::MeasureSystem(model);
-    model.CommitStep();
-    Baseline::ApplyWalls(model);
-}
-
-void LiteralIteration(Model& model, Method method)
+void LiteralIteration(TModel& model, Method method)
 {
     constexpr auto checking = Literal::Checking::OncePerPass;
     Literal::Step(model, method, checking);
@@ -77,7 +67,7 @@ void LiteralIteration(Model& model, Method method)
 // divisions by it, the count that the force factors, the potential and the force terms need.
 // Nothing else: the distances pass through doubles and the quotients are only summed, so the
 // kernel runs at what the square root and the divider allow.
-Real FloorKernel(const Model& model)
+Real FloorKernel(const TModel& model)
 {
     static std::array<double, MoleculeCount + 1> distance;
     const Real c1 = model.R0;
@@ -99,7 +89,7 @@ Real FloorKernel(const Model& model)
     return sum;
 }
 
-bool SameCommittedState(const Model& a, const Model& b)
+bool SameCommittedState(const TModel& a, const TModel& b)
 {
     const auto same = [](Real x, Real y) { return std::memcmp(&x, &y, 10) == 0; };
     for (int i = 1; i <= MoleculeCount; ++i) {
@@ -112,44 +102,36 @@ bool SameCommittedState(const Model& a, const Model& b)
     return same(a.TotalEp, b.TotalEp) && same(a.TotalEk, b.TotalEk) && a.WallHits == b.WallHits;
 }
 
-// The three forms and the floor kernel alternate, one of each per round, fast, baseline and
-// literal on copies of one start state, so that all meet the same load of the machine; the copies
-// must stay bit-identical throughout.
+// The two forms and the floor kernel alternate, one of each per round, fast and literal on copies
+// of one start state, so that all meet the same load of the machine; the copies must stay
+// bit-identical throughout.
 void ModelIteration(benchmark::State& state, Method method)
 {
     auto fast = StartedModel();
-    auto baseline = std::make_unique<Model>(*fast);
-    auto literal = std::make_unique<Model>(*fast);
+    auto literal = std::make_unique<TModel>(*fast);
     using Clock = std::chrono::steady_clock;
-    Clock::duration fastTime{}, baselineTime{}, literalTime{}, floorTime{};
+    Clock::duration fastTime{}, literalTime{}, floorTime{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
         FastIteration(*fast, method);
         const auto t1 = Clock::now();
-        BaselineIteration(*baseline, method);
-        const auto t2 = Clock::now();
         LiteralIteration(*literal, method);
-        const auto t3 = Clock::now();
+        const auto t2 = Clock::now();
         benchmark::DoNotOptimize(FloorKernel(*fast));
-        const auto t4 = Clock::now();
+        const auto t3 = Clock::now();
         fastTime += t1 - t0;
-        baselineTime += t2 - t1;
-        literalTime += t3 - t2;
-        floorTime += t4 - t3;
+        literalTime += t2 - t1;
+        floorTime += t3 - t2;
         benchmark::DoNotOptimize(fast->TotalEk);
-        benchmark::DoNotOptimize(baseline->TotalEk);
         benchmark::DoNotOptimize(literal->TotalEk);
     }
-    if (!SameCommittedState(*fast, *baseline) || !SameCommittedState(*fast, *literal))
-        state.SkipWithError("the fast, baseline and literal runs went apart");
+    if (!SameCommittedState(*fast, *literal)) state.SkipWithError("the fast and literal runs went apart");
     const double rounds = static_cast<double>(state.iterations());
     const auto rate = [&](Clock::duration time) { return rounds / std::chrono::duration<double>(time).count(); };
     const double fastRate = rate(fastTime);
     state.counters["fast_it_per_s"] = fastRate;
-    state.counters["baseline_it_per_s"] = rate(baselineTime);
     state.counters["literal_it_per_s"] = rate(literalTime);
     state.counters["floor_per_s"] = rate(floorTime);
-    state.counters["fast_over_baseline"] = fastRate / rate(baselineTime);
     state.counters["fast_over_literal"] = fastRate / rate(literalTime);
     state.counters["fast_over_floor"] = fastRate / rate(floorTime);
 }

@@ -12,9 +12,9 @@
 
 namespace {
 
-std::unique_ptr<MolvexCore::Model> DefaultModel()
+std::unique_ptr<MolvexCore::TModel> DefaultModel()
 {
-    auto model = std::make_unique<MolvexCore::Model>();
+    auto model = std::make_unique<MolvexCore::TModel>();
     MolvexCore::ApplyParameters(MolvexCore::DefaultParameters(), *model);
     model->Seed(7);
     model->SetupMolecules();
@@ -53,7 +53,7 @@ void UpdateAllReadouts(benchmark::State& state)
     engine.SetParameters(MolvexCore::DefaultParameters());
     engine.Begin(7);
     for (int k = 0; k < 20; ++k) engine.RunIteration();
-    MolvexCore::Model& model = engine.Model();
+    MolvexCore::TModel& model = engine.Model();
     model.WallClock = 1.25L;
     TTextTable table;
     for (auto _ : state) {

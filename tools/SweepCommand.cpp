@@ -61,7 +61,7 @@ private:
     std::chrono::steady_clock::time_point last_;
 };
 
-std::shared_ptr<const std::vector<MolvexCore::TMoleculeState>> StateOf(const MolvexCore::Model* model)
+std::shared_ptr<const std::vector<MolvexCore::TMoleculeState>> StateOf(const MolvexCore::TModel* model)
 {
     if (model == nullptr) return nullptr;
     auto state = std::make_shared<std::vector<MolvexCore::TMoleculeState>>();
@@ -114,6 +114,10 @@ int RunSweep(const TSweepCommandOptions& options, const TSimSettings& settings, 
         std::this_thread::sleep_for(20ms);
     }
     sweep.Wait();
+    const TInvalidRuns invalid = CountInvalidRuns(sweep.FinishedRows());
+    if (invalid.Escaped > 0)
+        std::fprintf(stderr, "warning: molecules left the vessel in %d of %d runs (marked in the last column)\n",
+                     invalid.Escaped, sweep.RunCount());
     return 0;
 }
 
@@ -132,8 +136,8 @@ int RunRow(const TSweepCommandOptions& options, const TSimSettings& settings, st
     row.Result = *result;
     const TCsvFormat format(TCsvDialect::Standard, '.');
     settings.Out(format.DataLine(SweepFields(format, row)));
-    if (!row.Result.Fault.empty()) std::fprintf(stderr, "error: %s\n", row.Result.Fault.c_str());
-    return row.Result.Fault.empty() ? 0 : 1;
+    if (!row.Result.Valid()) std::fprintf(stderr, "error: %s\n", RunProblem(row.Result).c_str());
+    return row.Result.Valid() ? 0 : 1;
 }
 
 int RunIntegratorTest(const TSweepCommandOptions& options, const TSimSettings& settings)

@@ -49,7 +49,7 @@ struct TSimSettings {
     MolvexMain::TModelParameters Parameters;
     long long Iterations = 1000;
     std::optional<std::uint32_t> Seed;
-    const MolvexCore::Model* State = nullptr; // the model holding a --state file's molecules
+    const MolvexCore::TModel* State = nullptr; // the model holding a --state file's molecules
     bool Dump = false;
     TWrite Out;                                         // standard output
     std::function<TWrite(const std::string&)> OpenFile; // for --csv; throws when it cannot

@@ -159,7 +159,7 @@ double Median(std::vector<double> values)
 struct TTabRecording final : MolvexMain::TRunObserver {
     MolvexAnalysis::TRecorder recorder;
     MolvexAnalysis::TSpeedHistogram histogram;
-    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues& readouts) override
+    void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override
     {
         recorder.IterationDone(model, readouts);
         histogram.Add(model);

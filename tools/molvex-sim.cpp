@@ -32,11 +32,11 @@
 
 namespace {
 
-using MolvexCore::Model;
 using MolvexCore::Real;
+using MolvexCore::TModel;
 
 // A bad command line: exit status 2.
-class UsageError : public std::runtime_error {
+class TUsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -64,7 +64,7 @@ std::string BadValue(const std::string& name, const std::string& text)
 Real ParseReal(const std::string& name, const std::string& text)
 {
     const std::optional<Real> value = MolvexAnalysis::ParseRealText(text);
-    if (!value) throw UsageError(BadValue(name, text) + " (expected a finite real such as 2.5e-8 or 0x8p-3)");
+    if (!value) throw TUsageError(BadValue(name, text) + " (expected a finite real such as 2.5e-8 or 0x8p-3)");
     return *value;
 }
 
@@ -76,7 +76,7 @@ long long ParseInteger(const std::string& name, const std::string& text, long lo
     // strtoll would skip leading white space.
     const bool blank = !text.empty() && (text[0] == ' ' || (text[0] >= '\t' && text[0] <= '\r'));
     if (text.empty() || blank || *end != '\0' || errno == ERANGE || value < low || value > high)
-        throw UsageError(BadValue(name, text));
+        throw TUsageError(BadValue(name, text));
     return value;
 }
 
@@ -86,9 +86,9 @@ void SetParameter(const std::string& assignment, MolvexMain::TModelParameters& p
     const auto eq = assignment.find('=');
     const std::string name = assignment.substr(0, eq);
     if (eq == std::string::npos)
-        throw UsageError("expected NAME=VALUE after --set, not " + MolvexAnalysis::QuotedForMessage(assignment));
+        throw TUsageError("expected NAME=VALUE after --set, not " + MolvexAnalysis::QuotedForMessage(assignment));
     const MolvexMain::TParameterField* field = MolvexMain::FindParameter(name);
-    if (field == nullptr) throw UsageError("unknown parameter " + MolvexAnalysis::QuotedForMessage(name));
+    if (field == nullptr) throw TUsageError("unknown parameter " + MolvexAnalysis::QuotedForMessage(name));
     const std::string value = assignment.substr(eq + 1);
     if (field->RealMember != nullptr) {
         parameters.*field->RealMember = ParseReal(name, value);
@@ -97,9 +97,9 @@ void SetParameter(const std::string& assignment, MolvexMain::TModelParameters& p
     try {
         parameters.*field->IntegerMember =
             static_cast<std::int32_t>(ParseInteger(name, value, field->Low, field->High));
-    } catch (const UsageError&) {
-        throw UsageError(BadValue(name, value) + " (allowed: " + std::to_string(field->Low) + " to " +
-                         std::to_string(field->High) + ")");
+    } catch (const TUsageError&) {
+        throw TUsageError(BadValue(name, value) + " (allowed: " + std::to_string(field->Low) + " to " +
+                          std::to_string(field->High) + ")");
     }
 }
 
@@ -116,11 +116,11 @@ Options ParseOptions(int argc, char** argv)
             arg.resize(eq);
         }
         const MolvexSim::TSimOption* option = MolvexSim::FindSimOption(arg);
-        if (option == nullptr) throw UsageError("unknown option " + MolvexAnalysis::QuotedForMessage(arg));
-        if (attached && option->Argument.empty()) throw UsageError("option " + arg + " takes no value");
+        if (option == nullptr) throw TUsageError("unknown option " + MolvexAnalysis::QuotedForMessage(arg));
+        if (attached && option->Argument.empty()) throw TUsageError("option " + arg + " takes no value");
         const auto next = [&]() -> std::string {
             if (attached) return *attached;
-            if (k + 1 >= argc) throw UsageError("missing value after " + arg);
+            if (k + 1 >= argc) throw TUsageError("missing value after " + arg);
             return argv[++k];
         };
         if (arg == "--help") {
@@ -171,18 +171,18 @@ Options ParseOptions(int argc, char** argv)
         } else if (arg == "--preset") {
             try {
                 options.parameters = MolvexAnalysis::ReadPreset(next()).Parameters;
-            } catch (const MolvexAnalysis::PresetError& error) {
-                throw UsageError(error.what());
+            } catch (const MolvexAnalysis::TPresetError& error) {
+                throw TUsageError(error.what());
             }
         } else if (arg == "--resume") {
             options.resumeFile = next();
         } else if (arg == "--save") {
             options.saveFile = next();
         } else {
-            throw UsageError("unknown option " + MolvexAnalysis::QuotedForMessage(arg));
+            throw TUsageError("unknown option " + MolvexAnalysis::QuotedForMessage(arg));
         }
     }
-    if (options.csvEvery != 1 && !options.csvFile) throw UsageError("--every needs --csv FILE");
+    if (options.csvEvery != 1 && !options.csvFile) throw TUsageError("--every needs --csv FILE");
     return options;
 }
 
@@ -212,7 +212,7 @@ void PrintReadouts(const MolvexMain::TReadoutValues& readouts, char separator, M
 
 // Every molecule, then the accumulators that do not depend on the clock, with the wall
 // energy gain (which the walls switch off at the cap) after the reals.
-void PrintDump(const Model& model, MolvexSim::TCheckedOutput& out)
+void PrintDump(const TModel& model, MolvexSim::TCheckedOutput& out)
 {
     for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
         const MolvexCore::TMolecule& m = model.Molecules[i];
@@ -244,10 +244,10 @@ int main(int argc, char** argv)
     MolvexSim::TCheckedOutput out(stdout, "standard output", false);
     Options options;
     MolvexMain::TRunEngine engine;
-    Model& model = engine.Model();
+    TModel& model = engine.Model();
     try {
         options = ParseOptions(argc, argv);
-    } catch (const UsageError& error) {
+    } catch (const TUsageError& error) {
         std::fprintf(stderr, "error: %s\n%s\n", error.what(), MolvexSim::HelpHint);
         return MolvexSim::ExitBadInput;
     }
@@ -258,7 +258,7 @@ int main(int argc, char** argv)
     engine.SetParameters(options.parameters);
     try {
         if (options.stateFile) MolvexAnalysis::PutState(MolvexAnalysis::ReadStateFile(*options.stateFile), model);
-    } catch (const MolvexAnalysis::StateTextError& error) {
+    } catch (const MolvexAnalysis::TStateTextError& error) {
         std::fprintf(stderr, "error: %s\n", error.what());
         return MolvexSim::ExitBadInput;
     }
@@ -306,7 +306,7 @@ int main(int argc, char** argv)
             MolvexAnalysis::RestoreRun(saved, model);
             options.parameters = saved.Parameters;
             engine.SetParameters(saved.Parameters);
-        } catch (const MolvexAnalysis::SavedRunError& error) {
+        } catch (const MolvexAnalysis::TSavedRunError& error) {
             std::fprintf(stderr, "error: %s\n", error.what());
             return MolvexSim::ExitBadInput;
         }
@@ -344,7 +344,7 @@ int main(int argc, char** argv)
         }
         start = std::chrono::steady_clock::now();
         for (; done < options.iterations; ++done) engine.RunIteration();
-    } catch (const MolvexCore::FloatFault& fault) {
+    } catch (const MolvexCore::TFloatFault& fault) {
         failure = fault.what();
         status = MolvexSim::ExitFault;
     }
@@ -361,7 +361,7 @@ int main(int argc, char** argv)
         try {
             MolvexAnalysis::WriteSavedRun(*options.saveFile,
                                           MolvexAnalysis::CaptureRun(model, engine.Method(), engine.LimitStep()));
-        } catch (const MolvexAnalysis::SavedRunError& error) {
+        } catch (const MolvexAnalysis::TSavedRunError& error) {
             std::fprintf(stderr, "error: %s\n", error.what());
             status = MolvexSim::ExitWriteFailed;
         }

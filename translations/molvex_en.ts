@@ -47,18 +47,6 @@
         <translation>Method</translation>
     </message>
     <message>
-        <source>Дрейф (h)</source>
-        <translation>Drift (h)</translation>
-    </message>
-    <message>
-        <source>Дрейф (h/2)</source>
-        <translation>Drift (h/2)</translation>
-    </message>
-    <message>
-        <source>Дрейф (h/4)</source>
-        <translation>Drift (h/4)</translation>
-    </message>
-    <message>
         <source>Порядок</source>
         <translation>Order</translation>
     </message>
@@ -87,16 +75,36 @@
         <translation>Time reversal (Verlet): computing…</translation>
     </message>
     <message>
-        <source>Обращение времени (Верле): %1 шагов вперед, все скорости обращены, %1 шагов назад; молекулы дальше всего от начала на %2 (%3 от размера сосуда).</source>
-        <translation>Time reversal (Verlet): %1 steps forward, all velocities reversed, %1 steps back; the farthest molecule is %2 from its start (%3 of the vessel size).</translation>
-    </message>
-    <message>
         <source>Обращение времени (Верле): %1</source>
         <translation>Time reversal (Verlet): %1</translation>
     </message>
     <message>
         <source>Сохранить изображение графика</source>
         <translation>Save the chart as an image</translation>
+    </message>
+    <message>
+        <source>Дрейф до удара (h)</source>
+        <translation>Drift before a hit (h)</translation>
+    </message>
+    <message>
+        <source>Ударов</source>
+        <translation>Hits</translation>
+    </message>
+    <message>
+        <source>Порядок за весь расчет</source>
+        <translation>Order over the whole run</translation>
+    </message>
+    <message>
+        <source>Пояснения к результатам — после теста</source>
+        <translation>Notes on the results, after the test</translation>
+    </message>
+    <message>
+        <source>Обращение времени (Верле) из равновесного состояния: %1 шагов вперед, все скорости обращены, %1 шагов назад; молекулы дальше всего от начала на %2 (%3 от размера сосуда).</source>
+        <translation>Time reversal (Verlet) from an equilibrium state: %1 steps forward, all velocities reversed, %1 steps back; the farthest molecule is %2 from its start (%3 of the vessel size).</translation>
+    </message>
+    <message>
+        <source>Обращение времени (Верле): отменено</source>
+        <translation>Time reversal (Verlet): cancelled</translation>
     </message>
 </context>
 <context>
@@ -304,14 +312,6 @@
         <source>Точек: %1, записывается каждая %2-я итерация</source>
         <translation>Points: %1, recording one iteration in %2</translation>
     </message>
-    <message>
-        <source>Молекул: %1</source>
-        <translation>Molecules: %1</translation>
-    </message>
-    <message>
-        <source>Максвелл — Больцман, T = %1</source>
-        <translation>Maxwell–Boltzmann, T = %1</translation>
-    </message>
 </context>
 <context>
     <name>MolvexMain::TSweepTab</name>
@@ -404,16 +404,20 @@
         <translation>molvex-sim command</translation>
     </message>
     <message>
-        <source> (среднее ± ст. отклонение)</source>
-        <translation> (mean ± std. deviation)</translation>
-    </message>
-    <message>
         <source>; с ошибкой: %1 (красные строки)</source>
         <translation>; with an error: %1 (red rows)</translation>
     </message>
     <message>
         <source>Сохранить изображение графика</source>
         <translation>Save the chart as an image</translation>
+    </message>
+    <message>
+        <source> (среднее ± ст. ошибка среднего)</source>
+        <translation> (mean ± std. error of the mean)</translation>
+    </message>
+    <message>
+        <source>; молекулы покинули сосуд: %1 (красные строки, не входят в средние)</source>
+        <translation>; molecules left the vessel: %1 (red rows, left out of the means)</translation>
     </message>
 </context>
 <context>
@@ -756,6 +760,66 @@
     <message>
         <source>Относительная ошибка энергии</source>
         <translation>Relative energy error</translation>
+    </message>
+    <message>
+        <source>все молекулы</source>
+        <translation>all molecules</translation>
+    </message>
+    <message>
+        <source>«жидкость»</source>
+        <translation>“liquid”</translation>
+    </message>
+    <message>
+        <source>«газ»</source>
+        <translation>“gas”</translation>
+    </message>
+    <message>
+        <source>Кривые Верле и Рунге-Кутты совпадают: метод второго порядка в этой модели алгебраически совпадает со скоростным Верле (одно вычисление сил на шаг), и результаты различаются только округлением.</source>
+        <translation>The Verlet and Runge-Kutta curves coincide: in this model the second-order method is algebraically the same as velocity Verlet (one computation of the forces per step), and the results differ only by rounding.</translation>
+    </message>
+    <message>
+        <source>Обращение времени: в точной арифметике Верле обратим, но ошибки округления растут экспоненциально, потому что движение молекул хаотично; расстояние после N шагов вперед и N назад растет с N, пока не достигнет размера сосуда.</source>
+        <translation>Time reversal: in exact arithmetic Verlet is reversible, but rounding errors grow exponentially because the molecules&apos; motion is chaotic; the distance after N steps forward and N back grows with N until it reaches the size of the vessel.</translation>
+    </message>
+    <message>
+        <source>Полунеявный метод Эйлера необратим и в точной арифметике, а адаптивный шаг нарушает обратимость любого метода: после обращения скоростей шаги выбираются заново.</source>
+        <translation>The semi-implicit Euler method is irreversible even in exact arithmetic, and the adaptive step breaks the reversibility of any method: after the velocities are reversed, the steps are chosen anew.</translation>
+    </message>
+    <message>
+        <source>Гистограмма: %1, молекул: %2</source>
+        <translation>Histogram: %1, molecules: %2</translation>
+    </message>
+    <message>
+        <source>Максвелл (2D) при температуре системы, T = %1 K</source>
+        <translation>Maxwell (2D) at the system&apos;s temperature, T = %1 K</translation>
+    </message>
+    <message>
+        <source>Максвелл (2D) при температуре выборки, T = %1 K: выборка по скорости, не равновесие</source>
+        <translation>Maxwell (2D) at the sample&apos;s temperature, T = %1 K: a selection by speed, not an equilibrium</translation>
+    </message>
+    <message>
+        <source>Максвелл (2D) при температуре всей системы, T = %1 K</source>
+        <translation>Maxwell (2D) at the whole system&apos;s temperature, T = %1 K</translation>
+    </message>
+    <message>
+        <source>%1: первый удар о стенку в момент %2 (ударов за расчет: %3); порядок измерен до него, потому что отражение от стенки дает ошибку первого порядка при любом методе.</source>
+        <translation>%1: the first wall hit at time %2 (hits in the run: %3); the order is measured before it, because a reflection from a wall gives a first-order error with any method.</translation>
+    </message>
+    <message>
+        <source>%1: измеренный порядок не имеет смысла: дрейфы при h, h/2 и h/4 не убывают в одно и то же число раз (шаг слишком велик, дрейф на уровне округления, ошибка в расчете или до первого удара о стенку слишком мало шагов).</source>
+        <translation>%1: the measured order means nothing: the drifts at h, h/2 and h/4 do not fall by one and the same factor (the step is too large, the drift is at the rounding level, the run failed, or there are too few steps before the first wall hit).</translation>
+    </message>
+    <message>
+        <source>%1: половина размера сосуда достигнута при N = %2.</source>
+        <translation>%1: half the vessel size reached at N = %2.</translation>
+    </message>
+    <message>
+        <source>%1, адаптивный шаг</source>
+        <translation>%1, adaptive step</translation>
+    </message>
+    <message>
+        <source>Молекулы покинули сосуд: %1, с итерации %2</source>
+        <translation>Molecules left the vessel: %1, from iteration %2</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -41,7 +42,7 @@ QSpinBox* PlaceSpin(QWidget* parent, const QString& name, int y, int low, int hi
 
 } // namespace
 
-TIntegratorTestTab::TIntegratorTestTab(QWidget& panel, const WindowPort& window, char decimalSeparator,
+TIntegratorTestTab::TIntegratorTestTab(QWidget& panel, const TWindowPort& window, char decimalSeparator,
                                        TErrorReport report)
     : QWidget(&panel), window_(window), separator_(decimalSeparator), report_(std::move(report)),
       poll_(new QTimer(this))
@@ -98,19 +99,25 @@ TIntegratorTestTab::TIntegratorTestTab(QWidget& panel, const WindowPort& window,
 
     Table = Place<QTableWidget>(this, QStringLiteral("TestTable"), 318, 436, 684, 100);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Table->setColumnCount(7);
-    Table->setHorizontalHeaderLabels({tr("Метод"), tr("Дрейф (h)"), tr("Дрейф (h/2)"), tr("Дрейф (h/4)"), tr("Порядок"),
-                                      tr("мкс на итерацию"), tr("Ошибка")});
+    Table->setColumnCount(9);
+    Table->setHorizontalHeaderLabels({tr("Метод"), tr("Дрейф до удара (h)"), QStringLiteral("(h/2)"),
+                                      QStringLiteral("(h/4)"), tr("Порядок"), tr("Ударов"),
+                                      tr("Порядок за весь расчет"), tr("мкс на итерацию"), tr("Ошибка")});
     Table->setRowCount(MethodCount);
     for (int method = 0; method < MethodCount; ++method)
         Table->setItem(method, 0, new QTableWidgetItem(Translated(MethodName(method))));
     Table->verticalHeader()->setVisible(false);
     Table->verticalHeader()->setDefaultSectionSize(18);
     Table->horizontalHeader()->setStretchLastSection(true);
+    Table->resizeColumnsToContents();
     ReversalLabel = Place<QLabel>(this, QStringLiteral("TestReversalLabel"), 318, 544, 684, 40);
     ReversalLabel->setWordWrap(true);
     ReversalLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ReversalLabel->setText(tr("Обращение времени (Верле): после теста."));
+    // What the numbers mean and where they mean nothing: the test's notes, under its results.
+    NotesMemo = Place<QPlainTextEdit>(this, QStringLiteral("TestNotesMemo"), 318, 588, 684, 88);
+    NotesMemo->setReadOnly(true);
+    NotesMemo->setPlaceholderText(tr("Пояснения к результатам — после теста"));
     CommandEdit = Place<QLineEdit>(this, QStringLiteral("TestCommandEdit"), 318, 682, 684, 21);
     CommandEdit->setReadOnly(true);
     CommandEdit->setPlaceholderText(tr("Команда molvex-sim этого теста"));
@@ -158,6 +165,7 @@ void TIntegratorTestTab::StartTest()
     for (int method = 0; method < MethodCount; ++method)
         for (int column = 1; column < Table->columnCount(); ++column) Table->setItem(method, column, nullptr);
     ReversalLabel->setText(tr("Обращение времени (Верле): идет расчет…"));
+    NotesMemo->clear();
     std::vector<std::string> arguments = IntegratorTestArguments(plan);
     arguments.insert(arguments.begin(), "molvex-sim");
     CommandEdit->setText(ToQString(ShellCommand(arguments)));
@@ -212,22 +220,31 @@ void TIntegratorTestTab::ShowResults()
         const TMethodSummary summary = test_->Summary(method);
         for (int step = 0; step < 3; ++step)
             Table->setItem(method, 1 + step,
-                           new QTableWidgetItem(number(summary.MaxDrift[static_cast<std::size_t>(step)])));
-        Table->setItem(
-            method, 4,
-            new QTableWidgetItem(std::isnan(summary.Order) ? QStringLiteral("—") : number(summary.Order, 'f', 2)));
-        Table->setItem(method, 5, new QTableWidgetItem(number(summary.SecondsPerIteration * 1e6, 'f', 1)));
-        Table->setItem(method, 6, new QTableWidgetItem(ToQString(summary.Fault)));
+                           new QTableWidgetItem(number(summary.HitFreeDrift[static_cast<std::size_t>(step)])));
+        // An order that the drifts do not bear out is no order: the notes below say why.
+        const auto order = [&](Real value, bool meaningful) {
+            return new QTableWidgetItem(std::isnan(value) || !meaningful ? QStringLiteral("—") : number(value, 'f', 2));
+        };
+        Table->setItem(method, 4, order(summary.Order, summary.OrderMeaningful));
+        Table->setItem(method, 5, new QTableWidgetItem(QString::number(summary.WallHits)));
+        Table->setItem(method, 6, order(summary.WholeRunOrder, true));
+        Table->setItem(method, 7, new QTableWidgetItem(number(summary.SecondsPerIteration * 1e6, 'f', 1)));
+        Table->setItem(method, 8, new QTableWidgetItem(ToQString(summary.Fault)));
     }
     if (const TReversal* reversal = test_->Reversal()) {
         ReversalLabel->setText(
             reversal->Fault.empty()
-                ? tr("Обращение времени (Верле): %1 шагов вперед, все скорости обращены, %1 шагов назад; "
-                     "молекулы дальше всего от начала на %2 (%3 от размера сосуда).")
+                ? tr("Обращение времени (Верле) из равновесного состояния: %1 шагов вперед, все скорости "
+                     "обращены, %1 шагов назад; молекулы дальше всего от начала на %2 (%3 от размера "
+                     "сосуда).")
                       .arg(reversal->Steps)
                       .arg(number(reversal->Distance, 'g', 3), number(reversal->Relative, 'g', 3))
                 : tr("Обращение времени (Верле): %1").arg(ToQString(reversal->Fault)));
     }
+    QStringList notes;
+    for (const std::string& note : IntegratorTestNotes(*test_)) notes << Translated(note);
+    if (NotesMemo->toPlainText() != notes.join(QLatin1Char('\n')))
+        NotesMemo->setPlainText(notes.join(QLatin1Char('\n')));
     Table->resizeColumnsToContents();
     Plot->rescaleAxes();
     Plot->replot();
@@ -240,6 +257,7 @@ void TIntegratorTestTab::Finish()
     finished_ = true;
     ShowResults();
     progress_.Finish(test_->Done());
+    if (test_->Reversal() == nullptr) ReversalLabel->setText(tr("Обращение времени (Верле): отменено"));
     StartButton->setEnabled(true);
     CancelButton->setEnabled(false);
 }

@@ -10,6 +10,7 @@
 
 class QCustomPlot;
 class QLabel;
+class QPlainTextEdit;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -19,7 +20,7 @@ class QTimer;
 
 namespace MolvexMain {
 
-class WindowPort;
+class TWindowPort;
 
 // The " Тест " tab: each method at the base step, its half and its quarter, on worker
 // threads; the energy error against time, the drift, the measured order and the cost per
@@ -29,7 +30,7 @@ class TIntegratorTestTab : public QWidget {
 
 public:
     // Built into `panel`, which it fills; reads the start panel through `window`.
-    TIntegratorTestTab(QWidget& panel, const WindowPort& window, char decimalSeparator, TErrorReport report);
+    TIntegratorTestTab(QWidget& panel, const TWindowPort& window, char decimalSeparator, TErrorReport report);
     ~TIntegratorTestTab() override;
 
     void StartTest();
@@ -52,6 +53,7 @@ public:
     QCustomPlot* Plot;
     QTableWidget* Table;
     QLabel* ReversalLabel;
+    QPlainTextEdit* NotesMemo;
     QLineEdit* CommandEdit;
     QPushButton* SaveCsvButton;
     QPushButton* SaveImageButton;
@@ -61,7 +63,7 @@ private:
     void ShowResults();
     void Finish();
 
-    const WindowPort& window_;
+    const TWindowPort& window_;
     char separator_;
     TErrorReport report_;
     std::unique_ptr<MolvexAnalysis::TIntegratorTest> test_;

@@ -74,7 +74,7 @@ Widget* Place(QWidget* parent, const char* name, QRect geometry)
 
 } // namespace
 
-TOptionsTab::TOptionsTab(QWidget& panel, RunControl& run, WindowPort& window, QSettings& settings, TRunPacer& pacer,
+TOptionsTab::TOptionsTab(QWidget& panel, TRunControl& run, TWindowPort& window, QSettings& settings, TRunPacer& pacer,
                          TErrorReport report, std::function<void()> showDemonstration)
     : QObject(&panel), run_(run), port_(window), settings_(settings), pacer_(pacer), report_(std::move(report)),
       showDemonstration_(std::move(showDemonstration)), window_(*panel.window())
@@ -174,7 +174,7 @@ void TOptionsTab::LoadPresets()
         if (!file.open(QIODevice::ReadOnly)) continue;
         try {
             presets_.push_back(MolvexAnalysis::ParsePreset(file.readAll().toStdString()));
-        } catch (const MolvexAnalysis::PresetError&) {
+        } catch (const MolvexAnalysis::TPresetError&) {
             continue;
         }
         PresetList->addItem(QString::fromStdString(presets_.back().WordsIn(language).Title));
@@ -281,14 +281,14 @@ bool TOptionsTab::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void TOptionsTab::RunStarted(const MolvexCore::Model&)
+void TOptionsTab::RunStarted(const MolvexCore::TModel&)
 {
     stoppedRun_ = false;
     if (RememberCheckBox->isChecked()) RememberFields();
     UpdateButtons();
 }
 
-void TOptionsTab::RunStopped(const MolvexCore::Model&)
+void TOptionsTab::RunStopped(const MolvexCore::TModel&)
 {
     // An error unwinds the loop with Running still set: that state is not one to continue.
     stoppedRun_ = !run_.Running;
@@ -320,7 +320,7 @@ void TOptionsTab::SaveState()
             static_cast<std::int32_t>(static_cast<std::uint32_t>(saved.Accumulators.Iteration) + 1u);
     try {
         MolvexAnalysis::WriteSavedRun(FileName(path), saved);
-    } catch (const MolvexAnalysis::SavedRunError& error) {
+    } catch (const MolvexAnalysis::TSavedRunError& error) {
         report_(ToQString(ErrorReportText(error.what())));
     }
 }
@@ -333,7 +333,7 @@ void TOptionsTab::OpenAndContinue()
     MolvexAnalysis::TSavedRun saved;
     try {
         saved = MolvexAnalysis::ReadSavedRun(FileName(path));
-    } catch (const MolvexAnalysis::SavedRunError& error) {
+    } catch (const MolvexAnalysis::TSavedRunError& error) {
         report_(ToQString(ErrorReportText(error.what())));
         return;
     }
@@ -353,7 +353,7 @@ void TOptionsTab::OpenAndContinue()
     run_.Engine().SetParameters(saved.Parameters);
     run_.Display = display;
     showDemonstration_();
-    run_.Dispatch(&RunControl::ContinueRun);
+    run_.Dispatch(&TRunControl::ContinueRun);
 }
 
 } // namespace MolvexMain

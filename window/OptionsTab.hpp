@@ -23,9 +23,9 @@ class QWidget;
 
 namespace MolvexMain {
 
-class RunControl;
+class TRunControl;
 class TRunPacer;
-class WindowPort;
+class TWindowPort;
 
 // The options tab: keeping a run and continuing it later, ready scenarios, the run's speed, the
 // single step, remembered fields, colours for colour-blind viewers and the window's language.
@@ -38,7 +38,7 @@ public:
     // Built into `panel`; drives `run`, fills the start panel through `window`, keeps the options
     // in `settings`, paces the run with `pacer`, and shows the demonstration tab with
     // `showDemonstration` when a run or its fields are ready there.
-    TOptionsTab(QWidget& panel, RunControl& run, WindowPort& window, QSettings& settings, TRunPacer& pacer,
+    TOptionsTab(QWidget& panel, TRunControl& run, TWindowPort& window, QSettings& settings, TRunPacer& pacer,
                 TErrorReport report, std::function<void()> showDemonstration);
 
     // Asks for a file to write (save) or to read; an empty path cancels. Tests replace the dialog.
@@ -64,9 +64,9 @@ public:
     static constexpr int ColorBlindLiquidItem = 13; // blue
     static constexpr int ColorBlindGasItem = 12;    // yellow
 
-    void RunStarted(const MolvexCore::Model&) override;
-    void IterationDone(const MolvexCore::Model&, const TReadoutValues&) override {}
-    void RunStopped(const MolvexCore::Model&) override;
+    void RunStarted(const MolvexCore::TModel&) override;
+    void IterationDone(const MolvexCore::TModel&, const TReadoutValues&) override {}
+    void RunStopped(const MolvexCore::TModel&) override;
 
     // The buttons as the run's state allows them; the window calls it whenever that state may
     // have changed where no observer sees it, and when the tab is shown.
@@ -101,8 +101,8 @@ private:
     void StoreOptions();
     void StoreLanguage();
 
-    RunControl& run_;
-    WindowPort& port_;
+    TRunControl& run_;
+    TWindowPort& port_;
     QSettings& settings_;
     TRunPacer& pacer_;
     TErrorReport report_;

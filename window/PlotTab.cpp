@@ -37,11 +37,9 @@ int ColumnOf(TReadout readout) { return 1 + static_cast<int>(readout); }
 // cloud of points, since the library keeps a curve's points in the order of x.
 bool GrowsDuringRun(int column)
 {
-    return column == 0 || column == ColumnOf(TReadout::ViewCurrentTimeLabel) ||
-           column == ColumnOf(TReadout::ViewCurrentCyclesLabel) ||
-           column == ColumnOf(TReadout::ViewCurrentFullElLabel) ||
-           column == ColumnOf(TReadout::ViewCurrentCollisionLabel) ||
-           column == ColumnOf(TReadout::ViewCurrentSysTimeLabel);
+    return column == 0 || column == ColumnOf(TReadout::ModelTime) || column == ColumnOf(TReadout::Iteration) ||
+           column == ColumnOf(TReadout::SuppliedEnergy) || column == ColumnOf(TReadout::WallHits) ||
+           column == ColumnOf(TReadout::WallClock);
 }
 
 struct TSeriesLook {
@@ -52,18 +50,15 @@ struct TSeriesLook {
 };
 
 const TSeriesLook SeriesLooks[9] = {
-    {TReadout::ViewCurrentFullEkLabel, 0, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Кинетическая"),
-     QColor(200, 30, 30)},
-    {TReadout::ViewCurrentFullEpLabel, 0, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Потенциальная"),
-     QColor(30, 60, 200)},
-    {TReadout::ViewCurrentFullELabel, 0, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Полная"), QColor(0, 0, 0)},
-    {TReadout::ViewCurrentFullElLabel, 0, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Подведенная"), QColor(0, 140, 0)},
-    {TReadout::ViewCurrentFullTLabel, 1, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "T полная"), QColor(0, 0, 0)},
-    {TReadout::ViewCurrentPhase1TLabel, 1, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "T жидкости"),
-     QColor(30, 60, 200)},
-    {TReadout::ViewCurrentPhase2TLabel, 1, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "T газа"), QColor(200, 30, 30)},
-    {TReadout::ViewCurrentPhase1Label, 2, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "N жидкости"), QColor(30, 60, 200)},
-    {TReadout::ViewCurrentPhase2Label, 2, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "N газа"), QColor(200, 30, 30)},
+    {TReadout::TotalEk, 0, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Кинетическая"), QColor(200, 30, 30)},
+    {TReadout::TotalEp, 0, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Потенциальная"), QColor(30, 60, 200)},
+    {TReadout::TotalE, 0, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Полная"), QColor(0, 0, 0)},
+    {TReadout::SuppliedEnergy, 0, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Подведенная"), QColor(0, 140, 0)},
+    {TReadout::Temperature, 1, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "T полная"), QColor(0, 0, 0)},
+    {TReadout::LiquidTemperature, 1, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "T жидкости"), QColor(30, 60, 200)},
+    {TReadout::GasTemperature, 1, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "T газа"), QColor(200, 30, 30)},
+    {TReadout::LiquidCount, 2, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "N жидкости"), QColor(30, 60, 200)},
+    {TReadout::GasCount, 2, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "N газа"), QColor(200, 30, 30)},
 };
 
 const char* const PlotTitles[4] = {QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Энергия на молекулу, U0"),
@@ -73,7 +68,7 @@ const char* const PlotTitles[4] = {QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Э
 
 } // namespace
 
-TPlotTab::TPlotTab(QWidget& panel, TImage& scene, RunControl& run, TErrorReport report)
+TPlotTab::TPlotTab(QWidget& panel, TImage& scene, TRunControl& run, TErrorReport report)
     : QWidget(&panel), scene_(scene), run_(run), report_(std::move(report))
 {
     setObjectName("PlotTab");
@@ -271,24 +266,25 @@ void TPlotTab::UpdateLegends()
     law_->addToLegend(legends_[3]);
 }
 
-void TPlotTab::RunStarted(const MolvexCore::Model& model)
+void TPlotTab::RunStarted(const MolvexCore::TModel& model)
 {
     recorder_.RunStarted(model);
     histogram_.Clear();
+    histogram_.Start(model);
     rebuild_ = true;
     if (isVisible()) Redraw();
 }
 
-void TPlotTab::IterationDone(const MolvexCore::Model& model, const TReadoutValues& readouts)
+void TPlotTab::IterationDone(const MolvexCore::TModel& model, const TReadoutValues& readouts)
 {
     recorder_.IterationDone(model, readouts);
-    histogram_.Add(model);
+    histogram_.AddMeasured(model);
     if (!isVisible()) return;
     if (sinceCopy_.nsecsElapsed() >= CopyNanoseconds) CopyScene();
     if (sinceRedraw_.nsecsElapsed() >= RedrawNanoseconds) Redraw();
 }
 
-void TPlotTab::RunStopped(const MolvexCore::Model&)
+void TPlotTab::RunStopped(const MolvexCore::TModel&)
 {
     // The latest iteration joins the curves now that no more come.
     rebuild_ = true;
@@ -389,8 +385,8 @@ void TPlotTab::UpdateHistogram()
         highest = std::max(highest, law[k]);
     }
     law_->setData(speeds, law, true);
-    bars_->setName(tr("Молекул: %1").arg(d.Molecules, 0, 'g', 4));
-    law_->setName(tr("Максвелл — Больцман, T = %1").arg(d.Temperature, 0, 'g', 6));
+    bars_->setName(Translated(MolvexAnalysis::HistogramCaption(selection, d)));
+    law_->setName(Translated(MolvexAnalysis::LawCaption(selection, d)));
     QCPAxisRect* rect = rects_[3];
     rect->axis(QCPAxis::atBottom)->setRange(0, top > 0 ? top : 1);
     rect->axis(QCPAxis::atLeft)->setRange(0, highest > 0 ? highest * 1.1 : 1);

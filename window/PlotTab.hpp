@@ -23,7 +23,7 @@ class QSpinBox;
 
 namespace MolvexMain {
 
-class RunControl;
+class TRunControl;
 class TImage;
 
 // The plotting tab: a small copy of the scene, the run's readouts against a chosen column, and
@@ -35,7 +35,7 @@ class TPlotTab final : public QWidget, public TRunObserver {
 
 public:
     // Built into `panel`, which it fills; follows the runs of `run`, copying `scene` as shown.
-    TPlotTab(QWidget& panel, TImage& scene, RunControl& run, TErrorReport report);
+    TPlotTab(QWidget& panel, TImage& scene, TRunControl& run, TErrorReport report);
 
     // Replaces the file dialogs, so that tests can save without blocking.
     TSaveDialog SaveDialogHook;
@@ -45,9 +45,9 @@ public:
     // Replots so far: they happen only while the tab is shown.
     int Redraws() const { return redraws_; }
 
-    void RunStarted(const MolvexCore::Model& model) override;
-    void IterationDone(const MolvexCore::Model& model, const TReadoutValues& readouts) override;
-    void RunStopped(const MolvexCore::Model& model) override;
+    void RunStarted(const MolvexCore::TModel& model) override;
+    void IterationDone(const MolvexCore::TModel& model, const TReadoutValues& readouts) override;
+    void RunStopped(const MolvexCore::TModel& model) override;
 
     // The plots from the recording as it is now, the latest iteration included.
     void Redraw();
@@ -76,7 +76,7 @@ private:
     void ApplyCurveStyle();
 
     TImage& scene_;
-    RunControl& run_;
+    TRunControl& run_;
     TErrorReport report_;
     MolvexAnalysis::TRecorder recorder_;
     MolvexAnalysis::TSpeedHistogram histogram_;

@@ -14,6 +14,21 @@
 
 namespace MolvexMain {
 
+std::string_view LabelNameOf(TReadout readout)
+{
+    static constexpr std::array<std::string_view, ReadoutCount> Names{
+        "ViewCurrentTimeLabel",      "ViewCurrentDeltaTimeLabel", "ViewCurrentFullVAvrLabel",
+        "ViewCurrentFullVSqrLabel",  "ViewCurrentDispersLabel",   "ViewCurrentFullEkLabel",
+        "ViewCurrentFullEpLabel",    "ViewCurrentFullELabel",     "ViewCurrentFullElLabel",
+        "ViewCurrentFullTLabel",     "ViewCurrentPressureLabel",  "ViewCurrentPhase1Label",
+        "ViewCurrentPhase2Label",    "ViewCurrentPhase1TLabel",   "ViewCurrentPhase2TLabel",
+        "ViewCurrentFrequencyLabel", "ViewCurrentCollisionLabel", "ViewCurrentMinRLabel",
+        "ViewCurrentCyclesLabel",    "ViewCurrentSysTimeLabel",   "ViewCurrentPowerLabel",
+        "ViewCurrentErrorLabel",
+    };
+    return Names.at(static_cast<std::size_t>(readout));
+}
+
 // The cells of one look: font, colours, height and resolution. Shared by every label of that
 // look, so that a refresh reads one small table that the first label brought into the cache,
 // where a table of its own for each label is 22 cold ones scattered over the heap.

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "Controls.hpp"
+
 #include <memory>
+#include <string_view>
 
 #include <QImage>
 #include <QLabel>
 
 namespace MolvexMain {
+
+// The object name of a readout's value label in MainForm.ui.
+std::string_view LabelNameOf(TReadout readout);
 
 class TGlyphCells;
 

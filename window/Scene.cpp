@@ -204,11 +204,11 @@ void TScene::Clear(const TDisplaySettings& display, const QPalette& palette)
     backState_.key = back.cacheKey();
 }
 
-void TScene::Draw(const MolvexCore::Model& model, const TDisplaySettings& display, const QPalette& palette)
+void TScene::Draw(const MolvexCore::TModel& model, const TDisplaySettings& display, const QPalette& palette)
 {
     try {
         PlaceMolecules(model, places_);
-    } catch (const MolvexCore::FloatFault&) {
+    } catch (const MolvexCore::TFloatFault&) {
         // The discs before the faulting molecule, as drawing molecule by molecule leaves them.
         Rasterise(places_, display, palette);
         throw;
@@ -254,7 +254,7 @@ bool TScene::PaintShown(QPainter& painter, const QRegion& region) const
     return true;
 }
 
-void TScene::Place(const MolvexCore::Model& model, const TDisplaySettings& display)
+void TScene::Place(const MolvexCore::TModel& model, const TDisplaySettings& display)
 {
     PlaceMolecules(model, places_);
     std::swap(places_, pending_);

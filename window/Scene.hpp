@@ -71,7 +71,7 @@ public:
     TScene& operator=(const TScene&) = delete;
 
     void Clear(const TDisplaySettings& display, const QPalette& palette);
-    void Draw(const MolvexCore::Model& model, const TDisplaySettings& display, const QPalette& palette);
+    void Draw(const MolvexCore::TModel& model, const TDisplaySettings& display, const QPalette& palette);
     // The same for a frame placed beforehand: rasterises its discs and copies the frame.
     void Draw(const TFramePlaces& places, const TDisplaySettings& display, const QPalette& palette);
 
@@ -79,7 +79,7 @@ public:
     // the same molecule and iteration as Draw's, and keeps the frame as the one pending; after
     // a fault the pending frame stays the last one placed whole. Present clears, rasterises and
     // copies the pending frame, if there is one.
-    void Place(const MolvexCore::Model& model, const TDisplaySettings& display);
+    void Place(const MolvexCore::TModel& model, const TDisplaySettings& display);
     void Present(const QPalette& palette);
     bool FramePending() const { return framePending_; }
 

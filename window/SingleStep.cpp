@@ -7,7 +7,7 @@
 
 namespace MolvexMain {
 
-TSingleStep::TSingleStep(RunControl& control, QWidget& window) : QObject(&window), control_(control)
+TSingleStep::TSingleStep(TRunControl& control, QWidget& window) : QObject(&window), control_(control)
 {
     auto* key = new QShortcut(QKeySequence(Qt::Key_F8), &window);
     connect(key, &QShortcut::activated, this, &TSingleStep::Step);
@@ -23,7 +23,7 @@ void TSingleStep::Step()
 }
 
 // Before the iteration's pump, so the loop's pause wait follows it directly.
-void TSingleStep::IterationDone(const MolvexCore::Model&, const TReadoutValues&)
+void TSingleStep::IterationDone(const MolvexCore::TModel&, const TReadoutValues&)
 {
     if (!pending_) return;
     pending_ = false;

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace MolvexMain {
 
-class RunControl;
+class TRunControl;
 
 // F8 while a run is paused: the loop goes on for exactly one iteration, drawn and with its
 // readouts, and is paused again before it waits; at any other time the key does nothing.
@@ -16,15 +16,15 @@ class TSingleStep : public QObject, public TRunObserver {
     Q_OBJECT
 
 public:
-    TSingleStep(RunControl& control, QWidget& window);
+    TSingleStep(TRunControl& control, QWidget& window);
 
     void Step();
 
-    void IterationDone(const MolvexCore::Model&, const TReadoutValues&) override;
-    void RunStopped(const MolvexCore::Model&) override { pending_ = false; }
+    void IterationDone(const MolvexCore::TModel&, const TReadoutValues&) override;
+    void RunStopped(const MolvexCore::TModel&) override { pending_ = false; }
 
 private:
-    RunControl& control_;
+    TRunControl& control_;
     bool pending_ = false;
 };
 

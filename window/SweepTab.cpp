@@ -43,7 +43,7 @@ QSpinBox* PlaceSpin(QWidget* parent, const QString& name, int x, int y, int low,
 
 } // namespace
 
-TSweepTab::TSweepTab(QWidget& panel, const WindowPort& window, char decimalSeparator, TErrorReport report)
+TSweepTab::TSweepTab(QWidget& panel, const TWindowPort& window, char decimalSeparator, TErrorReport report)
     : QWidget(&panel), window_(window), separator_(decimalSeparator), report_(std::move(report)),
       poll_(new QTimer(this))
 {
@@ -67,8 +67,9 @@ TSweepTab::TSweepTab(QWidget& panel, const WindowPort& window, char decimalSepar
     FromEdit = Place<QLineEdit>(box, QStringLiteral("SweepFromEdit"), 150, row("SweepFromLabel", tr("От")), 138, 21);
     ToEdit = Place<QLineEdit>(box, QStringLiteral("SweepToEdit"), 150, row("SweepToLabel", tr("До")), 138, 21);
     CountEdit = PlaceSpin(box, QStringLiteral("SweepCountEdit"), 150, row("SweepCountLabel", tr("Точек")), 1, 200, 5);
-    IterationsEdit = PlaceSpin(box, QStringLiteral("SweepIterationsEdit"), 150,
-                               row("SweepIterationsLabel", tr("Итераций в расчете")), 1, 100'000'000, 1000);
+    IterationsEdit =
+        PlaceSpin(box, QStringLiteral("SweepIterationsEdit"), 150,
+                  row("SweepIterationsLabel", tr("Итераций в расчете")), 1, 100'000'000, TSweepPlan().Iterations);
     RepeatsEdit = PlaceSpin(box, QStringLiteral("SweepRepeatsEdit"), 150, row("SweepRepeatsLabel", tr("Зерен в точке")),
                             1, 50, 3);
     SeedEdit = PlaceSpin(box, QStringLiteral("SweepSeedEdit"), 150, row("SweepSeedLabel", tr("Первое зерно")), 0,
@@ -102,9 +103,8 @@ TSweepTab::TSweepTab(QWidget& panel, const WindowPort& window, char decimalSepar
     PlaceLabel(this, QStringLiteral("SweepReadoutLabel"), tr("На графике"), 318, 12);
     ReadoutBox = Place<QComboBox>(this, QStringLiteral("SweepReadoutBox"), 400, 8, 220, 21);
     for (const TReadout readout : SweepReadouts) ReadoutBox->addItem(Translated(CaptionOf(readout)));
-    ReadoutBox->setCurrentIndex(
-        static_cast<int>(std::find(SweepReadouts.begin(), SweepReadouts.end(), TReadout::ViewCurrentPhase1Label) -
-                         SweepReadouts.begin()));
+    ReadoutBox->setCurrentIndex(static_cast<int>(
+        std::find(SweepReadouts.begin(), SweepReadouts.end(), TReadout::LiquidCount) - SweepReadouts.begin()));
     Plot = Place<QCustomPlot>(this, QStringLiteral("SweepPlot"), 318, 36, 684, 330);
     Plot->addGraph();
     Plot->graph(0)->setLineStyle(QCPGraph::lsLine);
@@ -127,6 +127,8 @@ TSweepTab::TSweepTab(QWidget& panel, const WindowPort& window, char decimalSepar
     connect(ParameterBox, &QComboBox::currentIndexChanged, this, &TSweepTab::ParameterChosen);
     connect(ResultBox, &QComboBox::currentIndexChanged, this,
             [this](int index) { FractionEdit->setEnabled(index == 1); });
+    // An equilibrium by default: the mean over the run's last half, as TSweepPlan has it.
+    ResultBox->setCurrentIndex(1);
     connect(ReadoutBox, &QComboBox::currentIndexChanged, this, &TSweepTab::UpdatePlot);
     connect(StartButton, &QPushButton::clicked, this, &TSweepTab::StartSweep);
     connect(CancelButton, &QPushButton::clicked, this, &TSweepTab::CancelSweep);
@@ -163,7 +165,7 @@ void TSweepTab::ParameterChosen()
         if (value == 0 || !std::isfinite(value)) return;
         FromEdit->setText(ToQString(FormatGeneral(value / 2, separator_)));
         ToEdit->setText(ToQString(FormatGeneral(value * 2, separator_)));
-    } catch (const ConversionError&) {
+    } catch (const TConversionError&) {
     }
     Plot->xAxis->setLabel(ParameterBox->currentText());
 }
@@ -182,10 +184,11 @@ void TSweepTab::StartSweep()
         plan.Repeats = RepeatsEdit->value();
         plan.Iterations = IterationsEdit->value();
         plan.FirstSeed = static_cast<std::uint32_t>(SeedEdit->value());
+        plan.AverageFraction = 0;
         if (ResultBox->currentIndex() == 1) {
             plan.AverageFraction = StrToFloat(FractionEdit->text().toStdString(), separator_);
             if (!(plan.AverageFraction > 0 && plan.AverageFraction <= 1))
-                throw ConversionError(tr("Доля для среднего должна быть больше 0 и не больше 1").toStdString());
+                throw TConversionError(tr("Доля для среднего должна быть больше 0 и не больше 1").toStdString());
         }
         CheckPlan(plan);
     } catch (const std::exception& error) {
@@ -260,9 +263,9 @@ void TSweepTab::ShowRow(int index, const TSweepRow& row)
     for (std::size_t column = 2; column < fields.size(); ++column) {
         auto* item = new QTableWidgetItem(ToQString(fields[column]));
         // The fault's own column is far to the right: every cell of the row says it.
-        if (!row.Result.Fault.empty()) {
+        if (!row.Result.Valid()) {
             item->setForeground(QColor(0xB0, 0, 0));
-            item->setToolTip(ToQString(row.Result.Fault));
+            item->setToolTip(Translated(RunProblem(row.Result)));
         }
         Table->setItem(index, static_cast<int>(column), item);
     }
@@ -278,13 +281,13 @@ void TSweepTab::UpdatePlot()
     for (const TPointStatistics& point : PointStatistics(sweep_->FinishedRows(), readout)) {
         x << static_cast<double>(point.Value);
         y << static_cast<double>(point.Mean);
-        spread << static_cast<double>(point.Deviation);
+        spread << static_cast<double>(point.StandardError);
     }
     Plot->graph(0)->setData(x, y);
     for (int k = 0; k < Plot->plottableCount(); ++k)
         if (auto* bars = qobject_cast<QCPErrorBars*>(Plot->plottable(k))) bars->setData(spread);
     Plot->xAxis->setLabel(ParameterBox->itemText(ParameterBox->findData(ToQString(sweep_->Plan().Name))));
-    Plot->yAxis->setLabel(ReadoutBox->currentText() + tr(" (среднее ± ст. отклонение)"));
+    Plot->yAxis->setLabel(ReadoutBox->currentText() + tr(" (среднее ± ст. ошибка среднего)"));
     Plot->rescaleAxes();
     // Room around the points, so the ends and their error bars are not on the frame; a single
     // value gets a range around it.
@@ -313,9 +316,12 @@ void TSweepTab::Finish()
             Table->removeRow(k);
     }
     Table->resizeColumnsToContents();
-    int faults = 0;
-    for (const TSweepRow& row : sweep_->FinishedRows()) faults += row.Result.Fault.empty() ? 0 : 1;
-    progress_.Finish(kept, faults > 0 ? tr("; с ошибкой: %1 (красные строки)").arg(faults) : QString());
+    const TInvalidRuns invalid = CountInvalidRuns(sweep_->FinishedRows());
+    QString note;
+    if (invalid.Faulted > 0) note += tr("; с ошибкой: %1 (красные строки)").arg(invalid.Faulted);
+    if (invalid.Escaped > 0)
+        note += tr("; молекулы покинули сосуд: %1 (красные строки, не входят в средние)").arg(invalid.Escaped);
+    progress_.Finish(kept, note);
     StartButton->setEnabled(true);
     CancelButton->setEnabled(false);
 }

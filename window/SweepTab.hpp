@@ -21,7 +21,7 @@ class QTimer;
 
 namespace MolvexMain {
 
-class WindowPort;
+class TWindowPort;
 
 // The " Рассчет " tab: one parameter of the start panel over a range, several seeds a point,
 // the runs on worker threads while the window goes on; a table of the rows, the chosen
@@ -31,7 +31,7 @@ class TSweepTab : public QWidget {
 
 public:
     // Built into `panel`, which it fills; reads the start panel through `window`.
-    TSweepTab(QWidget& panel, const WindowPort& window, char decimalSeparator, TErrorReport report);
+    TSweepTab(QWidget& panel, const TWindowPort& window, char decimalSeparator, TErrorReport report);
     ~TSweepTab() override;
 
     // Reads the start panel and this tab as a Start would, and starts the runs; a bad field
@@ -78,7 +78,7 @@ private:
     void Finish();
     void ParameterChosen();
 
-    const WindowPort& window_;
+    const TWindowPort& window_;
     char separator_;
     TErrorReport report_;
     std::unique_ptr<MolvexAnalysis::TSweep> sweep_;

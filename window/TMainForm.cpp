@@ -138,7 +138,7 @@ void TMainForm::PrepareControls()
     // window to lay itself out again.
     for (int k = 0; k < ReadoutCount; ++k) {
         const auto readout = static_cast<TReadout>(k);
-        auto* label = findChild<QLabel*>(FromUtf8(NameOf(readout)));
+        auto* label = findChild<QLabel*>(FromUtf8(LabelNameOf(readout)));
         Q_ASSERT(label);
         label->setFixedSize(125, 13);
         // Safe areas are for screens with notches; without it every new text looks the window
@@ -181,11 +181,11 @@ void TMainForm::WriteInitialState()
     for (const TChoice field : ColorFields) SetSelectedIndex(field, 0);
 }
 
-void TMainForm::ViewStartButtonClick() { runControl_.Dispatch(&RunControl::ViewStartButtonClick); }
-void TMainForm::ViewPauseButtonClick() { runControl_.Dispatch(&RunControl::ViewPauseButtonClick); }
-void TMainForm::ViewConstDefaultButtonClick() { runControl_.Dispatch(&RunControl::ViewConstDefaultButtonClick); }
-void TMainForm::ViewStartDefaultButtonClick() { runControl_.Dispatch(&RunControl::ViewStartDefaultButtonClick); }
-void TMainForm::ViewSystemDefaultButtonClick() { runControl_.Dispatch(&RunControl::ViewSystemDefaultButtonClick); }
+void TMainForm::ViewStartButtonClick() { runControl_.Dispatch(&TRunControl::ViewStartButtonClick); }
+void TMainForm::ViewPauseButtonClick() { runControl_.Dispatch(&TRunControl::ViewPauseButtonClick); }
+void TMainForm::ViewConstDefaultButtonClick() { runControl_.Dispatch(&TRunControl::ViewConstDefaultButtonClick); }
+void TMainForm::ViewStartDefaultButtonClick() { runControl_.Dispatch(&TRunControl::ViewStartDefaultButtonClick); }
+void TMainForm::ViewSystemDefaultButtonClick() { runControl_.Dispatch(&TRunControl::ViewSystemDefaultButtonClick); }
 
 TBitBtn* TMainForm::ButtonOf(TButton button) const
 {
@@ -293,7 +293,7 @@ void TMainForm::ClearScene(const TDisplaySettings& display)
     if (runControl_.LoopDepth() == 0) scene_->Clear(display, palette());
 }
 
-void TMainForm::DrawScene(const MolvexCore::Model& model, const TDisplaySettings& display)
+void TMainForm::DrawScene(const MolvexCore::TModel& model, const TDisplaySettings& display)
 {
     if (runControl_.LoopDepth() == 0)
         scene_->Draw(model, display, palette());

@@ -34,16 +34,16 @@ char LocaleDecimalSeparator();
 
 // The main window. Its controls, laid out in MainForm.ui, are its own: the run control drives
 // them through the window port, and each filled tab gets its panel and the services it uses.
-class TMainForm : public QWidget, public WindowPort {
+class TMainForm : public QWidget, public TWindowPort {
     Q_OBJECT
 
 public:
     explicit TMainForm(char decimalSeparator = LocaleDecimalSeparator(), QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    RunControl& Run() { return runControl_; }
+    TRunControl& Run() { return runControl_; }
     TRunEngine& Engine() { return engine_; }
-    MolvexCore::Model& Model() { return engine_.Model(); }
+    MolvexCore::TModel& Model() { return engine_.Model(); }
 
     // Replaces the message box of the error report, so that tests can read it without blocking.
     std::function<void(const QString&)> ErrorReportHook;
@@ -66,7 +66,7 @@ public:
     void SetReadoutText(TReadout readout, std::string_view text) override;
     void RepaintScene() override;
     void ClearScene(const TDisplaySettings& display) override;
-    void DrawScene(const MolvexCore::Model& model, const TDisplaySettings& display) override;
+    void DrawScene(const MolvexCore::TModel& model, const TDisplaySettings& display) override;
     void ProcessMessages() override;
     void WaitForMessages() override;
     void FlushScreen() override;
@@ -100,7 +100,7 @@ private:
 
     Ui_TMainForm ui_;
     TRunEngine engine_;
-    RunControl runControl_;
+    TRunControl runControl_;
     std::unique_ptr<TWindowStyle> style_;
     std::unique_ptr<QSettings> settings_; // the options kept from one launch to the next
     std::unique_ptr<TScene> scene_;

@@ -3,8 +3,10 @@
 #include "Language.hpp"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <array>
+#include <vector>
 
 namespace MolvexMain {
 
@@ -89,7 +91,64 @@ constexpr std::array SourceTexts{
     QT_TRANSLATE_NOOP("MolvexTexts", "Метод"),
     QT_TRANSLATE_NOOP("MolvexTexts", "Шаг"),
     QT_TRANSLATE_NOOP("MolvexTexts", "Относительная ошибка энергии"),
+    // The speed histogram's selections.
+    QT_TRANSLATE_NOOP("MolvexTexts", "все молекулы"),
+    QT_TRANSLATE_NOOP("MolvexTexts", "«жидкость»"),
+    QT_TRANSLATE_NOOP("MolvexTexts", "«газ»"),
+    // The integrator test's notes without numbers.
+    QT_TRANSLATE_NOOP("MolvexTexts", "Кривые Верле и Рунге-Кутты совпадают: метод второго порядка в этой модели "
+                                     "алгебраически совпадает со скоростным Верле (одно вычисление сил на шаг), и "
+                                     "результаты различаются только округлением."),
+    QT_TRANSLATE_NOOP("MolvexTexts", "Обращение времени: в точной арифметике Верле обратим, но ошибки округления "
+                                     "растут экспоненциально, потому что движение молекул хаотично; расстояние после N "
+                                     "шагов вперед и N назад растет с N, пока не достигнет размера сосуда."),
+    QT_TRANSLATE_NOOP("MolvexTexts", "Полунеявный метод Эйлера необратим и в точной арифметике, а адаптивный шаг "
+                                     "нарушает обратимость любого метода: после обращения скоростей шаги выбираются "
+                                     "заново."),
 };
+
+// Texts the rooms compose around numbers and names, as patterns: %1, %2, ... stand for the parts,
+// which are translated in turn.
+constexpr std::array SourcePatterns{
+    QT_TRANSLATE_NOOP("MolvexTexts", "Гистограмма: %1, молекул: %2"),
+    QT_TRANSLATE_NOOP("MolvexTexts", "Максвелл (2D) при температуре системы, T = %1 K"),
+    QT_TRANSLATE_NOOP("MolvexTexts", "Максвелл (2D) при температуре выборки, T = %1 K: выборка по скорости, не "
+                                     "равновесие"),
+    QT_TRANSLATE_NOOP("MolvexTexts", "Максвелл (2D) при температуре всей системы, T = %1 K"),
+    QT_TRANSLATE_NOOP("MolvexTexts", "%1: первый удар о стенку в момент %2 (ударов за расчет: %3); порядок измерен "
+                                     "до него, потому что отражение от стенки дает ошибку первого порядка при любом "
+                                     "методе."),
+    QT_TRANSLATE_NOOP("MolvexTexts", "%1: измеренный порядок не имеет смысла: дрейфы при h, h/2 и h/4 не убывают в "
+                                     "одно и то же число раз (шаг слишком велик, дрейф на уровне округления, ошибка в "
+                                     "расчете или до первого удара о стенку слишком мало шагов)."),
+    QT_TRANSLATE_NOOP("MolvexTexts", "%1: половина размера сосуда достигнута при N = %2."),
+    QT_TRANSLATE_NOOP("MolvexTexts", "%1, адаптивный шаг"),
+    QT_TRANSLATE_NOOP("MolvexTexts", "Молекулы покинули сосуд: %1, с итерации %2"),
+};
+
+struct TPattern {
+    const char* source;
+    QRegularExpression match; // the source with its parts as groups
+};
+
+std::vector<TPattern> Patterns()
+{
+    std::vector<TPattern> patterns;
+    const QRegularExpression part(QStringLiteral("%[1-9]"));
+    for (const char* source : SourcePatterns) {
+        const QString text = QString::fromUtf8(source);
+        QString expression;
+        qsizetype from = 0;
+        for (const QRegularExpressionMatch& found : part.globalMatch(text)) {
+            expression +=
+                QRegularExpression::escape(text.mid(from, found.capturedStart() - from)) + QStringLiteral("(.+?)");
+            from = found.capturedEnd();
+        }
+        expression += QRegularExpression::escape(text.mid(from));
+        patterns.push_back({source, QRegularExpression(QRegularExpression::anchoredPattern(expression))});
+    }
+    return patterns;
+}
 
 } // namespace
 
@@ -97,12 +156,27 @@ QString Translated(std::string_view russian)
 {
     // The texts come from constant tables, but a view need not end where its text does.
     const std::string text(russian);
-    return QCoreApplication::translate(Context, text.c_str());
+    const QString source = QString::fromUtf8(text.c_str());
+    const QString translated = QCoreApplication::translate(Context, text.c_str());
+    if (translated != source || InterfaceLanguage() == TLanguage::Russian) return translated;
+    // Built once, read only after.
+    static const std::vector<TPattern> patterns = Patterns();
+    for (const TPattern& pattern : patterns) {
+        const QRegularExpressionMatch found = pattern.match.match(source);
+        if (!found.hasMatch()) continue;
+        QString words = QCoreApplication::translate(Context, pattern.source);
+        for (int k = 1; k <= found.lastCapturedIndex(); ++k)
+            words.replace(QStringLiteral("%") + QString::number(k), Translated(found.captured(k).toStdString()));
+        return words;
+    }
+    return translated;
 }
 
 std::string TranslatedUtf8(std::string_view russian) { return Translated(russian).toStdString(); }
 
 std::span<const char* const> QtFreeSourceTexts() { return SourceTexts; }
+
+std::span<const char* const> QtFreeSourcePatterns() { return SourcePatterns; }
 
 MolvexAnalysis::TCaptionWords WindowCaptionWords()
 {

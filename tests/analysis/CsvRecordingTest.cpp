@@ -72,7 +72,7 @@ public:
     {
         texts_[static_cast<std::size_t>(readout)] = MolvexMain::ReadoutText(readout, value, separator_);
     }
-    void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues&) override
+    void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues&) override
     {
         std::vector<std::string> row{std::to_string(model.Iteration)};
         row.insert(row.end(), texts_.begin(), texts_.end());

@@ -37,7 +37,7 @@ TWindowMeans MeanOver(THeadlessRun& run, int from, int to, int every)
     TWindowMeans means;
     int samples = 0;
     for (int at = from; at < to; at += every) {
-        const MolvexCore::Model& model = run.Model();
+        const MolvexCore::TModel& model = run.Model();
         const std::vector<TPoint> points = Positions(model);
         const double r0 = static_cast<double>(model.R0);
         const TStructure structure = MeasureStructure(points, r0);

@@ -74,7 +74,7 @@ TEST(Presets, FillTheStartPanelAsTypedTextWould)
     for (const auto& file : PresetFiles()) {
         SCOPED_TRACE(file.string());
         const TPreset preset = ReadPreset(file.string());
-        FakePort port(',');
+        TFakePort port(',');
         port.SetEditText(MolvexMain::TEditField::ViewConstGEdit, "1");
         FillStartPanel(port, preset.Parameters, preset.Texts, ',');
         MolvexMain::TModelParameters read;
@@ -136,7 +136,7 @@ TEST_P(BadPreset, IsRefusedWithTheProblemAndItsLine)
     try {
         ParsePreset(GetParam().text);
         FAIL() << "accepted";
-    } catch (const PresetError& error) {
+    } catch (const TPresetError& error) {
         EXPECT_STREQ(error.what(), GetParam().message);
     }
 }

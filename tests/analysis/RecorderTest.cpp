@@ -23,7 +23,7 @@ protected:
         recorder.RunStarted(*model_);
         for (std::int64_t i = 1; i <= iterations; ++i) {
             model_->Iteration = static_cast<std::int32_t>(i);
-            readouts_.Value[static_cast<std::size_t>(TReadout::ViewCurrentTimeLabel)] = MolvexCore::Real(i);
+            readouts_.Value[static_cast<std::size_t>(TReadout::ModelTime)] = MolvexCore::Real(i);
             recorder.IterationDone(*model_, readouts_);
         }
     }
@@ -34,7 +34,7 @@ protected:
         ASSERT_GE(recorder.Count(), 1u);
         EXPECT_EQ(recorder[0].Iteration, 1);
         EXPECT_EQ(recorder[recorder.Count() - 1].Iteration, iterations);
-        EXPECT_EQ(recorder[recorder.Count() - 1].Values[TReadout::ViewCurrentTimeLabel], iterations);
+        EXPECT_EQ(recorder[recorder.Count() - 1].Values[TReadout::ModelTime], iterations);
         EXPECT_LE(recorder.GridCount(), recorder.Capacity());
         for (std::size_t k = 0; k < recorder.GridCount(); ++k)
             ASSERT_EQ(recorder[k].Iteration, 1 + static_cast<std::int64_t>(k) * recorder.Stride()) << "sample " << k;
@@ -42,7 +42,7 @@ protected:
         EXPECT_EQ(recorder.Count(), recorder.GridCount() + (latestOnGrid ? 0 : 1));
     }
 
-    std::unique_ptr<MolvexCore::Model> model_ = std::make_unique<MolvexCore::Model>();
+    std::unique_ptr<MolvexCore::TModel> model_ = std::make_unique<MolvexCore::TModel>();
     MolvexMain::TReadoutValues readouts_;
 };
 

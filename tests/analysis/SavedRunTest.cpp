@@ -13,12 +13,12 @@
 namespace {
 
 using namespace MolvexAnalysis;
-using ModelTesting::Model;
 using ModelTesting::Real;
+using ModelTesting::TModel;
 
 // A model with every molecule field, the generator and every accumulator away from its default,
 // and one molecule holding the values a hex float is easiest to get wrong with.
-std::unique_ptr<Model> BusyModel()
+std::unique_ptr<TModel> BusyModel()
 {
     auto model = ModelTesting::DefaultModel();
     model->Seed(99);
@@ -49,7 +49,7 @@ TEST(SavedRun, TextReadsBackToTheSameBitsUnderACommaLocale)
     EXPECT_EQ(SavedRunText(run), text);
     EXPECT_EQ(text.find(','), std::string::npos);
 
-    auto restored = std::make_unique<Model>();
+    auto restored = std::make_unique<TModel>();
     RestoreRun(ParseSavedRun(text), *restored);
     EXPECT_EQ(SavedRunText(CaptureRun(*restored, 2, 1)), text);
     // The generator continues where the saved one would.
@@ -84,7 +84,7 @@ TEST_P(BadSavedRun, IsRefusedWithTheProblemAndItsLine)
     try {
         ParseSavedRun(row.damage(Good()));
         FAIL() << "accepted";
-    } catch (const SavedRunError& error) {
+    } catch (const TSavedRunError& error) {
         EXPECT_STREQ(error.what(), row.message);
     }
 }
@@ -156,7 +156,7 @@ TEST(SavedRunFile, WritesReadsAndNamesThePathOfWhatItRefuses)
     const auto message = [](const std::string& target) -> std::string {
         try {
             ReadSavedRun(target);
-        } catch (const SavedRunError& error) {
+        } catch (const TSavedRunError& error) {
             return error.what();
         }
         return "accepted";
@@ -166,7 +166,7 @@ TEST(SavedRunFile, WritesReadsAndNamesThePathOfWhatItRefuses)
     std::ofstream(folder / "short") << "Molvex saved run 1\n";
     EXPECT_EQ(message((folder / "short").string()),
               "'" + (folder / "short").string() + "': line 2: the file ends early; expected VesselSize");
-    EXPECT_THROW(WriteSavedRun((folder / "none" / "x").string(), run), SavedRunError);
+    EXPECT_THROW(WriteSavedRun((folder / "none" / "x").string(), run), TSavedRunError);
     std::filesystem::remove_all(folder);
 }
 

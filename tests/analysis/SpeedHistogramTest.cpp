@@ -1,5 +1,6 @@
 // The speed histogram: what it counts, how its bins follow the speeds, and the law it draws.
 #include "SpeedHistogram.hpp"
+#include "RunEngine.hpp"
 
 #include "TestRows.hpp"
 
@@ -44,7 +45,7 @@ protected:
 
     static double Sum(const TSpeedDistribution& d) { return std::accumulate(d.Counts.begin(), d.Counts.end(), 0.0); }
 
-    std::unique_ptr<MolvexCore::Model> model_ = std::make_unique<MolvexCore::Model>();
+    std::unique_ptr<MolvexCore::TModel> model_ = std::make_unique<MolvexCore::TModel>();
     TSpeedHistogram histogram_;
 };
 
@@ -154,6 +155,58 @@ TEST_F(HistogramFixture, RestAndRunawaySpeedsStayCountedOrOut)
     EXPECT_EQ(d.Molecules, 98);
     EXPECT_NEAR(Sum(d), 98, 1e-9);
     EXPECT_LE(d.Counts.size(), 20u);
+}
+
+} // namespace
+
+namespace {
+
+// The histogram that follows a run shows the state the readouts measured: its temperature is
+// the "Полная температура" of the same iteration.
+TEST(SpeedHistogram, FollowingARunShowsTheReadoutsIteration)
+{
+    MolvexMain::TRunEngine engine;
+    engine.SetParameters(MolvexMain::DefaultParameters());
+    MolvexAnalysis::TSpeedHistogram histogram;
+    engine.Begin(7);
+    histogram.Start(engine.Model());
+    for (int k = 0; k < 50; ++k) {
+        engine.RunIteration();
+        histogram.AddMeasured(engine.Model());
+    }
+    const auto d = histogram.Distribution(MolvexAnalysis::TPhaseSelection::All, false);
+    const double shown = static_cast<double>(engine.Readouts()[MolvexMain::TReadout::Temperature]);
+    EXPECT_NEAR(d.Temperature, shown, 1e-9 * shown);
+    EXPECT_EQ(d.SystemTemperature, d.Temperature);
+}
+
+// A window of the last N samples forgets the start-up that an average since the start keeps.
+TEST(SpeedHistogram, AWindowOfTheLastSamplesForgetsTheStart)
+{
+    MolvexMain::TRunEngine engine;
+    engine.SetParameters(MolvexMain::DefaultParameters());
+    MolvexAnalysis::TSpeedHistogram sinceStart;
+    MolvexAnalysis::TSpeedHistogram lastTen;
+    lastTen.SetWindow(10);
+    engine.Begin(3);
+    for (int k = 0; k < 40; ++k) {
+        engine.RunIteration();
+        sinceStart.Add(engine.Model());
+        lastTen.Add(engine.Model());
+    }
+    EXPECT_EQ(lastTen.Samples(), 10);
+    MolvexAnalysis::TSpeedHistogram tail;
+    for (int k = 0; k < 10; ++k) {
+        engine.RunIteration();
+        sinceStart.Add(engine.Model());
+        lastTen.Add(engine.Model());
+        tail.Add(engine.Model());
+    }
+    const auto window = lastTen.Distribution(MolvexAnalysis::TPhaseSelection::All, true);
+    const auto alone = tail.Distribution(MolvexAnalysis::TPhaseSelection::All, true);
+    EXPECT_NEAR(window.Temperature, alone.Temperature, 1e-9 * alone.Temperature);
+    EXPECT_EQ(window.Molecules, 100.0);
+    EXPECT_NE(sinceStart.Distribution(MolvexAnalysis::TPhaseSelection::All, true).Temperature, alone.Temperature);
 }
 
 } // namespace

@@ -18,8 +18,8 @@ namespace {
 
 using MolvexAnalysis::ParseStateText;
 using MolvexAnalysis::ReadStateFile;
-using MolvexAnalysis::StateTextError;
 using MolvexAnalysis::TStateRows;
+using MolvexAnalysis::TStateTextError;
 using MolvexCore::Real;
 
 std::string Lines(int count, const std::string& line = "1e-7 2e-7 0 0")
@@ -34,7 +34,7 @@ std::string Refusal(const std::string& text)
 {
     try {
         ParseStateText(text);
-    } catch (const StateTextError& error) {
+    } catch (const TStateTextError& error) {
         return error.what();
     }
     return "";
@@ -73,7 +73,7 @@ protected:
     {
         try {
             ReadStateFile(path);
-        } catch (const StateTextError& error) {
+        } catch (const TStateTextError& error) {
             return error.what();
         }
         return "";

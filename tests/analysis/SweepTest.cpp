@@ -32,7 +32,7 @@ TReadoutValues SingleRun(MolvexMain::TModelParameters parameters, std::uint32_t 
     try {
         engine.Begin(seed);
         for (int k = 0; k < iterations; ++k) engine.RunIteration();
-    } catch (const MolvexCore::FloatFault&) {
+    } catch (const MolvexCore::TFloatFault&) {
     }
     return engine.Readouts();
 }
@@ -57,6 +57,7 @@ TSweepPlan SmallPlan()
     plan.Repeats = 2;
     plan.Iterations = 20;
     plan.FirstSeed = 5;
+    plan.AverageFraction = 0;
     return plan;
 }
 
@@ -150,9 +151,10 @@ TEST(Sweep, AMeanOverOneIterationIsTheFinalReadouts)
     ASSERT_TRUE(final && last && all);
     EXPECT_TRUE(last->Averaged);
     EXPECT_TRUE(SameBits(final->Readouts, last->Readouts));
-    // The iterations 1..20 average to 10.5; the last iteration alone is 20.
-    EXPECT_EQ(all->Readouts[MolvexMain::TReadout::ViewCurrentCyclesLabel], 10.5L);
-    EXPECT_EQ(last->Readouts[MolvexMain::TReadout::ViewCurrentCyclesLabel], 20);
+    // Over model time: iteration 1 integrates no time, and each later one the step the one
+    // before it chose.
+    EXPECT_GT(all->Readouts[MolvexMain::TReadout::Iteration], 10.5L);
+    EXPECT_EQ(last->Readouts[MolvexMain::TReadout::Iteration], 20);
 }
 
 struct TAveragedCase {
@@ -210,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PointStatistics, MeanAndSampleDeviationOverTheRunsThatDidNotFault)
 {
-    const auto cycles = MolvexMain::TReadout::ViewCurrentCyclesLabel;
+    const auto cycles = MolvexMain::TReadout::Iteration;
     const auto row = [&](int point, MolvexCore::Real value, MolvexCore::Real readout, const char* fault) {
         TSweepRow r;
         r.Run.Point = point;
@@ -267,6 +269,43 @@ TEST(RunArguments, SetOnlyWhatDiffersFromTheDefaults)
     const auto runs = PlanRuns(plan);
     EXPECT_EQ(ShellCommand(RunArguments(plan, runs[3])),
               "'--set' 'Method=2' '--iterations' '20' '--average' '0.25' '--set' 'StartEk=1.25' '--seed' '6' '--row'");
+}
+
+} // namespace
+
+namespace {
+
+// A run that lost molecules is marked as a fault is, and left out of its point's mean.
+TEST(Sweep, ARunThatLostMoleculesIsMarkedAndLeftOut)
+{
+    TSweepPlan plan;
+    plan.Name = "BaseTimeStep";
+    plan.Base.StepKind = 0;
+    plan.From = 1e-15L;
+    plan.To = 1e-13L;
+    plan.Count = 2;
+    plan.Iterations = 3000;
+    TSweep sweep(plan, 2);
+    sweep.Wait();
+    const std::vector<TSweepRow> rows = sweep.FinishedRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0].Result.Valid());
+    EXPECT_GT(rows[1].Result.Escaped, 0);
+    EXPECT_NE(RunProblem(rows[1].Result).find("покинули сосуд"), std::string::npos);
+    EXPECT_EQ(CountInvalidRuns(rows).Escaped, 1);
+    EXPECT_EQ(PointStatistics(rows, MolvexMain::TReadout::Temperature).size(), 1u);
+}
+
+TEST(Sweep, TheErrorBarIsTheStandardErrorOfTheMean)
+{
+    std::vector<TSweepRow> rows(4);
+    const MolvexCore::Real values[] = {1, 2, 3, 6};
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        rows[k].Result.Readouts.Value[static_cast<std::size_t>(MolvexMain::TReadout::Temperature)] = values[k];
+    const auto points = PointStatistics(rows, MolvexMain::TReadout::Temperature);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_DOUBLE_EQ(static_cast<double>(points[0].Deviation), std::sqrt(14.0 / 3));
+    EXPECT_DOUBLE_EQ(static_cast<double>(points[0].StandardError), std::sqrt(14.0 / 3) / 2);
 }
 
 } // namespace

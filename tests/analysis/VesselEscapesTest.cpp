@@ -27,7 +27,7 @@ protected:
         escapes_.IterationDone(*model_, readouts_);
     }
 
-    std::unique_ptr<MolvexCore::Model> model_;
+    std::unique_ptr<MolvexCore::TModel> model_;
     MolvexMain::TReadoutValues readouts_{};
     TVesselEscapes escapes_;
 };

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     if (ch == ',') ch = '.';
             }
             CheckReal(c, value);
-        } catch (const MolvexMain::ConversionError&) {
+        } catch (const MolvexMain::TConversionError&) {
         }
     }
 
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const long long plain = std::strtoll(c.c_str(), &end, 10);
             if (end != c.c_str() + c.size() || errno != 0 || plain != value) std::abort();
         }
-    } catch (const MolvexMain::ConversionError&) {
+    } catch (const MolvexMain::TConversionError&) {
     }
     return 0;
 }

@@ -38,7 +38,7 @@ void CheckRoundTrip(std::string_view text)
     MolvexAnalysis::TStateRows rows;
     try {
         rows = MolvexAnalysis::ParseStateText(text);
-    } catch (const MolvexAnalysis::StateTextError&) {
+    } catch (const MolvexAnalysis::TStateTextError&) {
         return;
     }
     ++accepted.count;
@@ -72,7 +72,7 @@ void CheckValuesFromBits(const std::uint8_t* data, std::size_t size)
     MolvexAnalysis::TStateRows rows;
     try {
         rows = MolvexAnalysis::ParseStateText(GoodLines + line);
-    } catch (const MolvexAnalysis::StateTextError&) {
+    } catch (const MolvexAnalysis::TStateTextError&) {
         std::abort(); // what %La writes must be read
     }
     const MolvexAnalysis::TMoleculeStart& last = rows.back();

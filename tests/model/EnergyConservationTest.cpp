@@ -11,7 +11,7 @@ namespace {
 using namespace ModelTesting;
 
 // The default parameters with every molecule at StartEk U0 in a random direction.
-std::unique_ptr<Model> HotStart(Real startEk, std::uint32_t seed, int form = 0)
+std::unique_ptr<TModel> HotStart(Real startEk, std::uint32_t seed, int form = 0)
 {
     auto model = DefaultModel();
     model->StartEk = startEk;
@@ -42,7 +42,7 @@ TEST(EnergyConservation, VerletKeepsTheTotalEnergy)
     EXPECT_LT(worst / std::fabs(start), 1e-3L) << "worst relative deviation " << double(worst / std::fabs(start));
 }
 
-Real PositionError(const Model& run, const Model& reference)
+Real PositionError(const TModel& run, const TModel& reference)
 {
     Real sum = 0;
     for (int i = 1; i <= MoleculeCount; ++i) {
@@ -53,7 +53,7 @@ Real PositionError(const Model& run, const Model& reference)
     return std::sqrt(sum);
 }
 
-std::unique_ptr<Model> RunFor(const Model& start, Method method, Real duration, int steps)
+std::unique_ptr<TModel> RunFor(const TModel& start, Method method, Real duration, int steps)
 {
     auto model = CopyOf(start);
     model->TimeStep = duration / steps;
@@ -87,8 +87,8 @@ protected:
         delete reference;
     }
 
-    static inline Model* start = nullptr;
-    static inline Model* reference = nullptr;
+    static inline TModel* start = nullptr;
+    static inline TModel* reference = nullptr;
 };
 
 TEST_P(Convergence, HalvingTheStepCutsTheErrorByTheOrder)

@@ -57,7 +57,7 @@ protected:
         model->StepVerlet();
     }
 
-    std::unique_ptr<Model> model;
+    std::unique_ptr<TModel> model;
 };
 
 TEST_P(FastEqualsLiteral, ForcePass)

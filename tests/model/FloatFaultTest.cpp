@@ -12,8 +12,8 @@
 namespace {
 
 using MolvexCore::Ext;
-using MolvexCore::FloatFault;
 using MolvexCore::Real;
+using MolvexCore::TFloatFault;
 using MolvexCore::TFloatFaultKind;
 using TestRows::PrintTo;
 
@@ -50,7 +50,7 @@ TEST_P(FloatFaults, RaisedAtTheOperationWithItsMessage)
     try {
         GetParam().operation();
         FAIL() << "no fault";
-    } catch (const FloatFault& fault) {
+    } catch (const TFloatFault& fault) {
         EXPECT_EQ(fault.Kind(), GetParam().kind);
         EXPECT_STREQ(fault.what(), GetParam().message);
     }
@@ -60,7 +60,7 @@ TEST_P(FloatFaults, RaisedAtTheOperationWithItsMessage)
 
 INSTANTIATE_TEST_SUITE_P(Operations, FloatFaults, testing::ValuesIn(FaultCases), TestRows::RowName);
 
-TEST(FloatFault, UnderflowAndInexactPassSilently)
+TEST(TFloatFault, UnderflowAndInexactPassSilently)
 {
     MolvexCore::ClearFloatFaults();
     EXPECT_NO_THROW(Ext{LDBL_MIN} * Ext{LDBL_MIN});
@@ -71,7 +71,7 @@ TEST(FloatFault, UnderflowAndInexactPassSilently)
 
 // The library's square root and any double arithmetic raise their flags in the SSE unit, not in
 // the x87 one: the check must see both.
-TEST(FloatFault, FlagOfTheSseUnitIsSeen)
+TEST(TFloatFault, FlagOfTheSseUnitIsSeen)
 {
     MolvexCore::ClearFloatFaults();
     volatile double zero = 0;
@@ -80,7 +80,7 @@ TEST(FloatFault, FlagOfTheSseUnitIsSeen)
     try {
         MolvexCore::CheckFloatFaults();
         FAIL() << "the SSE invalid flag went unnoticed";
-    } catch (const FloatFault& fault) {
+    } catch (const TFloatFault& fault) {
         EXPECT_EQ(fault.Kind(), TFloatFaultKind::InvalidOperation);
     }
 }

@@ -14,7 +14,7 @@
 namespace {
 
 using namespace ModelTesting;
-using MolvexCore::FloatFault;
+using MolvexCore::TFloatFault;
 using TestRows::PrintTo;
 namespace Literal = LiteralReference;
 
@@ -22,7 +22,7 @@ constexpr Real Untouched = 42;
 
 class ForcePass : public testing::Test {
 protected:
-    std::unique_ptr<Model> model = DefaultModel();
+    std::unique_ptr<TModel> model = DefaultModel();
 
     // Molecules 1 and 2 `distance` apart, the others on a grid so far away that they hardly count.
     void IsolatedPair(Real distance)
@@ -143,7 +143,7 @@ TEST_P(CoincidentMolecules, StopWithThePartialState)
     Literal::AccumulateForces(*literal, c.state, c.track); // checks nothing: runs through
     const Literal::Force partial = Literal::PartialForce(*model, c.state, c.first, c.second);
 
-    ASSERT_RAISES(model->AccumulateForces(c.state, c.track), FloatFault, "Floating point division by zero");
+    ASSERT_RAISES(model->AccumulateForces(c.state, c.track), TFloatFault, "Floating point division by zero");
     for (int i = 1; i <= MoleculeCount; ++i) {
         SCOPED_TRACE("molecule " + std::to_string(i));
         const TMoleculeState& s = StateOf(*model, i, c.state);
@@ -184,7 +184,7 @@ TEST_P(LawFaults, StopAtTheFirstPair)
     Scatter(*model, 13, 1);
     for (int i = 1; i <= MoleculeCount; ++i) model->Molecules[i].Next.Fx = model->Molecules[i].Next.Fy = Untouched;
     model->R0 = GetParam().r0;
-    ASSERT_RAISES(model->AccumulateForces(TStateKind::Next, true), FloatFault, GetParam().message);
+    ASSERT_RAISES(model->AccumulateForces(TStateKind::Next, true), TFloatFault, GetParam().message);
     EXPECT_EQ(model->Molecules[1].Next.Fx, 0);
     EXPECT_EQ(model->Molecules[1].Next.Fy, 0);
     for (int i = 2; i <= MoleculeCount; ++i) EXPECT_EQ(model->Molecules[i].Next.Fx, Untouched);

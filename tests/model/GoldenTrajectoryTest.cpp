@@ -36,7 +36,7 @@ private:
 
 // The molecules, then the trajectory's accumulators, the wall energy gain between the reals and
 // the counts.
-std::uint64_t HashOf(const Model& model)
+std::uint64_t HashOf(const TModel& model)
 {
     StateHash hash;
     for (int i = 1; i <= MoleculeCount; ++i) {

@@ -12,7 +12,7 @@
 namespace {
 
 using namespace ModelTesting;
-using MolvexCore::FloatFault;
+using MolvexCore::TFloatFault;
 namespace Literal = LiteralReference;
 
 constexpr Real Untouched = 42;
@@ -37,7 +37,7 @@ protected:
 
     bool ForcesAtNewPositions() const { return GetParam() != Method::Euler; }
 
-    std::unique_ptr<Model> model;
+    std::unique_ptr<TModel> model;
 };
 
 TEST_P(Integrators, ZeroStepOnlyComputesForces)
@@ -153,7 +153,7 @@ TEST_P(Integrators, PositionFaultStopsAtItsMolecule)
     MarkNext();
     auto literal = CopyOf(*model);
     Literal::Step(*literal, GetParam());
-    ASSERT_RAISES(model->Step(GetParam()), FloatFault, "Floating point overflow");
+    ASSERT_RAISES(model->Step(GetParam()), TFloatFault, "Floating point overflow");
     for (int i = 1; i <= MoleculeCount; ++i) {
         SCOPED_TRACE("molecule " + std::to_string(i));
         const TMoleculeState& next = model->Molecules[i].Next;
@@ -187,7 +187,7 @@ TEST_P(Integrators, PassFaultLeavesTheVelocitiesUnwritten)
     for (int i = 1; i <= MoleculeCount; ++i) StateOf(*model, i, passed).Fx = Untouched;
     auto literal = CopyOf(*model);
     Literal::Step(*literal, GetParam()); // checks nothing: runs through
-    EXPECT_THROW(model->Step(GetParam()), FloatFault);
+    EXPECT_THROW(model->Step(GetParam()), TFloatFault);
     for (int i = 1; i <= MoleculeCount; ++i) {
         SCOPED_TRACE("molecule " + std::to_string(i));
         const TMolecule& m = model->Molecules[i];
@@ -223,7 +223,7 @@ TEST(VerletVelocities, FaultStopsAtItsMolecule)
     for (int i = 1; i <= MoleculeCount; ++i) model->Molecules[i].Next.Vx = model->Molecules[i].Next.Vy = Untouched;
     auto literal = CopyOf(*model);
     Literal::StepVerlet(*literal);
-    ASSERT_RAISES(model->StepVerlet(), FloatFault, "Floating point overflow");
+    ASSERT_RAISES(model->StepVerlet(), TFloatFault, "Floating point overflow");
     for (int i = 1; i <= MoleculeCount; ++i) {
         SCOPED_TRACE("molecule " + std::to_string(i));
         const TMoleculeState& next = model->Molecules[i].Next;

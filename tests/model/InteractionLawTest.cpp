@@ -14,7 +14,7 @@
 namespace {
 
 using namespace ModelTesting;
-using MolvexCore::FloatFault;
+using MolvexCore::TFloatFault;
 using TestRows::PrintTo;
 
 class InteractionLaw : public testing::Test {
@@ -22,7 +22,7 @@ protected:
     // The scalar functions test the sticky flags without clearing them first: start clean.
     void SetUp() override { MolvexCore::ClearFloatFaults(); }
 
-    std::unique_ptr<Model> model = DefaultModel();
+    std::unique_ptr<TModel> model = DefaultModel();
     const Real r0 = DefaultR0;
     const Real u0 = DefaultU0;
     const Real minimumAt = std::pow(2.0L, 1.0L / 6) * DefaultR0;
@@ -90,8 +90,8 @@ TEST_F(InteractionLaw, NoInteractionWithoutR0OrU0)
 
 TEST_F(InteractionLaw, ZeroDistanceDividesByZero)
 {
-    for (const auto function : {&Model::PairPotential, &Model::PairForce})
-        EXPECT_RAISES((model.get()->*function)(0), FloatFault, "Floating point division by zero");
+    for (const auto function : {&TModel::PairPotential, &TModel::PairForce})
+        EXPECT_RAISES((model.get()->*function)(0), TFloatFault, "Floating point division by zero");
 }
 
 TEST_F(InteractionLaw, IntegerPowersAgreeWithRepeatedProducts)
@@ -108,7 +108,7 @@ TEST_F(InteractionLaw, IntegerPowersAgreeWithRepeatedProducts)
 TEST_F(InteractionLaw, IntegerPowerSquaresOnlyWhatItUses)
 {
     EXPECT_NO_THROW(EXPECT_REAL_NEAR(MolvexCore::IntPower(1e1500L, 3), 1e4500L, 1e4483L));
-    EXPECT_THROW(MolvexCore::IntPower(1e1500L, 4), FloatFault);
+    EXPECT_THROW(MolvexCore::IntPower(1e1500L, 4), TFloatFault);
 }
 
 } // namespace

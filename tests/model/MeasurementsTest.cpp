@@ -13,12 +13,12 @@
 namespace {
 
 using namespace ModelTesting;
-using MolvexCore::FloatFault;
+using MolvexCore::TFloatFault;
 using TestRows::PrintTo;
 namespace Literal = LiteralReference;
 
 // The pair potential of i and j as the measurement forms its distance, X first.
-Real Potential(const Model& model, int i, int j)
+Real Potential(const TModel& model, int i, int j)
 {
     const TMoleculeState& si = model.Molecules[i].Cur;
     const TMoleculeState& sj = model.Molecules[j].Cur;
@@ -26,7 +26,7 @@ Real Potential(const Model& model, int i, int j)
 }
 
 // The potential energy of i with the 99 others in the measurement's order: above i, then below.
-Real PotentialEnergy(const Model& model, int i)
+Real PotentialEnergy(const TModel& model, int i)
 {
     Real ep = 0;
     for (int j = i + 1; j <= MoleculeCount; ++j) ep = ep + Potential(model, i, j);
@@ -36,7 +36,7 @@ Real PotentialEnergy(const Model& model, int i)
 
 class Measurements : public testing::Test {
 protected:
-    std::unique_ptr<Model> model = DefaultModel();
+    std::unique_ptr<TModel> model = DefaultModel();
 };
 
 struct BoundaryCase {
@@ -115,7 +115,7 @@ TEST_F(Measurements, FaultLeavesTheSumsAsFarAsTheyGot)
         totalEp = totalEp + upper;
     }
 
-    ASSERT_RAISES(model->MeasureSystem(), FloatFault, "Floating point division by zero");
+    ASSERT_RAISES(model->MeasureSystem(), TFloatFault, "Floating point division by zero");
     EXPECT_BITEQ(model->SumSpeed, sumSpeed);
     EXPECT_BITEQ(model->SumSpeedSqr, sumSpeedSqr);
     EXPECT_BITEQ(model->TotalEk, totalEk);

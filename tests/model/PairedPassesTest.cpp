@@ -14,11 +14,11 @@
 namespace {
 
 using namespace ModelTesting;
-using MolvexCore::FloatFault;
+using MolvexCore::TFloatFault;
 namespace Literal = LiteralReference;
 using TestRows::PrintTo;
 
-std::unique_ptr<Model> HotModel(std::uint32_t seed)
+std::unique_ptr<TModel> HotModel(std::uint32_t seed)
 {
     auto model = DefaultModel();
     model->TimeStep = 2e-15L;
@@ -27,7 +27,7 @@ std::unique_ptr<Model> HotModel(std::uint32_t seed)
     return model;
 }
 
-void ExpectMeasuredAsLiteral(Model& model)
+void ExpectMeasuredAsLiteral(TModel& model)
 {
     auto literal = CopyOf(model);
     model.MeasureSystem();
@@ -37,22 +37,22 @@ void ExpectMeasuredAsLiteral(Model& model)
 
 struct ChangeCase {
     const char* name;
-    void (*change)(Model&); // between the force pass and the measurement
+    void (*change)(TModel&); // between the force pass and the measurement
 };
 
 // The force pass leaves the potentials of its positions for the measurement; whatever changed
 // since must be evaluated afresh, the rest taken over.
 const ChangeCase ChangeCases[] = {
-    {"Nothing", [](Model&) {}},
-    {"OneMoleculeMoved", [](Model& m) { m.Molecules[37].Cur.X = std::nextafter(m.Molecules[37].Cur.X, Real(1)); }},
+    {"Nothing", [](TModel&) {}},
+    {"OneMoleculeMoved", [](TModel& m) { m.Molecules[37].Cur.X = std::nextafter(m.Molecules[37].Cur.X, Real(1)); }},
     {"FirstAndLastMoved",
-     [](Model& m) {
+     [](TModel& m) {
          m.Molecules[1].Cur.Y *= 0.5L;
          m.Molecules[100].Cur.X *= 0.5L;
      }},
-    {"AllMoved", [](Model& m) { Scatter(m, 99, 0); }},
-    {"R0Changed", [](Model& m) { m.R0 *= 1.25L; }},
-    {"U0Changed", [](Model& m) { m.U0 = std::nextafter(m.U0, Real(0)); }},
+    {"AllMoved", [](TModel& m) { Scatter(m, 99, 0); }},
+    {"R0Changed", [](TModel& m) { m.R0 *= 1.25L; }},
+    {"U0Changed", [](TModel& m) { m.U0 = std::nextafter(m.U0, Real(0)); }},
 };
 
 class PotentialCache : public testing::TestWithParam<ChangeCase> {};
@@ -147,7 +147,7 @@ TEST_P(PairedFallback, ForcePassAndMeasurementEqualLiteral)
     model->CommitStep();
     literal->CommitStep();
     if (std::string(c.name) == "NaNPosition") {
-        EXPECT_THROW(model->MeasureSystem(), FloatFault);
+        EXPECT_THROW(model->MeasureSystem(), TFloatFault);
         return;
     }
     model->MeasureSystem();
@@ -170,7 +170,7 @@ class WallBoundFaults : public testing::TestWithParam<BoundFaultCase> {};
 TEST_P(WallBoundFaults, RaisedAtMoleculeOne)
 {
     const BoundFaultCase& c = GetParam();
-    Model model;
+    TModel model;
     model.VesselSize = c.vesselSize;
     model.Mass = 2;
     model.U0 = 1e4000L;
@@ -180,7 +180,7 @@ TEST_P(WallBoundFaults, RaisedAtMoleculeOne)
         model.Molecules[i].Cur.Y = c.vesselSize * 0.5L;
         model.Molecules[i].Cur.Vx = 3;
     }
-    ASSERT_RAISES(model.ApplyWalls(), FloatFault, "Floating point overflow");
+    ASSERT_RAISES(model.ApplyWalls(), TFloatFault, "Floating point overflow");
     EXPECT_EQ(model.WallHits, c.firstReflected ? 1 : 0);
     EXPECT_EQ(model.Molecules[1].Cur.Vx, c.firstReflected ? -3 : 3);
     EXPECT_EQ(model.Molecules[2].Cur.Vx, 3);

@@ -14,14 +14,14 @@
 namespace {
 
 using namespace ModelTesting;
-using MolvexCore::FloatFault;
+using MolvexCore::TFloatFault;
 using TestRows::PrintTo;
 
 constexpr Real HexagonalOffset = 2.8e-7L;
 
 class Setup : public testing::Test {
 protected:
-    std::unique_ptr<Model> model = DefaultModel();
+    std::unique_ptr<TModel> model = DefaultModel();
 };
 
 struct SiteCase {
@@ -212,7 +212,7 @@ TEST_P(SetupFaults, FailsAtTheFirstVelocity)
     model->StartEk = c.startEk;
     for (int i = 1; i <= MoleculeCount; ++i) model->Molecules[i].Cur.Vx = 123;
     model->Seed(1);
-    ASSERT_RAISES(model->SetupMolecules(), FloatFault, c.message);
+    ASSERT_RAISES(model->SetupMolecules(), TFloatFault, c.message);
     EXPECT_REAL_NEAR(model->Molecules[100].Cur.X, 10 * c.vesselSize / 11, c.vesselSize * 1e-18L);
     EXPECT_EQ(model->Molecules[1].Cur.Vx, 123);
 }
@@ -242,7 +242,7 @@ TEST_F(Setup, MoleculesOnOneSpotFailInTheStartForces)
     model->R0 = 0;
     for (int i = 1; i <= MoleculeCount; ++i) model->Molecules[i].Cur.Fx = 42;
     model->Seed(1);
-    ASSERT_RAISES(model->SetupMolecules(), FloatFault, "Invalid floating point operation");
+    ASSERT_RAISES(model->SetupMolecules(), TFloatFault, "Invalid floating point operation");
     EXPECT_REAL_NEAR(std::hypot(model->Molecules[100].Cur.Vx, model->Molecules[100].Cur.Vy), SpeedFor(*model, 1),
                      SpeedFor(*model, 1) * 1e-18L)
         << "the velocities come before the start forces";

@@ -13,14 +13,14 @@
 namespace {
 
 using namespace ModelTesting;
-using MolvexCore::FloatFault;
+using MolvexCore::TFloatFault;
 using TestRows::PrintTo;
 
 class Walls : public testing::Test {
 protected:
     void SetUp() override
     {
-        model = std::make_unique<Model>();
+        model = std::make_unique<TModel>();
         model->VesselSize = 1;
         model->Mass = 2;
         model->U0 = 1;
@@ -42,7 +42,7 @@ protected:
         model->Molecules[i].Cur.Vy = vy;
     }
 
-    std::unique_ptr<Model> model;
+    std::unique_ptr<TModel> model;
 };
 
 struct WallCase {
@@ -169,7 +169,7 @@ TEST_F(Walls, SupplyBelowMinusOneFaults)
     model->DeltaEk = -1.5L;
     Place(4, 1.5L, 0.5L, 3, 4);
     Place(9, 1.5L, 0.5L, 3, 4);
-    ASSERT_RAISES(model->ApplyWalls(), FloatFault, "Invalid floating point operation");
+    ASSERT_RAISES(model->ApplyWalls(), TFloatFault, "Invalid floating point operation");
     const TMoleculeState& s = model->Molecules[4].Cur;
     EXPECT_EQ(s.X, 0.5L);
     EXPECT_EQ(s.Vx, 3);

@@ -21,9 +21,9 @@
 namespace {
 
 using MolvexCore::Real;
-using MolvexMain::ConversionError;
 using MolvexMain::StrToFloat;
 using MolvexMain::StrToInt;
+using MolvexMain::TConversionError;
 using TestRows::PrintTo;
 
 // Equal bit for bit: the sign of a zero counts.
@@ -139,7 +139,7 @@ class StrToFloatRejects : public testing::TestWithParam<RejectedText> {};
 TEST_P(StrToFloatRejects, WithMessageNamingTheText)
 {
     const RejectedText& c = GetParam();
-    EXPECT_RAISES((void)StrToFloat(c.text, c.separator), ConversionError, FloatMessage(c.text));
+    EXPECT_RAISES((void)StrToFloat(c.text, c.separator), TConversionError, FloatMessage(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, StrToFloatRejects, testing::ValuesIn(RejectedReals), TestRows::RowName);
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, StrToFloatRejects, testing::ValuesIn(RejectedRea
 TEST(StrToFloat, LeavesTheFaultFlagsAsTheyWere)
 {
     MolvexCore::ClearFloatFaults();
-    EXPECT_THROW((void)StrToFloat("1e5000", ','), ConversionError);
+    EXPECT_THROW((void)StrToFloat("1e5000", ','), TConversionError);
     (void)StrToFloat("1e-5000", ',');
     EXPECT_EQ(std::fetestexcept(MolvexCore::FaultFlags), 0);
 
@@ -170,7 +170,7 @@ TEST(StrToFloat, IgnoresTheLibraryLocale)
         point = StrToFloat("1.5", '.');
         comma = StrToFloat("2,5", ',');
         (void)StrToFloat("1.5", ',');
-    } catch (const ConversionError&) {
+    } catch (const TConversionError&) {
         pointUnderCommaRejected = true;
     }
     EXPECT_TRUE(SameReal(1.5L, point));
@@ -219,7 +219,7 @@ TEST(StrToFloat, AgreesWithStrtoldOnGeneratedTexts)
             whole.empty() && fraction.empty() ? "0" : whole + (hasSeparator ? "." : "") + fraction;
         const Real expected = strtold_l((sign + mantissa + exponent).c_str(), nullptr, CLocale());
         if (std::isinf(expected)) {
-            EXPECT_THROW((void)StrToFloat(typed, separator), ConversionError) << typed;
+            EXPECT_THROW((void)StrToFloat(typed, separator), TConversionError) << typed;
         } else {
             Real actual = 0;
             ASSERT_NO_THROW(actual = StrToFloat(typed, separator)) << typed;
@@ -297,7 +297,7 @@ class StrToIntRejects : public testing::TestWithParam<RejectedText> {};
 TEST_P(StrToIntRejects, WithMessageNamingTheText)
 {
     const RejectedText& c = GetParam();
-    EXPECT_RAISES((void)StrToInt(c.text), ConversionError, IntegerMessage(c.text));
+    EXPECT_RAISES((void)StrToInt(c.text), TConversionError, IntegerMessage(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, StrToIntRejects, testing::ValuesIn(RejectedIntegers), TestRows::RowName);

@@ -40,30 +40,30 @@ TEST(ColorTable, ItemsAndTheirDefaults)
 
 TEST(ColorTable, TypedTextKeepsThePreviousColour)
 {
-    FakePort port(',');
+    TFakePort port(',');
     TRunEngine engine(port);
-    RunControl control(engine, port, ',');
+    TRunControl control(engine, port, ',');
     port.choices[TChoice::ViewSystemPhase2ColorEdit] = 16; // white
     const auto stopAfterOne = [&] {
-        port.AfterIterations(1, [&] { control.Dispatch(&RunControl::ViewStartButtonClick); });
+        port.AfterIterations(1, [&] { control.Dispatch(&TRunControl::ViewStartButtonClick); });
     };
     stopAfterOne();
-    control.Dispatch(&RunControl::ViewStartButtonClick);
+    control.Dispatch(&TRunControl::ViewStartButtonClick);
     EXPECT_EQ(control.Display.GasColor, 0xFFFFFFu);
 
     port.choices[TChoice::ViewSystemPhase2ColorEdit] = -1; // text typed into the field
     port.choices[TChoice::ViewSystemBackColorEdit] = -1;
     stopAfterOne();
-    control.Dispatch(&RunControl::ViewStartButtonClick);
+    control.Dispatch(&TRunControl::ViewStartButtonClick);
     EXPECT_EQ(control.Display.GasColor, 0xFFFFFFu);
     EXPECT_EQ(control.Display.BackColor, 0xFF00000Fu);
 }
 
 TEST(ColorTable, NeverStartedMeansBlack)
 {
-    FakePort port(',');
+    TFakePort port(',');
     TRunEngine engine(port);
-    RunControl control(engine, port, ',');
+    TRunControl control(engine, port, ',');
     EXPECT_EQ(control.Display.BackColor, 0u);
     EXPECT_EQ(control.Display.DotRadius, 0);
 }
@@ -78,16 +78,16 @@ protected:
         port.log.clear();
     }
 
-    FakePort port{'.'};
-    FakePort pristine{'.'};
+    TFakePort port{'.'};
+    TFakePort pristine{'.'};
     TRunEngine engine{port};
-    RunControl control{engine, port, '.'};
+    TRunControl control{engine, port, '.'};
 };
 
 TEST_F(DefaultsButtonsTest, ConstantsInOrderWithTheLocaleSeparator)
 {
     Change();
-    control.Dispatch(&RunControl::ViewConstDefaultButtonClick);
+    control.Dispatch(&TRunControl::ViewConstDefaultButtonClick);
     const std::vector<std::string> order{"text ViewConstLEdit",  "text ViewConstR0Edit",          "text ViewConstMEdit",
                                          "text ViewConstU0Edit", "text ViewConstKEdit",           "text ViewConstGEdit",
                                          "text ViewConstNEdit",  "check ViewConstGravityCheckBox"};
@@ -102,7 +102,7 @@ TEST_F(DefaultsButtonsTest, ConstantsInOrderWithTheLocaleSeparator)
 TEST_F(DefaultsButtonsTest, StartConditionsLeaveTheHeuristicParameter)
 {
     Change();
-    control.Dispatch(&RunControl::ViewStartDefaultButtonClick);
+    control.Dispatch(&TRunControl::ViewStartDefaultButtonClick);
     const std::vector<std::string> order{"text ViewStartFullEkEdit",        "text ViewStartDeltaEkEdit",
                                          "text ViewStartMaxElEdit",         "text ViewStartDeltaTimeEdit",
                                          "select ViewStartFormKindGroup",   "select ViewStartStepKindGroup",
@@ -118,7 +118,7 @@ TEST_F(DefaultsButtonsTest, StartConditionsLeaveTheHeuristicParameter)
 TEST_F(DefaultsButtonsTest, DisplaySettings)
 {
     Change();
-    control.Dispatch(&RunControl::ViewSystemDefaultButtonClick);
+    control.Dispatch(&TRunControl::ViewSystemDefaultButtonClick);
     const std::vector<std::string> order{"text ViewSystemRdEdit", "select ViewSystemBackColorEdit",
                                          "select ViewSystemPhase1ColorEdit", "select ViewSystemPhase2ColorEdit"};
     EXPECT_EQ(port.log, order);
@@ -134,7 +134,7 @@ TEST(DefaultTexts, ReadAsTheDefaultParameters)
     const TModelParameters expected = DefaultParameters();
     for (const char separator : {',', '.'}) {
         SCOPED_TRACE(std::string("separator ") + separator);
-        FakePort port(separator);
+        TFakePort port(separator);
         TModelParameters read;
         for (const TParameterField& field : ParameterFields) {
             if (field.RealMember != nullptr) read.*field.RealMember = -7;

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-class FakePort : public MolvexMain::WindowPort {
+class TFakePort : public MolvexMain::TWindowPort {
 public:
     using TEditField = MolvexMain::TEditField;
     using TChoice = MolvexMain::TChoice;
@@ -31,7 +31,7 @@ public:
     };
 
     // The window as it is created, with the defaults written with `separator`.
-    explicit FakePort(char separator)
+    explicit TFakePort(char separator)
     {
         using namespace MolvexMain;
         for (const auto& entry : ConstDefaultTexts) edits[entry.field] = Localized(entry.text, separator);
@@ -97,7 +97,7 @@ public:
     }
     void RepaintScene() override { log.push_back("repaint"); }
     void ClearScene(const MolvexMain::TDisplaySettings&) override { ++clears; }
-    void DrawScene(const MolvexCore::Model&, const MolvexMain::TDisplaySettings& display) override
+    void DrawScene(const MolvexCore::TModel&, const MolvexMain::TDisplaySettings& display) override
     {
         ++draws;
         drawnWith = display;

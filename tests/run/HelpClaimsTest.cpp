@@ -11,9 +11,9 @@
 
 namespace {
 
-using MolvexCore::Model;
 using MolvexCore::MoleculeCount;
 using MolvexCore::Real;
+using MolvexCore::TModel;
 using MolvexMain::TModelParameters;
 using MolvexMain::TReadout;
 using MolvexMain::TReadoutValues;
@@ -30,8 +30,8 @@ TModelParameters BaseStep(int method)
 std::vector<Real> TotalEnergies(const TModelParameters& parameters, std::int32_t iterations)
 {
     std::vector<Real> energies;
-    THeadlessRun(parameters, 1).Run(iterations, [&](const Model&, const TReadoutValues& readouts) {
-        energies.push_back(readouts[TReadout::ViewCurrentFullELabel]);
+    THeadlessRun(parameters, 1).Run(iterations, [&](const TModel&, const TReadoutValues& readouts) {
+        energies.push_back(readouts[TReadout::TotalE]);
     });
     return energies;
 }
@@ -90,15 +90,15 @@ TEST_P(LiquidTemperature, IsASelectionOfTheSlowestMolecules)
     parameters.StartEk = GetParam().startEk;
     double liquid = 0, liquidEnergy = 0, gas = 0, gasEnergy = 0, total = 0;
     int samples = 0;
-    THeadlessRun(parameters, 1).Run(3000, [&](const Model& model, const TReadoutValues& readouts) {
+    THeadlessRun(parameters, 1).Run(3000, [&](const TModel& model, const TReadoutValues& readouts) {
         // Past the start, when every molecule had the same speed.
         if (model.Iteration < 1000 || model.Iteration % 10 != 0) return;
-        const double n = static_cast<double>(readouts[TReadout::ViewCurrentPhase1Label]);
+        const double n = static_cast<double>(readouts[TReadout::LiquidCount]);
         liquid += n;
-        liquidEnergy += n * static_cast<double>(readouts[TReadout::ViewCurrentPhase1TLabel]);
+        liquidEnergy += n * static_cast<double>(readouts[TReadout::LiquidTemperature]);
         gas += 100 - n;
-        gasEnergy += (100 - n) * static_cast<double>(readouts[TReadout::ViewCurrentPhase2TLabel]);
-        total += static_cast<double>(readouts[TReadout::ViewCurrentFullTLabel]);
+        gasEnergy += (100 - n) * static_cast<double>(readouts[TReadout::GasTemperature]);
+        total += static_cast<double>(readouts[TReadout::Temperature]);
         ++samples;
     });
     ASSERT_GT(liquid, 0);
@@ -126,11 +126,11 @@ TEST(HelpClaims, FieldEnergyIsLeftOutOfTheTotal)
     std::vector<Real> shown, withField;
     Real field = 0;
     bool measured = false;
-    THeadlessRun(parameters, 1).Run(3000, [&](const Model& model, const TReadoutValues& readouts) {
+    THeadlessRun(parameters, 1).Run(3000, [&](const TModel& model, const TReadoutValues& readouts) {
         // The readouts measure the positions the previous iteration left.
         if (measured) {
-            shown.push_back(readouts[TReadout::ViewCurrentFullELabel]);
-            withField.push_back(readouts[TReadout::ViewCurrentFullELabel] + field);
+            shown.push_back(readouts[TReadout::TotalE]);
+            withField.push_back(readouts[TReadout::TotalE] + field);
         }
         field = 0;
         for (int i = 1; i <= MoleculeCount; ++i) field -= model.Mass * model.Gravity * model.Molecules[i].Cur.Y;
@@ -153,9 +153,9 @@ TEST(HelpClaims, WallPressureAveragesSinceTheStart)
     bool zeroBeforeHits = true;
     int heatingEnded = 0;
     Real endedT = 0, endedPressure = 0, lastT = 0, lastPressure = 0;
-    THeadlessRun(parameters, 1).Run(6000, [&](const Model& model, const TReadoutValues& readouts) {
-        lastT = readouts[TReadout::ViewCurrentFullTLabel];
-        lastPressure = readouts[TReadout::ViewCurrentPressureLabel];
+    THeadlessRun(parameters, 1).Run(6000, [&](const TModel& model, const TReadoutValues& readouts) {
+        lastT = readouts[TReadout::Temperature];
+        lastPressure = readouts[TReadout::WallPressure];
         if (model.WallHits == 0 && lastPressure != 0) zeroBeforeHits = false;
         if (heatingEnded == 0 && model.DeltaEk == 0) {
             heatingEnded = model.Iteration;
@@ -189,7 +189,7 @@ TEST(HelpClaims, StartDirectionsCrowdTowardsTheVertical)
     EXPECT_GT(static_cast<double>(nearerY) / all, 0.65);
 }
 
-Real PairEnergyPerMolecule(const Model& model, const std::vector<Real>& x, const std::vector<Real>& y)
+Real PairEnergyPerMolecule(const TModel& model, const std::vector<Real>& x, const std::vector<Real>& y)
 {
     Real sum = 0;
     for (std::size_t i = 0; i < x.size(); ++i)
@@ -197,7 +197,7 @@ Real PairEnergyPerMolecule(const Model& model, const std::vector<Real>& x, const
     return sum / (model.U0 * static_cast<Real>(x.size()));
 }
 
-int SixfoldCoordinated(const Model& model)
+int SixfoldCoordinated(const TModel& model)
 {
     int sixfold = 0;
     for (int i = 1; i <= MoleculeCount; ++i) {
@@ -220,7 +220,7 @@ TEST(HelpClaims, HexagonalBlockIsCompressedAndMelts)
     parameters.FormKind = 1;
     int startSixfold = 0, endSixfold = 0;
     const THeadlessRun start(parameters, 1);
-    const Model& model = start.Model();
+    const TModel& model = start.Model();
     std::vector<Real> x, y;
     Real cx = 0, cy = 0;
     for (int i = 1; i <= MoleculeCount; ++i) {
@@ -241,7 +241,7 @@ TEST(HelpClaims, HexagonalBlockIsCompressedAndMelts)
     EXPECT_NEAR(static_cast<double>(stored), 0.59, 0.03);
 
     startSixfold = SixfoldCoordinated(model);
-    THeadlessRun(parameters, 1).Run(2500, [&](const Model& m, const TReadoutValues&) {
+    THeadlessRun(parameters, 1).Run(2500, [&](const TModel& m, const TReadoutValues&) {
         if (m.Iteration == 2500) endSixfold = SixfoldCoordinated(m);
     });
     EXPECT_EQ(startSixfold, 64);

@@ -11,27 +11,27 @@ using namespace MolvexMain;
 
 TEST(PauseWait, WaitsForEventsUntilContinuedAndPumpsOnceOtherwise)
 {
-    FakePort port(',');
+    TFakePort port(',');
     TRunEngine engine(port);
-    RunControl control(engine, port, ',');
-    MolvexCore::Model& model = engine.Model();
+    TRunControl control(engine, port, ',');
+    MolvexCore::TModel& model = engine.Model();
     int waitsWhenContinued = -1;
     std::int32_t iterationWhenPaused = 0;
     port.onPump = [&](int pump) {
         if (pump == 2) {
-            control.Dispatch(&RunControl::ViewPauseButtonClick);
+            control.Dispatch(&TRunControl::ViewPauseButtonClick);
             iterationWhenPaused = model.Iteration;
         }
         if (control.Paused) {
             EXPECT_EQ(model.Iteration, iterationWhenPaused) << "no iteration runs while paused";
             if (port.waits == 3) {
-                control.Dispatch(&RunControl::ViewPauseButtonClick);
+                control.Dispatch(&TRunControl::ViewPauseButtonClick);
                 waitsWhenContinued = port.waits;
             }
         }
-        if (pump == 8) control.Dispatch(&RunControl::ViewStartButtonClick);
+        if (pump == 8) control.Dispatch(&TRunControl::ViewStartButtonClick);
     };
-    control.Dispatch(&RunControl::ViewStartButtonClick);
+    control.Dispatch(&TRunControl::ViewStartButtonClick);
     EXPECT_TRUE(port.errors.empty());
     // Every pump while paused was a wait, and the run went on at once after the continue.
     EXPECT_EQ(waitsWhenContinued, 3);

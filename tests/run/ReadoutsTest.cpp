@@ -16,14 +16,10 @@ using R = TReadout;
 
 // The order in which the readouts are set, which decides what a fault leaves behind.
 const std::vector<TReadout> UpdateOrder{
-    R::ViewCurrentTimeLabel,     R::ViewCurrentDeltaTimeLabel, R::ViewCurrentFullVAvrLabel,
-    R::ViewCurrentFullVSqrLabel, R::ViewCurrentMinRLabel,      R::ViewCurrentFullElLabel,
-    R::ViewCurrentFullEkLabel,   R::ViewCurrentFullEpLabel,    R::ViewCurrentFullELabel,
-    R::ViewCurrentPhase1TLabel,  R::ViewCurrentPhase2TLabel,   R::ViewCurrentPhase1Label,
-    R::ViewCurrentPhase2Label,   R::ViewCurrentCyclesLabel,    R::ViewCurrentCollisionLabel,
-    R::ViewCurrentErrorLabel,    R::ViewCurrentFrequencyLabel, R::ViewCurrentFullTLabel,
-    R::ViewCurrentDispersLabel,  R::ViewCurrentPressureLabel,  R::ViewCurrentSysTimeLabel,
-    R::ViewCurrentPowerLabel};
+    R::ModelTime,     R::TimeStep,     R::MeanSpeed, R::MeanSquareSpeed,   R::MinDistance,    R::SuppliedEnergy,
+    R::TotalEk,       R::TotalEp,      R::TotalE,    R::LiquidTemperature, R::GasTemperature, R::LiquidCount,
+    R::GasCount,      R::Iteration,    R::WallHits,  R::RunError,          R::HitFrequency,   R::Temperature,
+    R::SpeedVariance, R::WallPressure, R::WallClock, R::IterationRate};
 
 class ReadoutsTest : public ::testing::Test {
 protected:
@@ -57,14 +53,14 @@ protected:
     {
         try {
             UpdateReadouts(model, port, ',');
-        } catch (const MolvexCore::FloatFault& fault) {
+        } catch (const MolvexCore::TFloatFault& fault) {
             return fault.what();
         }
         return "";
     }
 
-    MolvexCore::Model model;
-    FakePort port{','};
+    MolvexCore::TModel model;
+    TFakePort port{','};
 };
 
 TEST_F(ReadoutsTest, ValuesInTheirFormulasAndUpdateOrder)
@@ -72,28 +68,28 @@ TEST_F(ReadoutsTest, ValuesInTheirFormulasAndUpdateOrder)
     EXPECT_EQ(Update(), "");
     EXPECT_EQ(port.readoutUpdates, UpdateOrder);
     const std::pair<TReadout, const char*> expected[] = {
-        {R::ViewCurrentTimeLabel, "1,5E-13"},
-        {R::ViewCurrentDeltaTimeLabel, "1E-15"},
-        {R::ViewCurrentFullVAvrLabel, "2,5"},
-        {R::ViewCurrentFullVSqrLabel, "9"},
-        {R::ViewCurrentDispersLabel, "2,75"}, // 9 - 2.5^2
-        {R::ViewCurrentFullEkLabel, "2"},     // 400 / (2 x 100)
-        {R::ViewCurrentFullEpLabel, "-0,5"},
-        {R::ViewCurrentFullELabel, "1,5"},
-        {R::ViewCurrentFullElLabel, "0,25"},
-        {R::ViewCurrentFullTLabel, "8"},                  // 400 / (0.5 x 100)
-        {R::ViewCurrentPressureLabel, "600000000000000"}, // 2 x 3 x 250 x 6 / (1.5e-13 x 4 x 0.25 x 100)
-        {R::ViewCurrentPhase1Label, "30"},
-        {R::ViewCurrentPhase2Label, "70"},
-        {R::ViewCurrentPhase1TLabel, "10"}, // 150 / (30 x 0.5)
-        {R::ViewCurrentPhase2TLabel, "7,14285714285714"},
-        {R::ViewCurrentFrequencyLabel, "40000000000000"},
-        {R::ViewCurrentCollisionLabel, "6"},
-        {R::ViewCurrentMinRLabel, "3E-8"},
-        {R::ViewCurrentCyclesLabel, "12"},
-        {R::ViewCurrentSysTimeLabel, "2,25"},
-        {R::ViewCurrentPowerLabel, "5,33333333333333"},
-        {R::ViewCurrentErrorLabel, "1"},
+        {R::ModelTime, "1,5E-13"},
+        {R::TimeStep, "1E-15"},
+        {R::MeanSpeed, "2,5"},
+        {R::MeanSquareSpeed, "9"},
+        {R::SpeedVariance, "2,75"}, // 9 - 2.5^2
+        {R::TotalEk, "2"},          // 400 / (2 x 100)
+        {R::TotalEp, "-0,5"},
+        {R::TotalE, "1,5"},
+        {R::SuppliedEnergy, "0,25"},
+        {R::Temperature, "8"},                // 400 / (0.5 x 100)
+        {R::WallPressure, "600000000000000"}, // 2 x 3 x 250 x 6 / (1.5e-13 x 4 x 0.25 x 100)
+        {R::LiquidCount, "30"},
+        {R::GasCount, "70"},
+        {R::LiquidTemperature, "10"}, // 150 / (30 x 0.5)
+        {R::GasTemperature, "7,14285714285714"},
+        {R::HitFrequency, "40000000000000"},
+        {R::WallHits, "6"},
+        {R::MinDistance, "3E-8"},
+        {R::Iteration, "12"},
+        {R::WallClock, "2,25"},
+        {R::IterationRate, "5,33333333333333"},
+        {R::RunError, "1"},
     };
     for (const auto& [readout, text] : expected) EXPECT_EQ(port.Readout(readout), text) << NameOf(readout);
 }
@@ -104,25 +100,25 @@ TEST_F(ReadoutsTest, EmptyPhaseReadsZeroWithoutDividing)
     model.LiquidEk = 0;
     model.Boltzmann = 0; // would fault if the liquid temperature were divided
     EXPECT_EQ(Update(), "Floating point division by zero");
-    EXPECT_EQ(port.Readout(R::ViewCurrentPhase1TLabel), "0");
-    EXPECT_EQ(port.readoutUpdates.back(), R::ViewCurrentPhase1TLabel) << "the gas temperature faults next";
+    EXPECT_EQ(port.Readout(R::LiquidTemperature), "0");
+    EXPECT_EQ(port.readoutUpdates.back(), R::LiquidTemperature) << "the gas temperature faults next";
 }
 
 TEST_F(ReadoutsTest, PerformanceKeepsItsTextWhileTheClockReadsZero)
 {
     model.WallClock = 0;
     EXPECT_EQ(Update(), "");
-    EXPECT_EQ(port.Readout(R::ViewCurrentPowerLabel), "old");
+    EXPECT_EQ(port.Readout(R::IterationRate), "old");
     EXPECT_EQ(port.readoutUpdates.size(), 21u);
 
     model.WallClock = -2; // != 0, not > 0: shown
     EXPECT_EQ(Update(), "");
-    EXPECT_EQ(port.Readout(R::ViewCurrentPowerLabel), "-6");
+    EXPECT_EQ(port.Readout(R::IterationRate), "-6");
 }
 
 struct FaultCase {
     const char* name;
-    std::function<void(MolvexCore::Model&)> arrange;
+    std::function<void(MolvexCore::TModel&)> arrange;
     TReadout faulting;
     const char* message;
 };
@@ -149,25 +145,25 @@ INSTANTIATE_TEST_SUITE_P(Faults, ReadoutFaultTest,
                                                          m.ModelTime = 0;
                                                          m.WallHits = 0;
                                                      },
-                                                     R::ViewCurrentFrequencyLabel, "Invalid floating point operation"},
+                                                     R::HitFrequency, "Invalid floating point operation"},
                                            FaultCase{"ZeroTimeWithHits", [](auto& m) { m.ModelTime = 0; },
-                                                     R::ViewCurrentFrequencyLabel, "Floating point division by zero"},
-                                           FaultCase{"ZeroU0", [](auto& m) { m.U0 = 0; }, R::ViewCurrentFullElLabel,
+                                                     R::HitFrequency, "Floating point division by zero"},
+                                           FaultCase{"ZeroU0", [](auto& m) { m.U0 = 0; }, R::SuppliedEnergy,
                                                      "Floating point division by zero"},
                                            FaultCase{"ZeroU0NothingSupplied",
                                                      [](auto& m) {
                                                          m.U0 = 0;
                                                          m.SuppliedEnergy = 0;
                                                      },
-                                                     R::ViewCurrentFullElLabel, "Invalid floating point operation"},
+                                                     R::SuppliedEnergy, "Invalid floating point operation"},
                                            FaultCase{"ZeroBoltzmann", [](auto& m) { m.Boltzmann = 0; },
-                                                     R::ViewCurrentPhase1TLabel, "Floating point division by zero"},
+                                                     R::LiquidTemperature, "Floating point division by zero"},
                                            FaultCase{"Overflow",
                                                      [](auto& m) {
                                                          m.SumSpeed = 1e4000L;
                                                          m.SumSpeedSqr = 1e4000L;
                                                      },
-                                                     R::ViewCurrentDispersLabel, "Floating point overflow"}),
+                                                     R::SpeedVariance, "Floating point overflow"}),
                          TestRows::RowName);
 
 } // namespace

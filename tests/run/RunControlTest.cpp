@@ -10,13 +10,13 @@ using namespace MolvexMain;
 
 namespace {
 
-// The clicks are scripted by what the run has reached (FakePort::AfterIterations, InPauseWait),
+// The clicks are scripted by what the run has reached (TFakePort::AfterIterations, InPauseWait),
 // not by pump number.
 class RunControlTest : public ::testing::Test {
 protected:
-    void Click(void (RunControl::*handler)()) { control.Dispatch(handler); }
-    void ClickStart() { Click(&RunControl::ViewStartButtonClick); }
-    void ClickPause() { Click(&RunControl::ViewPauseButtonClick); }
+    void Click(void (TRunControl::*handler)()) { control.Dispatch(handler); }
+    void ClickStart() { Click(&TRunControl::ViewStartButtonClick); }
+    void ClickPause() { Click(&TRunControl::ViewPauseButtonClick); }
     // "Стоп" once `count` more iterations have been drawn.
     void StopAfter(int count)
     {
@@ -43,10 +43,10 @@ protected:
         EXPECT_EQ(port.buttons[TButton::ViewStartButton].caption, "Стоп");
     }
 
-    FakePort port{','};
+    TFakePort port{','};
     TRunEngine engine{port};
-    RunControl control{engine, port, ','};
-    MolvexCore::Model& model = engine.Model();
+    TRunControl control{engine, port, ','};
+    MolvexCore::TModel& model = engine.Model();
 };
 
 TEST_F(RunControlTest, StartPauseContinueStop)
@@ -57,14 +57,14 @@ TEST_F(RunControlTest, StartPauseContinueStop)
     // The wait pumps without iterating: nothing moves on the screen.
     const auto nothingMoves = [&] {
         EXPECT_EQ(model.Iteration, pausedAt);
-        EXPECT_EQ(port.Readout(TReadout::ViewCurrentTimeLabel), timeWhenPaused);
+        EXPECT_EQ(port.Readout(TReadout::ModelTime), timeWhenPaused);
         EXPECT_EQ(port.draws, pausedAt);
     };
     port.AfterIterations(1, [&] {
         ExpectRunScreen();
         EXPECT_EQ(port.buttons[TButton::ViewPauseButton].kind, TBitBtnKind::bkNo);
         EXPECT_EQ(model.Iteration, 1);
-        EXPECT_EQ(port.Readout(TReadout::ViewCurrentCyclesLabel), "1");
+        EXPECT_EQ(port.Readout(TReadout::Iteration), "1");
     });
     port.AfterIterations(2, [&] { // the third
         ClickPause();
@@ -72,7 +72,7 @@ TEST_F(RunControlTest, StartPauseContinueStop)
         EXPECT_EQ(port.buttons[TButton::ViewPauseButton].kind, TBitBtnKind::bkRetry);
         EXPECT_EQ(port.buttons[TButton::ViewPauseButton].caption, "Продолжить");
         pausedAt = model.Iteration;
-        timeWhenPaused = port.Readout(TReadout::ViewCurrentTimeLabel);
+        timeWhenPaused = port.Readout(TReadout::ModelTime);
     });
     port.InPauseWait(nothingMoves);
     port.InPauseWait(nothingMoves);
@@ -93,7 +93,7 @@ TEST_F(RunControlTest, StartPauseContinueStop)
     EXPECT_TRUE(port.errors.empty());
     // The stopped iteration completes: Iteration rises once more after the stop.
     EXPECT_EQ(model.Iteration, pausedAt + 3);
-    EXPECT_EQ(port.Readout(TReadout::ViewCurrentCyclesLabel), std::to_string(pausedAt + 2));
+    EXPECT_EQ(port.Readout(TReadout::Iteration), std::to_string(pausedAt + 2));
     // The pause waited through three events, and nothing was drawn after the stop.
     EXPECT_EQ(port.waits, 3);
     EXPECT_EQ(port.draws, drawsAtStop);
@@ -151,13 +151,13 @@ TEST_F(RunControlTest, FirstIterationIntegratesAZeroStep)
     StopAfter(1);
     ClickStart();
     EXPECT_EQ(model.Iteration, 2);
-    EXPECT_EQ(port.Readout(TReadout::ViewCurrentCyclesLabel), "1");
+    EXPECT_EQ(port.Readout(TReadout::Iteration), "1");
     // ModelTime counts the step chosen in this iteration, which is integrated only in the next.
-    EXPECT_EQ(port.Readout(TReadout::ViewCurrentTimeLabel), port.Readout(TReadout::ViewCurrentDeltaTimeLabel));
+    EXPECT_EQ(port.Readout(TReadout::ModelTime), port.Readout(TReadout::TimeStep));
     EXPECT_EQ(model.ModelTime, model.TimeStep);
     // One step of 1 ms on the fake clock, shown with the locale's separator.
     EXPECT_NEAR(static_cast<double>(model.WallClock), 0.001, 1e-9);
-    EXPECT_EQ(port.Readout(TReadout::ViewCurrentSysTimeLabel).substr(0, 5), "0,000");
+    EXPECT_EQ(port.Readout(TReadout::WallClock).substr(0, 5), "0,000");
 }
 
 struct BadField {
@@ -241,12 +241,12 @@ TEST_F(RunControlTest, GravityFieldIsReadOnlyWhenChecked)
 TEST(RunControlLocale, DefaultsStartUnderBothSeparators)
 {
     for (const char separator : {',', '.'}) {
-        FakePort port(separator);
+        TFakePort port(separator);
         TRunEngine engine(port);
-        RunControl control(engine, port, separator);
-        MolvexCore::Model& model = engine.Model();
-        port.AfterIterations(3, [&] { control.Dispatch(&RunControl::ViewStartButtonClick); });
-        control.Dispatch(&RunControl::ViewStartButtonClick);
+        TRunControl control(engine, port, separator);
+        MolvexCore::TModel& model = engine.Model();
+        port.AfterIterations(3, [&] { control.Dispatch(&TRunControl::ViewStartButtonClick); });
+        control.Dispatch(&TRunControl::ViewStartButtonClick);
         EXPECT_TRUE(port.errors.empty()) << separator << ": " << (port.errors.empty() ? "" : port.errors[0]);
         EXPECT_EQ(model.Mass, 2.1587e-22L);
         EXPECT_EQ(model.U0, 2.7613e-14L);
@@ -265,9 +265,9 @@ TEST_F(RunControlTest, FaultInAnIterationStallsTheRun)
     EXPECT_EQ(port.errors[0], "Invalid floating point operation.");
     ExpectRunScreen();
     // The readouts before the faulting one in the update order are new, the later ones old.
-    EXPECT_EQ(port.Readout(TReadout::ViewCurrentCyclesLabel), "1");
-    EXPECT_NE(port.Readout(TReadout::ViewCurrentFullVAvrLabel), "0");
-    EXPECT_EQ(port.Readout(TReadout::ViewCurrentFullTLabel), "0");
+    EXPECT_EQ(port.Readout(TReadout::Iteration), "1");
+    EXPECT_NE(port.Readout(TReadout::MeanSpeed), "0");
+    EXPECT_EQ(port.Readout(TReadout::Temperature), "0");
     EXPECT_EQ(model.Iteration, 1);
 
     // Pause in the stalled state toggles without anything waiting on it.
@@ -327,7 +327,7 @@ TEST_F(RunControlTest, MethodOutsideTheGroupSkipsTheIntegration)
     // The rest of the iteration still ran: the commit copied the untouched Next onto Cur.
     EXPECT_EQ(port.draws, 1);
     EXPECT_EQ(model.Molecules[1].Cur.X, 0);
-    EXPECT_EQ(port.Readout(TReadout::ViewCurrentDeltaTimeLabel), "1E-15");
+    EXPECT_EQ(port.Readout(TReadout::TimeStep), "1E-15");
     EXPECT_EQ(model.Iteration, 2);
 }
 

@@ -14,14 +14,14 @@ using namespace MolvexMain;
 // Records what a run shows its observers.
 class Recorder : public TRunObserver {
 public:
-    explicit Recorder(const FakePort& port) : port_(port) {}
+    explicit Recorder(const TFakePort& port) : port_(port) {}
 
-    void RunStarted(const MolvexCore::Model& model) override
+    void RunStarted(const MolvexCore::TModel& model) override
     {
         ++starts;
         startIteration = model.Iteration;
     }
-    void IterationDone(const MolvexCore::Model& model, const TReadoutValues& readouts) override
+    void IterationDone(const MolvexCore::TModel& model, const TReadoutValues& readouts) override
     {
         iterations.push_back(model.Iteration);
         // The values are those the labels show, readout by readout.
@@ -30,7 +30,7 @@ public:
             if (ReadoutText(readout, readouts[readout], ',') != port_.readouts[k]) ++textMismatches;
         }
     }
-    void RunStopped(const MolvexCore::Model&) override { ++stops; }
+    void RunStopped(const MolvexCore::TModel&) override { ++stops; }
 
     int starts = 0;
     int stops = 0;
@@ -39,18 +39,18 @@ public:
     std::vector<std::int32_t> iterations;
 
 private:
-    const FakePort& port_;
+    const TFakePort& port_;
 };
 
 TEST(RunObserver, SeesEveryIterationWithTheShownValues)
 {
-    FakePort port(',');
+    TFakePort port(',');
     TRunEngine engine(port);
-    RunControl control(engine, port, ',');
+    TRunControl control(engine, port, ',');
     Recorder recorder(port);
     engine.AddObserver(recorder);
-    port.AfterIterations(5, [&] { control.Dispatch(&RunControl::ViewStartButtonClick); });
-    control.Dispatch(&RunControl::ViewStartButtonClick);
+    port.AfterIterations(5, [&] { control.Dispatch(&TRunControl::ViewStartButtonClick); });
+    control.Dispatch(&TRunControl::ViewStartButtonClick);
 
     EXPECT_EQ(recorder.starts, 1);
     EXPECT_EQ(recorder.startIteration, 1);
@@ -61,14 +61,14 @@ TEST(RunObserver, SeesEveryIterationWithTheShownValues)
 
 TEST(RunObserver, StalledRunStopsWithoutTheFaultingIteration)
 {
-    FakePort port(',');
+    TFakePort port(',');
     TRunEngine engine(port);
-    RunControl control(engine, port, ',');
+    TRunControl control(engine, port, ',');
     Recorder recorder(port);
     engine.AddObserver(recorder);
     // A zero base step keeps ModelTime at 0: the collision frequency faults in the first readouts.
     port.edits[TEditField::ViewStartDeltaTimeEdit] = "0";
-    control.Dispatch(&RunControl::ViewStartButtonClick);
+    control.Dispatch(&TRunControl::ViewStartButtonClick);
 
     ASSERT_EQ(port.errors.size(), 1u);
     EXPECT_EQ(recorder.starts, 1);
@@ -83,13 +83,13 @@ TEST(RunSteps, WindowLoopAndHeadlessRunnerAgreeBitForBit)
     constexpr int Iterations = 40;
     for (const int method : {0, 1, 2}) {
         SCOPED_TRACE("method " + std::to_string(method));
-        FakePort port(',');
+        TFakePort port(',');
         port.choices[TChoice::ViewStartMethodKindGroup] = method;
         TRunEngine windowEngine(port);
-        RunControl window(windowEngine, port, ',');
-        const MolvexCore::Model& windowModel = windowEngine.Model();
-        port.AfterIterations(Iterations, [&] { window.Dispatch(&RunControl::ViewStartButtonClick); });
-        window.Dispatch(&RunControl::ViewStartButtonClick);
+        TRunControl window(windowEngine, port, ',');
+        const MolvexCore::TModel& windowModel = windowEngine.Model();
+        port.AfterIterations(Iterations, [&] { window.Dispatch(&TRunControl::ViewStartButtonClick); });
+        window.Dispatch(&TRunControl::ViewStartButtonClick);
         ASSERT_TRUE(port.errors.empty());
 
         MolvexCore::TModelParameters parameters = MolvexCore::DefaultParameters();
@@ -98,7 +98,7 @@ TEST(RunSteps, WindowLoopAndHeadlessRunnerAgreeBitForBit)
         headless.SetParameters(parameters);
         headless.Begin(port.seed);
         for (int k = 0; k < Iterations; ++k) headless.RunIteration();
-        const MolvexCore::Model& headlessModel = headless.Model();
+        const MolvexCore::TModel& headlessModel = headless.Model();
 
         ModelTesting::ExpectSameModel(windowModel, headlessModel);
         EXPECT_EQ(windowModel.Iteration, headlessModel.Iteration);

@@ -13,7 +13,7 @@ namespace {
 
 class ScreenFlushTest : public ::testing::Test {
 protected:
-    void Click(void (RunControl::*handler)()) { control.Dispatch(handler); }
+    void Click(void (TRunControl::*handler)()) { control.Dispatch(handler); }
 
     // The last flush saw every frame drawn and the texts as they stand.
     void ExpectLastFlushCurrent()
@@ -23,28 +23,28 @@ protected:
         EXPECT_EQ(port.flushes.back().readouts, port.readouts);
     }
 
-    FakePort port{','};
+    TFakePort port{','};
     TRunEngine engine{port};
-    RunControl control{engine, port, ','};
-    MolvexCore::Model& model = engine.Model();
+    TRunControl control{engine, port, ','};
+    MolvexCore::TModel& model = engine.Model();
 };
 
 TEST_F(ScreenFlushTest, BeforeThePauseWaitAndAtTheStop)
 {
     port.onPump = [&](int pump) {
-        if (pump == 2) Click(&RunControl::ViewPauseButtonClick);
+        if (pump == 2) Click(&TRunControl::ViewPauseButtonClick);
         if (pump == 3) {
             // Inside the wait: flushed once, after the second iteration.
             EXPECT_EQ(port.flushes.size(), 1u);
             EXPECT_EQ(port.draws, 2);
             ExpectLastFlushCurrent();
-            Click(&RunControl::ViewPauseButtonClick);
+            Click(&TRunControl::ViewPauseButtonClick);
         }
         // Pausing again and stopping inside that wait.
-        if (pump == 5) Click(&RunControl::ViewPauseButtonClick);
-        if (pump == 6) Click(&RunControl::ViewStartButtonClick);
+        if (pump == 5) Click(&TRunControl::ViewPauseButtonClick);
+        if (pump == 6) Click(&TRunControl::ViewStartButtonClick);
     };
-    Click(&RunControl::ViewStartButtonClick);
+    Click(&TRunControl::ViewStartButtonClick);
     ASSERT_EQ(port.flushes.size(), 3u);
     ExpectLastFlushCurrent();
     EXPECT_EQ(port.flushes[1].draws, 4);
@@ -53,11 +53,11 @@ TEST_F(ScreenFlushTest, BeforeThePauseWaitAndAtTheStop)
 // A saved run continued shares the loop of a start, its flush at the stop included.
 TEST_F(ScreenFlushTest, AtTheStopOfAContinuedRun)
 {
-    port.AfterIterations(3, [&] { Click(&RunControl::ViewStartButtonClick); });
-    Click(&RunControl::ViewStartButtonClick);
+    port.AfterIterations(3, [&] { Click(&TRunControl::ViewStartButtonClick); });
+    Click(&TRunControl::ViewStartButtonClick);
     const std::size_t afterStart = port.flushes.size();
-    port.AfterIterations(2, [&] { Click(&RunControl::ViewStartButtonClick); });
-    Click(&RunControl::ContinueRun);
+    port.AfterIterations(2, [&] { Click(&TRunControl::ViewStartButtonClick); });
+    Click(&TRunControl::ContinueRun);
     ASSERT_EQ(port.flushes.size(), afterStart + 1);
     EXPECT_EQ(port.draws, 5);
     ExpectLastFlushCurrent();
@@ -69,7 +69,7 @@ TEST_F(ScreenFlushTest, BeforeAnErrorsReport)
         // Far too fast for the next step's positions: the force pass overflows.
         if (pump == 3) model.Molecules[40].Cur.Vx = 1e4900L;
     };
-    Click(&RunControl::ViewStartButtonClick);
+    Click(&TRunControl::ViewStartButtonClick);
     ASSERT_EQ(port.errors, std::vector<std::string>{"Floating point overflow."});
     ASSERT_EQ(port.flushes.size(), 1u);
     EXPECT_EQ(port.flushes[0].errors, 0u);

@@ -1,4 +1,4 @@
-// Model coordinates to the scene's pixels: the rounding, the clamp, and where a faulting frame
+// TModel coordinates to the scene's pixels: the rounding, the clamp, and where a faulting frame
 // stops.
 
 #include "ScreenPlacement.hpp"
@@ -57,13 +57,13 @@ INSTANTIATE_TEST_SUITE_P(Values, ToScreenTable, testing::ValuesIn(ToScreenCases)
 
 TEST(ToScreen, ZeroVesselFaults)
 {
-    ASSERT_RAISES(ToScreen(1, 0), MolvexCore::FloatFault, "Floating point division by zero");
+    ASSERT_RAISES(ToScreen(1, 0), MolvexCore::TFloatFault, "Floating point division by zero");
 }
 
 // Molecules spread over a vessel of `vessel`, a few liquid.
-std::unique_ptr<MolvexCore::Model> Scattered(Real vessel, unsigned seed)
+std::unique_ptr<MolvexCore::TModel> Scattered(Real vessel, unsigned seed)
 {
-    auto model = std::make_unique<MolvexCore::Model>();
+    auto model = std::make_unique<MolvexCore::TModel>();
     model->VesselSize = vessel;
     std::mt19937 random(seed);
     std::uniform_real_distribution<Real> place(0, vessel);
@@ -119,13 +119,13 @@ const FaultCase FaultCases[] = {
 class PlacementFault : public testing::TestWithParam<FaultCase> {};
 
 // Where converting molecule by molecule stops: the molecule and the message, or 0 and "".
-std::pair<int, std::string> FirstFault(const MolvexCore::Model& model)
+std::pair<int, std::string> FirstFault(const MolvexCore::TModel& model)
 {
     for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
         try {
             ToScreen(model.Molecules[i].Cur.X, model.VesselSize);
             ToScreen(model.Molecules[i].Cur.Y, model.VesselSize);
-        } catch (const MolvexCore::FloatFault& fault) {
+        } catch (const MolvexCore::TFloatFault& fault) {
             return {i, fault.what()};
         }
     }
@@ -144,7 +144,7 @@ TEST_P(PlacementFault, AtItsMolecule)
     ASSERT_EQ(FirstFault(*model), std::make_pair(c.faultAt, std::string(c.message)));
 
     TFramePlaces places;
-    ASSERT_RAISES(PlaceMolecules(*model, places), MolvexCore::FloatFault, c.message);
+    ASSERT_RAISES(PlaceMolecules(*model, places), MolvexCore::TFloatFault, c.message);
     ASSERT_EQ(places.count, c.faultAt - 1);
     for (int i = 1; i < c.faultAt; ++i) {
         const auto k = static_cast<std::size_t>(i - 1);

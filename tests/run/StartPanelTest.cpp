@@ -60,7 +60,7 @@ class BadStartField : public testing::TestWithParam<TBadField> {};
 TEST_P(BadStartField, LeavesTheEarlierReadAndTheLaterAsTheyWere)
 {
     const TBadField& bad = GetParam();
-    FakePort port(',');
+    TFakePort port(',');
     port.checks[TCheckBox::ViewConstGravityCheckBox] = true;
     port.edits[bad.field] = bad.text;
     TParameters parameters;
@@ -70,7 +70,7 @@ TEST_P(BadStartField, LeavesTheEarlierReadAndTheLaterAsTheyWere)
     }
     TDisplay display{IntegerMark, ColorMark, ColorMark, ColorMark};
 
-    EXPECT_THROW(ReadStartPanel(port, ',', parameters, display), ConversionError);
+    EXPECT_THROW(ReadStartPanel(port, ',', parameters, display), TConversionError);
 
     bool before = true;
     for (const TReadSlot& slot : ReadOrder) {
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, BadStartField,
 // belongs, so a row that pairs a parameter with another's field shows.
 TEST(StartPanel, EachControlGivesItsOwnParameter)
 {
-    FakePort port('.');
+    TFakePort port('.');
     const struct {
         TEditField field;
         const char* text;

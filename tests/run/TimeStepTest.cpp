@@ -34,7 +34,7 @@ class ChooseTimeStepTest : public ::testing::TestWithParam<StepCase> {};
 TEST_P(ChooseTimeStepTest, RuleAndLimit)
 {
     const StepCase& c = GetParam();
-    MolvexCore::Model model;
+    MolvexCore::TModel model;
     model.StepKind = c.stepKind;
     model.MinDistance = c.minDistance;
     model.BaseTimeStep = Base;
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, ChooseTimeStepTest,
 
 TEST(StepLimit, UnorderedComparisonCaps)
 {
-    MolvexCore::Model model;
+    MolvexCore::TModel model;
     model.BaseTimeStep = Base;
     model.TimeStep = NaN;
     MolvexMain::ApplyStepLimit(model, true);
@@ -79,12 +79,12 @@ TEST(ChooseTimeStepFaults, HeuristicDividesByAZeroStartEk)
         const char* message;
     } cases[] = {{3e-8L, "Floating point division by zero"}, {0, "Invalid floating point operation"}};
     for (const auto& c : cases) {
-        MolvexCore::Model model;
+        MolvexCore::TModel model;
         model.StepKind = 2;
         model.MinDistance = c.minDistance;
         model.BaseTimeStep = Base;
         model.TimeStep = 3;
-        EXPECT_RAISES(MolvexMain::ChooseTimeStep(model), MolvexCore::FloatFault, c.message);
+        EXPECT_RAISES(MolvexMain::ChooseTimeStep(model), MolvexCore::TFloatFault, c.message);
         EXPECT_EQ(model.TimeStep, 3) << "a faulting rule stores nothing";
     }
 }

@@ -13,7 +13,7 @@
 class THeadlessRun {
 public:
     // Called after every iteration's readouts, with the model as the next iteration starts from it.
-    using TEachIteration = std::function<void(const MolvexCore::Model&, const MolvexMain::TReadoutValues&)>;
+    using TEachIteration = std::function<void(const MolvexCore::TModel&, const MolvexMain::TReadoutValues&)>;
 
     THeadlessRun(const MolvexMain::TModelParameters& parameters, std::uint32_t seed)
     {
@@ -29,14 +29,14 @@ public:
         forward_.each = {};
     }
 
-    const MolvexCore::Model& Model() const { return engine_.Model(); }
+    const MolvexCore::TModel& Model() const { return engine_.Model(); }
     // Those of the last iteration (all 0 after none).
     const MolvexMain::TReadoutValues& Readouts() const { return engine_.Readouts(); }
 
 private:
     struct TForward final : MolvexMain::TRunObserver {
         TEachIteration each;
-        void IterationDone(const MolvexCore::Model& model, const MolvexMain::TReadoutValues& readouts) override
+        void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override
         {
             if (!each) return;
             each(model, readouts);

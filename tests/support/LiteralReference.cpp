@@ -14,7 +14,7 @@ namespace {
 
 constexpr Real UntrackedDistance = 2147483647;
 
-TMoleculeState& StateOf(Model& model, int i, TStateKind state)
+TMoleculeState& StateOf(TModel& model, int i, TStateKind state)
 {
     return state == TStateKind::Cur ? model.Molecules[i].Cur : model.Molecules[i].Next;
 }
@@ -53,23 +53,23 @@ Real IntPower(Real base, unsigned exponent)
     }
 }
 
-Real PairPotential(const Model& model, Real r)
+Real PairPotential(const TModel& model, Real r)
 {
     const Real a6 = IntPower(model.R0, 6) / IntPower(r, 6);
     const Real a12 = IntPower(model.R0, 12) / IntPower(r, 12);
     return (a6 - a12) * (-model.U0);
 }
 
-Real PairForce(const Model& model, Real r)
+Real PairForce(const TModel& model, Real r)
 {
     const Real b7 = (-6 * IntPower(model.R0, 6)) / IntPower(r, 7);
     const Real b13 = (12 * IntPower(model.R0, 12)) / IntPower(r, 13);
     return (b13 + b7) * model.U0;
 }
 
-Real Weight(const Model& model, Real m) { return m * model.Gravity; }
+Real Weight(const TModel& model, Real m) { return m * model.Gravity; }
 
-void AccumulateForces(Model& model, TStateKind state, bool track, Checking checking)
+void AccumulateForces(TModel& model, TStateKind state, bool track, Checking checking)
 {
     Begin(checking);
     if (track) model.MinDistance = UntrackedDistance;
@@ -90,7 +90,7 @@ void AccumulateForces(Model& model, TStateKind state, bool track, Checking check
     End(checking);
 }
 
-Force PartialForce(Model& model, TStateKind state, int i, int stop)
+Force PartialForce(TModel& model, TStateKind state, int i, int stop)
 {
     const TMoleculeState& si = StateOf(model, i, state);
     Force force;
@@ -104,7 +104,7 @@ Force PartialForce(Model& model, TStateKind state, int i, int stop)
     return force;
 }
 
-void MeasureSystem(Model& model, Checking checking)
+void MeasureSystem(TModel& model, Checking checking)
 {
     Begin(checking);
     model.TotalEk = 0;
@@ -145,7 +145,7 @@ void MeasureSystem(Model& model, Checking checking)
 namespace {
 
 // Both second-order methods move the positions the same way, from the old forces.
-void TaylorPositions(Model& model)
+void TaylorPositions(TModel& model)
 {
     const Real dt = model.TimeStep;
     const Real m = model.Mass;
@@ -159,7 +159,7 @@ void TaylorPositions(Model& model)
 
 } // namespace
 
-void StepVerlet(Model& model, Checking checking)
+void StepVerlet(TModel& model, Checking checking)
 {
     Begin(checking);
     TaylorPositions(model);
@@ -176,7 +176,7 @@ void StepVerlet(Model& model, Checking checking)
     End(checking);
 }
 
-void StepRungeKutta2(Model& model, Checking checking)
+void StepRungeKutta2(TModel& model, Checking checking)
 {
     Begin(checking);
     TaylorPositions(model);
@@ -193,7 +193,7 @@ void StepRungeKutta2(Model& model, Checking checking)
     End(checking);
 }
 
-void StepEuler(Model& model, Checking checking)
+void StepEuler(TModel& model, Checking checking)
 {
     AccumulateForces(model, TStateKind::Cur, true, checking);
     const Real dt = model.TimeStep;
@@ -213,7 +213,7 @@ void StepEuler(Model& model, Checking checking)
     End(checking);
 }
 
-void Step(Model& model, MolvexCore::TMethod method, Checking checking)
+void Step(TModel& model, MolvexCore::TMethod method, Checking checking)
 {
     switch (method) {
     case MolvexCore::TMethod::Verlet: StepVerlet(model, checking); break;

@@ -11,23 +11,23 @@
 
 namespace LiteralReference {
 
-using MolvexCore::Model;
 using MolvexCore::Real;
+using MolvexCore::TModel;
 using MolvexCore::TStateKind;
 
 enum class Checking {
     None,        // no flag is looked at: a fault just leaves infinities and NaNs behind
-    OncePerPass, // flags cleared at the start of a pass, tested at its end, FloatFault if set
+    OncePerPass, // flags cleared at the start of a pass, tested at its end, TFloatFault if set
 };
 
 Real IntPower(Real base, unsigned exponent);
-Real PairPotential(const Model& model, Real r);
-Real PairForce(const Model& model, Real r);
-Real Weight(const Model& model, Real m);
+Real PairPotential(const TModel& model, Real r);
+Real PairForce(const TModel& model, Real r);
+Real Weight(const TModel& model, Real m);
 
 // The weight enters once per molecule, after its last partner.
-void AccumulateForces(Model& model, TStateKind state, bool track, Checking checking = Checking::None);
-void MeasureSystem(Model& model, Checking checking = Checking::None);
+void AccumulateForces(TModel& model, TStateKind state, bool track, Checking checking = Checking::None);
+void MeasureSystem(TModel& model, Checking checking = Checking::None);
 
 // What the pass has summed for molecule i when it reaches partner `stop`: the pair terms of the
 // partners before it, in the pass's order, and no weight yet.
@@ -35,13 +35,13 @@ struct Force {
     Real x = 0;
     Real y = 0;
 };
-Force PartialForce(Model& model, TStateKind state, int i, int stop);
+Force PartialForce(TModel& model, TStateKind state, int i, int stop);
 
 // The integrators around the literal force pass, for trajectories that never touch the fast one.
-void StepVerlet(Model& model, Checking checking = Checking::None);
-void StepRungeKutta2(Model& model, Checking checking = Checking::None);
-void StepEuler(Model& model, Checking checking = Checking::None);
+void StepVerlet(TModel& model, Checking checking = Checking::None);
+void StepRungeKutta2(TModel& model, Checking checking = Checking::None);
+void StepEuler(TModel& model, Checking checking = Checking::None);
 // The three under the model's own dispatch: an index outside them integrates nothing.
-void Step(Model& model, MolvexCore::TMethod method, Checking checking = Checking::None);
+void Step(TModel& model, MolvexCore::TMethod method, Checking checking = Checking::None);
 
 } // namespace LiteralReference

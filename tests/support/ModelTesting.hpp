@@ -18,9 +18,9 @@
 
 namespace ModelTesting {
 
-using MolvexCore::Model;
 using MolvexCore::MoleculeCount;
 using MolvexCore::Real;
+using MolvexCore::TModel;
 using MolvexCore::TMolecule;
 using MolvexCore::TMoleculeState;
 using MolvexCore::TStateKind;
@@ -34,23 +34,23 @@ inline const Real DefaultMass = MolvexCore::DefaultParameters().Mass;
 inline constexpr Real StandardGravity = 980.665L;
 
 // Heap-allocated: the model carries a 101 x 101 table of scratch potentials.
-inline std::unique_ptr<Model> DefaultModel()
+inline std::unique_ptr<TModel> DefaultModel()
 {
-    auto model = std::make_unique<Model>();
+    auto model = std::make_unique<TModel>();
     MolvexCore::ApplyParameters(MolvexCore::DefaultParameters(), *model);
     return model;
 }
 
-inline std::unique_ptr<Model> CopyOf(const Model& model) { return std::make_unique<Model>(model); }
+inline std::unique_ptr<TModel> CopyOf(const TModel& model) { return std::make_unique<TModel>(model); }
 
-inline TMoleculeState& StateOf(Model& model, int i, TStateKind state)
+inline TMoleculeState& StateOf(TModel& model, int i, TStateKind state)
 {
     return state == TStateKind::Cur ? model.Molecules[i].Cur : model.Molecules[i].Next;
 }
 
 // Every field of Cur and Next random: positions anywhere in the vessel, velocities of about
 // `speed`, forces arbitrary (a pass must overwrite them).
-inline void Scatter(Model& model, std::uint32_t seed, Real speed)
+inline void Scatter(TModel& model, std::uint32_t seed, Real speed)
 {
     std::mt19937_64 random(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -70,7 +70,7 @@ inline void Scatter(Model& model, std::uint32_t seed, Real speed)
 }
 
 // The speed of a molecule whose kinetic energy is `ek` U0.
-inline Real SpeedFor(const Model& model, Real ek) { return std::sqrt(ek * 2 * model.U0 / model.Mass); }
+inline Real SpeedFor(const TModel& model, Real ek) { return std::sqrt(ek * 2 * model.U0 / model.Mass); }
 
 inline std::string Hex(Real x)
 {
@@ -112,7 +112,7 @@ inline void ExpectSameState(const TMoleculeState& a, const TMoleculeState& b)
     EXPECT_BITEQ(a.Fy, b.Fy);
 }
 
-inline void ExpectSameMolecules(const Model& a, const Model& b)
+inline void ExpectSameMolecules(const TModel& a, const TModel& b)
 {
     for (int i = 1; i <= MoleculeCount; ++i) {
         SCOPED_TRACE("molecule " + std::to_string(i));
@@ -123,7 +123,7 @@ inline void ExpectSameMolecules(const Model& a, const Model& b)
 }
 
 // The accumulators that follow from the start state and the steps, and the wall energy gain.
-inline void ExpectSameAccumulators(const Model& a, const Model& b)
+inline void ExpectSameAccumulators(const TModel& a, const TModel& b)
 {
     for (const auto& field : MolvexCore::RealAccumulators) {
         if (field.Kind == MolvexCore::TAccumulatorKind::Trajectory) {
@@ -138,7 +138,7 @@ inline void ExpectSameAccumulators(const Model& a, const Model& b)
     EXPECT_BITEQ(a.DeltaEk, b.DeltaEk);
 }
 
-inline void ExpectSameMeasurements(const Model& a, const Model& b)
+inline void ExpectSameMeasurements(const TModel& a, const TModel& b)
 {
     EXPECT_BITEQ(a.SumSpeed, b.SumSpeed);
     EXPECT_BITEQ(a.SumSpeedSqr, b.SumSpeedSqr);
@@ -151,14 +151,14 @@ inline void ExpectSameMeasurements(const Model& a, const Model& b)
 }
 
 // Molecules and every accumulator of the trajectory.
-inline void ExpectSameModel(const Model& a, const Model& b)
+inline void ExpectSameModel(const TModel& a, const TModel& b)
 {
     ExpectSameMolecules(a, b);
     ExpectSameAccumulators(a, b);
 }
 
 // The smallest pair distance of one state, every pair once, r formed as the force pass forms it.
-inline Real SmallestDistance(Model& model, TStateKind state)
+inline Real SmallestDistance(TModel& model, TStateKind state)
 {
     Real smallest = 2147483647;
     for (int i = 1; i <= MoleculeCount; ++i) {
@@ -187,7 +187,7 @@ inline const char* NameOf(Method method)
 }
 
 // One iteration of the run loop with a fixed step: integrate, measure, commit, walls.
-inline void Iterate(Model& model, Method method)
+inline void Iterate(TModel& model, Method method)
 {
     model.Step(method);
     model.MeasureSystem();

@@ -4,7 +4,7 @@
 // per test. The failure names the call and what it raised instead; checks of the state the error
 // left behind follow the assertion.
 //
-//     ASSERT_RAISES(model->SetupMolecules(), FloatFault, "Invalid floating point operation");
+//     ASSERT_RAISES(model->SetupMolecules(), TFloatFault, "Invalid floating point operation");
 //
 // ASSERT_ ends the test on failure, EXPECT_ goes on (inside loops).
 

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -198,10 +199,18 @@ TEST(SweepCommand, IntegratorTestPrintsOneLinePerMethodAndTheReversal)
     const Output test = Shell(Sim({"--integrator-test", "--iterations", "10", "--jobs", "2"}));
     ASSERT_EQ(test.status, 0);
     const auto lines = SplitLines(test.text);
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_GT(lines.size(), 5u);
     EXPECT_EQ(lines[1].rfind("Верле\t", 0), 0u);
     EXPECT_EQ(lines[3].rfind("Эйлера\t", 0), 0u);
-    EXPECT_EQ(lines[4].rfind("reversal\t9 steps", 0), 0u);
+    EXPECT_EQ(lines[4].rfind("reversal\tmethod\tsteps", 0), 0u);
+    // Every reversal ends at 100 x --iterations steps unless half the vessel came first.
+    for (const char* name : {"Верле", "Рунге-Кутты", "Эйлера", "Верле, адаптивный шаг"}) {
+        const std::string longest = std::string("reversal\t") + name + "\t1000\t";
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.rfind(longest, 0) == 0;
+        })) << name;
+    }
+    EXPECT_EQ(lines.back().rfind("note\t", 0), 0u);
 }
 
 struct TRefusal {

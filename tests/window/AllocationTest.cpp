@@ -3,6 +3,8 @@
 
 #include "WindowFixture.hpp"
 
+#include "ReadoutLabel.hpp"
+
 #include "AllocationCount.hpp"
 #include "Controls.hpp"
 #include "ModelParameters.hpp"
@@ -33,7 +35,8 @@ private slots:
         constexpr int Iterations = 1000;
         TShownForm form;
         for (int k = 0; k < ReadoutCount; ++k)
-            form->findChild<QLabel*>(QString::fromUtf8(NameOf(static_cast<TReadout>(k))))->setUpdatesEnabled(false);
+            form->findChild<QLabel*>(QString::fromUtf8(LabelNameOf(static_cast<TReadout>(k))))
+                ->setUpdatesEnabled(false);
         TRunEngine engine;
         engine.SetParameters(MolvexCore::DefaultParameters());
         engine.Begin(7);
@@ -50,7 +53,7 @@ private slots:
         // The labels show the last iteration's texts.
         for (int k = 0; k < ReadoutCount; ++k) {
             const auto readout = static_cast<TReadout>(k);
-            QCOMPARE(form->findChild<QLabel*>(QString::fromUtf8(NameOf(readout)))->text(),
+            QCOMPARE(form->findChild<QLabel*>(QString::fromUtf8(LabelNameOf(readout)))->text(),
                      QString::fromStdString(ReadoutText(readout, engine.Readouts()[readout], ',')));
         }
     }

@@ -3,6 +3,8 @@
 
 #include "WindowFixture.hpp"
 
+#include "ReadoutLabel.hpp"
+
 #include "BitBtn.hpp"
 #include "ColorBox.hpp"
 #include "Defaults.hpp"
@@ -128,6 +130,7 @@ const TControlRow Controls[] = {
     {"TestPlot", "QCustomPlot", "TestStartPanel", 318, 8, 684, 420, nullptr},
     {"TestTable", "QTableWidget", "TestStartPanel", 318, 436, 684, 100, nullptr},
     {"TestReversalLabel", "QLabel", "TestStartPanel", 318, 544, 684, 40, nullptr},
+    {"TestNotesMemo", "QPlainTextEdit", "TestStartPanel", 318, 588, 684, 88, nullptr},
     {"TestCommandEdit", "QLineEdit", "TestStartPanel", 318, 682, 684, 21, nullptr},
 
     {"ViewMainPanel", "QFrame", "ViewSheet", 0, 0, 1010, 710, nullptr},
@@ -355,7 +358,7 @@ private slots:
         auto* readouts = form->ViewMainGroupBox;
         for (int k = 0; k < ReadoutCount; ++k) {
             const auto readout = static_cast<TReadout>(k);
-            auto* value = form->findChild<QLabel*>(QString::fromUtf8(NameOf(readout)));
+            auto* value = form->findChild<QLabel*>(QString::fromUtf8(LabelNameOf(readout)));
             QVERIFY(value);
             QCOMPARE(value->parentWidget(), readouts);
             QCOMPARE(value->pos(), QPoint(152, 32 + 24 * k));

@@ -4,6 +4,8 @@
 
 #include "WindowFixture.hpp"
 
+#include "ReadoutLabel.hpp"
+
 #include "Defaults.hpp"
 #include "OptionsTab.hpp"
 #include "RunEngine.hpp"
@@ -27,13 +29,10 @@ namespace {
 
 int Cycles(TTestedForm& form) { return form.ViewCurrentCyclesLabel->text().toInt(); }
 
-bool IsClockReadout(TReadout readout)
-{
-    return readout == TReadout::ViewCurrentSysTimeLabel || readout == TReadout::ViewCurrentPowerLabel;
-}
+bool IsClockReadout(TReadout readout) { return readout == TReadout::WallClock || readout == TReadout::IterationRate; }
 
 // The run's whole state as its file would hold it, the wall clock left out.
-std::string StateText(const MolvexCore::Model& model, int method)
+std::string StateText(const MolvexCore::TModel& model, int method)
 {
     MolvexAnalysis::TSavedRun run = MolvexAnalysis::CaptureRun(model, method, 0);
     run.Accumulators.StartMoment = 0;
@@ -196,7 +195,7 @@ private slots:
         TShownForm form;
         QTest::keyClick(form.form.get(), Qt::Key_F8);
         QVERIFY(!form->Run().Running);
-        std::unique_ptr<MolvexCore::Model> before;
+        std::unique_ptr<MolvexCore::TModel> before;
         int pausedAt = 0;
         bool runningIgnoresF8 = false;
         DuringRun(*form, [&] { Click(form->ViewStartButton); },
@@ -209,7 +208,7 @@ private slots:
                    },
                    [&] {
                        pausedAt = form->Model().Iteration;
-                       before = std::make_unique<MolvexCore::Model>(form->Model());
+                       before = std::make_unique<MolvexCore::TModel>(form->Model());
                        QTest::keyClick(form.form.get(), Qt::Key_F8);
                        return true;
                    },
@@ -226,9 +225,9 @@ private slots:
         engine.CountIteration();
         engine.RunIteration();
         QCOMPARE(StateText(form->Model(), 0), StateText(engine.Model(), 0));
-        QCOMPARE(form->ViewCurrentMinRLabel->text(),
-                 QString::fromStdString(ReadoutText(TReadout::ViewCurrentMinRLabel,
-                                                    engine.Readouts()[TReadout::ViewCurrentMinRLabel], ',')));
+        QCOMPARE(
+            form->ViewCurrentMinRLabel->text(),
+            QString::fromStdString(ReadoutText(TReadout::MinDistance, engine.Readouts()[TReadout::MinDistance], ',')));
     }
 
     void buttonsFollowTheRun()
@@ -280,7 +279,7 @@ private slots:
         const auto saved = MolvexAnalysis::ReadSavedRun(path.toStdString());
         QCOMPARE(StateText(form->Model(), 1), StateText(
                                                   *[&] {
-                                                      auto model = std::make_unique<MolvexCore::Model>();
+                                                      auto model = std::make_unique<MolvexCore::TModel>();
                                                       MolvexAnalysis::RestoreRun(saved, *model);
                                                       return model;
                                                   }(),
@@ -301,7 +300,7 @@ private slots:
                        for (int k = 0; k < ReadoutCount; ++k)
                            if (!IsClockReadout(static_cast<TReadout>(k)))
                                windowReadouts
-                                   << form->findChild<QLabel*>(QString::fromUtf8(NameOf(static_cast<TReadout>(k))))
+                                   << form->findChild<QLabel*>(QString::fromUtf8(LabelNameOf(static_cast<TReadout>(k))))
                                           ->text();
                        return true;
                    }});
@@ -357,7 +356,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath("good.molvexrun");
         TShownForm form;
-        auto model = std::make_unique<MolvexCore::Model>();
+        auto model = std::make_unique<MolvexCore::TModel>();
         MolvexCore::ApplyParameters(MolvexCore::DefaultParameters(), *model);
         model->Seed(3);
         model->SetupMolecules();

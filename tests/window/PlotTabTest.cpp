@@ -3,6 +3,8 @@
 
 #include "WindowFixture.hpp"
 
+#include "ReadoutLabel.hpp"
+
 #include "PlotTab.hpp"
 
 #include <qcustomplot.h>
@@ -86,31 +88,32 @@ private slots:
         QStringList labels;
         QElapsedTimer deadline;
         deadline.start();
-        DuringRun(
-            *f.form, [&] { Click(f.form->ViewStartButton); },
-            {[&] {
-                 f.form->PageControl->setCurrentWidget(f.form->PlotSheet);
-                 return true;
-             },
-             [&] { return f.Points() >= 20 || Overdue(deadline); },
-             [&] {
-                 // Saved from inside the run's pumping, as a click would: the readouts
-                 // on screen are those of the recording's latest row.
-                 for (int k = 0; k < ReadoutCount; ++k)
-                     labels << f.form->findChild<QLabel*>(QString::fromUtf8(NameOf(static_cast<TReadout>(k))))->text();
-                 Click(f.form->findChild<QPushButton*>("PlotSaveCsvButton"));
-                 table = ReadTable(f.path, ';');
-                 CHECK(!table.isEmpty());
-                 CHECK(static_cast<std::size_t>(table.size()) == 1 + f.tab->Recorder().Count());
-                 return true;
-             }});
+        DuringRun(*f.form, [&] { Click(f.form->ViewStartButton); },
+                  {[&] {
+                       f.form->PageControl->setCurrentWidget(f.form->PlotSheet);
+                       return true;
+                   },
+                   [&] { return f.Points() >= 20 || Overdue(deadline); },
+                   [&] {
+                       // Saved from inside the run's pumping, as a click would: the readouts
+                       // on screen are those of the recording's latest row.
+                       for (int k = 0; k < ReadoutCount; ++k)
+                           labels << f.form
+                                         ->findChild<QLabel*>(QString::fromUtf8(LabelNameOf(static_cast<TReadout>(k))))
+                                         ->text();
+                       Click(f.form->findChild<QPushButton*>("PlotSaveCsvButton"));
+                       table = ReadTable(f.path, ';');
+                       CHECK(!table.isEmpty());
+                       CHECK(static_cast<std::size_t>(table.size()) == 1 + f.tab->Recorder().Count());
+                       return true;
+                   }});
         QVERIFY(f.messages.isEmpty());
         QVERIFY(QRegularExpression(R"(/molvex-\d{4}-\d\d-\d\d-\d{6}\.csv$)").match(f.suggested).hasMatch());
         QVERIFY(QFileInfo(f.suggested).dir().exists());
         QVERIFY(table.size() > 20);
         QCOMPARE(table[0].size(), 1 + ReadoutCount);
         QCOMPARE(table[0][0], "Итерация");
-        QCOMPARE(table[0][1], QString::fromUtf8(CaptionOf(TReadout::ViewCurrentTimeLabel)));
+        QCOMPARE(table[0][1], QString::fromUtf8(CaptionOf(TReadout::ModelTime)));
         QCOMPARE(table[1][0], "1");
         QCOMPARE(table.back().mid(1), labels);
         // The stopped run stays on the plots, its last iteration now among the points.

@@ -5,6 +5,8 @@
 
 #include "WindowFixture.hpp"
 
+#include "ReadoutLabel.hpp"
+
 #include "Controls.hpp"
 
 #include <QLabel>
@@ -16,7 +18,7 @@ namespace {
 
 QLabel* LabelOf(TTestedForm& form, TReadout readout)
 {
-    return form.findChild<QLabel*>(QString::fromUtf8(NameOf(readout)));
+    return form.findChild<QLabel*>(QString::fromUtf8(LabelNameOf(readout)));
 }
 
 enum class TLookChange { TextColour, Background, Font };
@@ -62,8 +64,8 @@ private slots:
         QFETCH(QString, after);
         TShownForm form;
         // Two value labels of one size, font and palette: one shown `before` first, one not.
-        const TReadout repainted = TReadout::ViewCurrentMinRLabel;
-        const TReadout fresh = TReadout::ViewCurrentCyclesLabel;
+        const TReadout repainted = TReadout::MinDistance;
+        const TReadout fresh = TReadout::Iteration;
         form->SetReadoutText(repainted, before.toStdString());
         LabelOf(*form, repainted)->grab();
         // A first character no row's text begins with: the second label draws `after` whole.
@@ -87,9 +89,9 @@ private slots:
     {
         QFETCH(TLookChange, change);
         TShownForm form;
-        QLabel* changed = LabelOf(*form, TReadout::ViewCurrentMinRLabel);
-        QLabel* other = LabelOf(*form, TReadout::ViewCurrentCyclesLabel);
-        for (const TReadout readout : {TReadout::ViewCurrentMinRLabel, TReadout::ViewCurrentCyclesLabel})
+        QLabel* changed = LabelOf(*form, TReadout::MinDistance);
+        QLabel* other = LabelOf(*form, TReadout::Iteration);
+        for (const TReadout readout : {TReadout::MinDistance, TReadout::Iteration})
             form->SetReadoutText(readout, "12.5");
         const QImage before = changed->grab().toImage();
         const QImage otherBefore = other->grab().toImage();
@@ -117,13 +119,13 @@ private slots:
     void textReadFromLabelStaysWhileLabelTakesNewOnes()
     {
         TShownForm form;
-        QLabel* label = LabelOf(*form, TReadout::ViewCurrentMinRLabel);
-        form->SetReadoutText(TReadout::ViewCurrentMinRLabel, "1.25");
+        QLabel* label = LabelOf(*form, TReadout::MinDistance);
+        form->SetReadoutText(TReadout::MinDistance, "1.25");
         const QString first = label->text();
-        form->SetReadoutText(TReadout::ViewCurrentMinRLabel, "2.5");
+        form->SetReadoutText(TReadout::MinDistance, "2.5");
         const QString second = label->text();
-        form->SetReadoutText(TReadout::ViewCurrentMinRLabel, "3.75");
-        form->SetReadoutText(TReadout::ViewCurrentMinRLabel, "5");
+        form->SetReadoutText(TReadout::MinDistance, "3.75");
+        form->SetReadoutText(TReadout::MinDistance, "5");
         QCOMPARE(first, QString("1.25"));
         QCOMPARE(second, QString("2.5"));
         QCOMPARE(label->text(), QString("5"));
@@ -132,10 +134,10 @@ private slots:
     void textSetElsewhereIsReplacedBySameReadoutText()
     {
         TShownForm form;
-        QLabel* label = LabelOf(*form, TReadout::ViewCurrentMinRLabel);
-        form->SetReadoutText(TReadout::ViewCurrentMinRLabel, "5.5");
+        QLabel* label = LabelOf(*form, TReadout::MinDistance);
+        form->SetReadoutText(TReadout::MinDistance, "5.5");
         label->setText("7");
-        form->SetReadoutText(TReadout::ViewCurrentMinRLabel, "5.5");
+        form->SetReadoutText(TReadout::MinDistance, "5.5");
         QCOMPARE(label->text(), QString("5.5"));
     }
 };

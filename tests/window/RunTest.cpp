@@ -2,6 +2,8 @@
 
 #include "WindowFixture.hpp"
 
+#include "ReadoutLabel.hpp"
+
 #include "BitBtn.hpp"
 #include "ColorBox.hpp"
 #include "Defaults.hpp"
@@ -30,7 +32,7 @@ QStringList ReadoutTexts(TTestedForm& form)
 {
     QStringList texts;
     for (int k = 0; k < ReadoutCount; ++k)
-        texts << form.findChild<QLabel*>(QString::fromUtf8(NameOf(static_cast<TReadout>(k))))->text();
+        texts << form.findChild<QLabel*>(QString::fromUtf8(LabelNameOf(static_cast<TReadout>(k))))->text();
     return texts;
 }
 
@@ -64,7 +66,7 @@ void PressKey(TTestedForm& form, Qt::Key key)
 // Keeps what the last iteration showed: its molecules and its readout values.
 class TLastIteration : public TRunObserver {
 public:
-    void IterationDone(const MolvexCore::Model& model, const TReadoutValues& readouts) override
+    void IterationDone(const MolvexCore::TModel& model, const TReadoutValues& readouts) override
     {
         molecules = model.Molecules;
         vessel = model.VesselSize;
@@ -72,7 +74,7 @@ public:
         iteration = model.Iteration;
     }
 
-    decltype(MolvexCore::Model::Molecules) molecules{};
+    decltype(MolvexCore::TModel::Molecules) molecules{};
     MolvexCore::Real vessel = 0;
     TReadoutValues values;
     std::int32_t iteration = 0;
@@ -112,7 +114,7 @@ QString Mismatch(TTestedForm& form, const TLastIteration& last, bool onScreen)
         return "scene on the screen";
     for (int k = 0; k < ReadoutCount; ++k) {
         const auto readout = static_cast<TReadout>(k);
-        auto* label = form.findChild<QLabel*>(QString::fromUtf8(NameOf(readout)));
+        auto* label = form.findChild<QLabel*>(QString::fromUtf8(LabelNameOf(readout)));
         const QString text =
             QString::fromStdString(ReadoutText(readout, last.values[readout], form.Run().DecimalSeparator()));
         if (label->text() != text)

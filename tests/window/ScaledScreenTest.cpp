@@ -4,6 +4,8 @@
 
 #include "WindowFixture.hpp"
 
+#include "ReadoutLabel.hpp"
+
 #include "Controls.hpp"
 #include "Scene.hpp"
 
@@ -54,7 +56,7 @@ private slots:
                           scene = form->ViewMainScreen->grab().toImage();
                           for (int k = 0; k < ReadoutCount; ++k)
                               labels.push_back(
-                                  form->findChild<QLabel*>(QString::fromUtf8(NameOf(static_cast<TReadout>(k))))
+                                  form->findChild<QLabel*>(QString::fromUtf8(LabelNameOf(static_cast<TReadout>(k))))
                                       ->grab()
                                       .toImage());
                           Click(form->ViewPauseButton);
@@ -67,7 +69,7 @@ private slots:
         for (int k = 0; k < ReadoutCount; ++k) {
             const QImage& label = labels[static_cast<std::size_t>(k)];
             QCOMPARE(label.size(), QSize(125, 13) * 2);
-            QVERIFY2(HasFinerDetail(label), NameOf(static_cast<TReadout>(k)).data());
+            QVERIFY2(HasFinerDetail(label), LabelNameOf(static_cast<TReadout>(k)).data());
         }
     }
 };

@@ -29,7 +29,7 @@ namespace {
 
 // Every molecule far off the scene, so that a test places only the ones it draws. The vessel
 // is 700 wide, so model coordinates are pixels.
-void ClearTable(MolvexCore::Model& model)
+void ClearTable(MolvexCore::TModel& model)
 {
     model.VesselSize = 700;
     for (auto& molecule : model.Molecules) {
@@ -39,7 +39,7 @@ void ClearTable(MolvexCore::Model& model)
     }
 }
 
-void Place(MolvexCore::Model& model, int index, Real x, Real y, bool liquid)
+void Place(MolvexCore::TModel& model, int index, Real x, Real y, bool liquid)
 {
     model.Molecules[index].Cur.X = x;
     model.Molecules[index].Cur.Y = y;
@@ -98,7 +98,7 @@ struct TReferenceScene {
     {
         back.fill(ResolveColor(display.BackColor, palette));
     }
-    void Draw(const MolvexCore::Model& model, const TDisplaySettings& display, const QPalette& palette)
+    void Draw(const MolvexCore::TModel& model, const TDisplaySettings& display, const QPalette& palette)
     {
         disc.Prepare(display.DotRadius);
         for (int i = 1; i <= MolvexCore::MoleculeCount; ++i) {
@@ -166,7 +166,7 @@ struct TSceneImages {
 };
 
 // Molecules spread over a vessel of `vessel`, a few liquid.
-void Scatter(MolvexCore::Model& model, Real vessel, unsigned seed)
+void Scatter(MolvexCore::TModel& model, Real vessel, unsigned seed)
 {
     model.VesselSize = vessel;
     std::mt19937 random(seed);
@@ -285,7 +285,7 @@ private slots:
         TScreenWatch screen(visible);
         TScene scene(back, visible);
         TReferenceScene reference;
-        auto model = std::make_unique<MolvexCore::Model>();
+        auto model = std::make_unique<MolvexCore::TModel>();
         ClearTable(*model);
         std::mt19937 random(4);
         const auto uniform = [&](Real low, Real high) {
@@ -338,13 +338,13 @@ private slots:
                 bool faulted = false;
                 try {
                     scene.Draw(*model, display, palette);
-                } catch (const MolvexCore::FloatFault&) {
+                } catch (const MolvexCore::TFloatFault&) {
                     faulted = true;
                 }
                 QCOMPARE(faulted, frame == run.faultFrame);
                 try {
                     reference.Draw(*model, display, palette);
-                } catch (const MolvexCore::FloatFault&) {
+                } catch (const MolvexCore::TFloatFault&) {
                 }
                 if (faulted) model->Molecules[50].Cur.Y = uniform(0, 700);
                 QVERIFY2(SameBits(back.Canvas(), reference.back), qPrintable("back after draw: " + where));
@@ -416,7 +416,7 @@ private slots:
         QFETCH(int, laterMolecule);
         QFETCH(Real, laterValue);
         QFETCH(QString, message);
-        auto model = std::make_unique<MolvexCore::Model>();
+        auto model = std::make_unique<MolvexCore::TModel>();
         Scatter(*model, 1e-6L, 11);
         const TDisplaySettings display = Defaults();
         TSceneImages images;
@@ -439,7 +439,7 @@ private slots:
         try {
             images.scene.Place(*model, display);
             QFAIL("no fault from Place");
-        } catch (const MolvexCore::FloatFault& fault) {
+        } catch (const MolvexCore::TFloatFault& fault) {
             QCOMPARE(QString(fault.what()), message);
         }
         QVERIFY(SameBits(images.visible.Canvas(), shown));
@@ -450,12 +450,12 @@ private slots:
         try {
             images.scene.Draw(*model, display, palette);
             QFAIL("no fault from Draw");
-        } catch (const MolvexCore::FloatFault& fault) {
+        } catch (const MolvexCore::TFloatFault& fault) {
             QCOMPARE(QString(fault.what()), message);
         }
         try {
             partial.Draw(*model, display, palette);
-        } catch (const MolvexCore::FloatFault&) {
+        } catch (const MolvexCore::TFloatFault&) {
         }
         QVERIFY(SameBits(images.back.Canvas(), partial.back));
         QVERIFY(SameBits(images.visible.Canvas(), shown));
@@ -471,7 +471,7 @@ private slots:
     // one placed is drawn, as a whole redraw of it would be.
     void placedFramesWaitForPresent()
     {
-        auto model = std::make_unique<MolvexCore::Model>();
+        auto model = std::make_unique<MolvexCore::TModel>();
         Scatter(*model, 700, 5);
         const TDisplaySettings display = Defaults();
         TSceneImages images;

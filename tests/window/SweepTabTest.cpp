@@ -32,6 +32,7 @@ void SetSmallSweep(TSweepTab& tab, int count, int repeats, int iterations)
     tab.CountEdit->setValue(count);
     tab.RepeatsEdit->setValue(repeats);
     tab.IterationsEdit->setValue(iterations);
+    tab.ResultBox->setCurrentIndex(0); // final values, comparable with the iteration count
     tab.JobsEdit->setValue(2);
 }
 
@@ -167,7 +168,7 @@ private slots:
         for (int method = 0; method < 3; ++method) QVERIFY(tab->Table->item(method, 4) != nullptr);
         const double eulerOrder = tab->Table->item(2, 4)->text().replace(',', '.').toDouble();
         QVERIFY(std::abs(eulerOrder - 1) < 0.3);
-        QVERIFY(tab->ReversalLabel->text().contains("19"));
+        QVERIFY(tab->ReversalLabel->text().contains("2000"));
         QVERIFY(tab->CommandEdit->text().contains("'--integrator-test'"));
         QVERIFY(form.errors.empty());
 
