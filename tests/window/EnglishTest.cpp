@@ -11,6 +11,7 @@
 #include "IntegratorTestTab.hpp"
 #include "Parameters.hpp"
 #include "PlotTab.hpp"
+#include "SpeedHistogram.hpp"
 #include "Sweep.hpp"
 #include "SweepTab.hpp"
 #include "TabTools.hpp"
@@ -273,8 +274,8 @@ private slots:
         for (const QString& message : form.errors) QVERIFY2(!HasCyrillic(message), qPrintable(message));
     }
 
-    // The readouts, colours, parameters, methods and CSV columns of the Qt-free rooms are all in
-    // the window's table, and English has a word for each.
+    // The readouts, colours, parameters, methods, CSV columns and composed captions of the Qt-free
+    // rooms are all in the window's table, and English has words for each.
     void qtFreeTextsAreTranslated()
     {
         std::vector<std::string> texts;
@@ -293,6 +294,29 @@ private slots:
             QVERIFY2(!HasCyrillic(Translated(text)), text.c_str());
         }
         QCOMPARE(Translated("Стоп"), "Stop");
+
+        // Texts composed around numbers and names, matched against the table's patterns.
+        MolvexAnalysis::TSpeedDistribution distribution;
+        distribution.Molecules = 42;
+        distribution.Temperature = 210.5;
+        distribution.SystemTemperature = 207;
+        std::vector<std::string> composed{MolvexAnalysis::SystemLawCaption(distribution)};
+        for (const auto selection : {MolvexAnalysis::TPhaseSelection::All, MolvexAnalysis::TPhaseSelection::Liquid,
+                                     MolvexAnalysis::TPhaseSelection::Gas}) {
+            composed.push_back(MolvexAnalysis::HistogramCaption(selection, distribution));
+            composed.push_back(MolvexAnalysis::LawCaption(selection, distribution));
+        }
+        MolvexAnalysis::TRunResult escaped;
+        escaped.Escaped = 3;
+        escaped.EscapeIteration = 1200;
+        composed.push_back(MolvexAnalysis::RunProblem(escaped));
+        for (const std::string& text : composed) QVERIFY2(!HasCyrillic(Translated(text)), text.c_str());
+        QCOMPARE(Translated(MolvexAnalysis::HistogramCaption(MolvexAnalysis::TPhaseSelection::Liquid, distribution)),
+                 "Histogram: “liquid”, molecules: 42");
+        QCOMPARE(Translated(MolvexAnalysis::ReversalName(MolvexAnalysis::AdaptiveReversal)), "Verlet, adaptive step");
+        QCOMPARE(Translated(MolvexAnalysis::RunProblem(escaped)), "Molecules left the vessel: 3, from iteration 1200");
+        for (const char* pattern : QtFreeSourcePatterns())
+            QVERIFY2(!HasCyrillic(QCoreApplication::translate("MolvexTexts", pattern)), pattern);
         // A text not in the table is shown as it is.
         QCOMPARE(Translated("Molvex 0.6"), "Molvex 0.6");
     }
