@@ -19,8 +19,8 @@ PACKAGES += qt6-svg-dev qt6-translations-l10n qt6-wayland appstream desktop-file
 WERROR ?= OFF
 # The locale with a decimal comma that the separator tests run under.
 COMMA_LOCALE := ru_RU.UTF-8
-# The experiment tabs' plots; the GNU parallel example of the README, which a test runs.
-PACKAGES += libqcustomplot-dev libqcustomplot2.1-qt6 parallel
+# The GNU parallel example of the README, which a test runs.
+PACKAGES += parallel
 # The English translation: lupdate and lrelease, and their CMake functions.
 PACKAGES += qt6-l10n-tools qt6-tools-dev
 
@@ -30,10 +30,11 @@ PACKAGES += qt6-l10n-tools qt6-tools-dev
 
 all: build
 
-# Installs only what is missing; as a non-root user it prints the one command to run instead.
-setup:
+# Installs the packages of $(1) that are missing; as a non-root user it prints the one command to
+# run instead.
+define install-missing
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -44,6 +45,10 @@ setup:
 	    echo "Missing Debian packages. Run:"; echo "  sudo apt-get install$$missing"; exit 1; \
 	  fi; \
 	fi
+endef
+
+setup:
+	$(call install-missing,$(PACKAGES))
 	@if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$$'; then \
 	  if [ "$$(id -u)" -eq 0 ]; then \
 	    echo "Generating $(COMMA_LOCALE)"; \
@@ -136,18 +141,7 @@ DEB_VERSION := $(shell sed -n 's/^project.Molvex VERSION \([0-9.]*\).*/\1/p' CMa
 DEB_FILE    := molvex_$(DEB_VERSION)_amd64.deb
 
 deb-setup:
-	@missing=""; \
-	for p in $(DEB_PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" -eq 0 ]; then \
-	    echo "Installing:$$missing"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
-	  else \
-	    echo "Missing Debian packages. Run:"; echo "  sudo apt-get install$$missing"; exit 1; \
-	  fi; \
-	fi
+	$(call install-missing,$(DEB_PACKAGES))
 
 # dpkg-buildpackage writes its products beside the source, so the package is built from a copy
 # of the tracked files (as they are in the work tree) in $(DEB_BUILD); without the suite, which

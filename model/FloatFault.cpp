@@ -29,6 +29,6 @@ void RaiseFloatFault()
     throw TFloatFault(TFloatFaultKind::Overflow);
 }
 
-Ext Sqrt(Ext a) { return {Checked(std::sqrt(a.v))}; }
+TExt Sqrt(TExt a) { return {Checked(std::sqrt(a.v))}; }
 
 } // namespace MolvexCore

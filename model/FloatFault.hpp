@@ -48,16 +48,16 @@ inline Real Checked(Real x)
 // stored anywhere. Used where the exact place of a fault is part of the behaviour; a binary
 // operation whose both operands can fault must be split into named steps, because C++ leaves
 // the order of its operands open.
-struct Ext {
+struct TExt {
     Real v;
 };
 
-inline Ext operator+(Ext a, Ext b) { return {Checked(a.v + b.v)}; }
-inline Ext operator-(Ext a, Ext b) { return {Checked(a.v - b.v)}; }
-inline Ext operator*(Ext a, Ext b) { return {Checked(a.v * b.v)}; }
-inline Ext operator/(Ext a, Ext b) { return {Checked(a.v / b.v)}; }
-inline Ext operator-(Ext a) { return {-a.v}; }
+inline TExt operator+(TExt a, TExt b) { return {Checked(a.v + b.v)}; }
+inline TExt operator-(TExt a, TExt b) { return {Checked(a.v - b.v)}; }
+inline TExt operator*(TExt a, TExt b) { return {Checked(a.v * b.v)}; }
+inline TExt operator/(TExt a, TExt b) { return {Checked(a.v / b.v)}; }
+inline TExt operator-(TExt a) { return {-a.v}; }
 
-Ext Sqrt(Ext a);
+TExt Sqrt(TExt a);
 
 } // namespace MolvexCore

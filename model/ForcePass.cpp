@@ -213,21 +213,21 @@ void TModel::AccumulateForcesLiteral(TStateKind state, bool track)
         si.Fy = 0;
         const auto addPartner = [&](int j) {
             const TMoleculeState& sj = StateOf(Molecules[j], state);
-            const Ext dy = Ext{sj.Y} - Ext{si.Y};
-            const Ext dy2 = dy * dy;
-            const Ext dx = Ext{sj.X} - Ext{si.X};
-            const Ext dx2 = dx * dx;
-            const Ext r = Sqrt(dy2 + dx2);
+            const TExt dy = TExt{sj.Y} - TExt{si.Y};
+            const TExt dy2 = dy * dy;
+            const TExt dx = TExt{sj.X} - TExt{si.X};
+            const TExt dx2 = dx * dx;
+            const TExt r = Sqrt(dy2 + dx2);
             if (track && MinDistance > r.v) MinDistance = r.v;
-            const Ext forceForX{PairForce(r.v)};
-            si.Fx = (Ext{si.Fx} + (forceForX * (Ext{si.X} - Ext{sj.X})) / r).v;
-            const Ext forceForY{PairForce(r.v)};
-            si.Fy = (Ext{si.Fy} + (forceForY * (Ext{si.Y} - Ext{sj.Y})) / r).v;
+            const TExt forceForX{PairForce(r.v)};
+            si.Fx = (TExt{si.Fx} + (forceForX * (TExt{si.X} - TExt{sj.X})) / r).v;
+            const TExt forceForY{PairForce(r.v)};
+            si.Fy = (TExt{si.Fy} + (forceForY * (TExt{si.Y} - TExt{sj.Y})) / r).v;
         };
         for (int j = 1; j < i; ++j) addPartner(j);
         for (int j = i + 1; j <= MoleculeCount; ++j) addPartner(j);
-        const Ext weight{Weight(Mass)};
-        si.Fy = (Ext{si.Fy} + weight).v;
+        const TExt weight{Weight(Mass)};
+        si.Fy = (TExt{si.Fy} + weight).v;
     }
 }
 

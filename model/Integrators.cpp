@@ -77,8 +77,8 @@ void RunPhase(std::array<TMolecule, MoleculeCount + 1>& molecules, std::array<Re
     if (std::fetestexcept(FaultFlags)) {
         ClearFloatFaults();
         for (int i = 1; i <= MoleculeCount; ++i) {
-            molecules[i].Next.*(AxisX.*field) = formula(Ext{}, molecules[i], AxisX).v;
-            molecules[i].Next.*(AxisY.*field) = formula(Ext{}, molecules[i], AxisY).v;
+            molecules[i].Next.*(AxisX.*field) = formula(TExt{}, molecules[i], AxisX).v;
+            molecules[i].Next.*(AxisY.*field) = formula(TExt{}, molecules[i], AxisY).v;
         }
         return;
     }

@@ -12,8 +12,8 @@ namespace MolvexCore {
 
 Real IntPower(Real base, unsigned exponent)
 {
-    Ext result{1};
-    Ext factor{base};
+    TExt result{1};
+    TExt factor{base};
     while (exponent != 0) {
         if (exponent & 1u) result = result * factor;
         exponent >>= 1;
@@ -27,27 +27,27 @@ Real IntPower(Real base, unsigned exponent)
 Real TModel::PairPotential(Real r) const
 {
     ClearFloatFaults();
-    const Ext r06{IntPower(R0, 6)};
-    const Ext a6 = r06 / Ext{IntPower(r, 6)};
-    const Ext r012{IntPower(R0, 12)};
-    const Ext a12 = r012 / Ext{IntPower(r, 12)};
-    return ((a6 - a12) * -Ext{U0}).v;
+    const TExt r06{IntPower(R0, 6)};
+    const TExt a6 = r06 / TExt{IntPower(r, 6)};
+    const TExt r012{IntPower(R0, 12)};
+    const TExt a12 = r012 / TExt{IntPower(r, 12)};
+    return ((a6 - a12) * -TExt{U0}).v;
 }
 
 Real TModel::PairForce(Real r) const
 {
     ClearFloatFaults();
-    const Ext c7 = Ext{-6} * Ext{IntPower(R0, 6)};
-    const Ext b7 = c7 / Ext{IntPower(r, 7)};
-    const Ext c13 = Ext{12} * Ext{IntPower(R0, 12)};
-    const Ext b13 = c13 / Ext{IntPower(r, 13)};
-    return ((b13 + b7) * Ext{U0}).v;
+    const TExt c7 = TExt{-6} * TExt{IntPower(R0, 6)};
+    const TExt b7 = c7 / TExt{IntPower(r, 7)};
+    const TExt c13 = TExt{12} * TExt{IntPower(R0, 12)};
+    const TExt b13 = c13 / TExt{IntPower(r, 13)};
+    return ((b13 + b7) * TExt{U0}).v;
 }
 
 Real TModel::Weight(Real m) const
 {
     ClearFloatFaults();
-    return (Ext{m} * Ext{Gravity}).v;
+    return (TExt{m} * TExt{Gravity}).v;
 }
 
 } // namespace MolvexCore

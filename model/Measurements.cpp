@@ -249,33 +249,33 @@ void TModel::MeasureSystemLiteral()
     for (int i = 1; i <= MoleculeCount; ++i) {
         TMolecule& mi = Molecules[i];
         const TMoleculeState& si = mi.Cur;
-        const Ext vx2 = Ext{si.Vx} * Ext{si.Vx};
-        const Ext vy2 = Ext{si.Vy} * Ext{si.Vy};
-        SumSpeed = (Ext{SumSpeed} + Sqrt(vx2 + vy2)).v;
-        SumSpeedSqr = ((Ext{SumSpeedSqr} + vx2) + vy2).v;
-        const Ext ek = (vx2 + vy2) * Ext{Mass} / Ext{2};
+        const TExt vx2 = TExt{si.Vx} * TExt{si.Vx};
+        const TExt vy2 = TExt{si.Vy} * TExt{si.Vy};
+        SumSpeed = (TExt{SumSpeed} + Sqrt(vx2 + vy2)).v;
+        SumSpeedSqr = ((TExt{SumSpeedSqr} + vx2) + vy2).v;
+        const TExt ek = (vx2 + vy2) * TExt{Mass} / TExt{2};
 
         const auto potentialWith = [&](int j) {
             const TMoleculeState& sj = Molecules[j].Cur;
-            const Ext dx = Ext{sj.X} - Ext{si.X};
-            const Ext dx2 = dx * dx;
-            const Ext dy = Ext{sj.Y} - Ext{si.Y};
-            const Ext dy2 = dy * dy;
-            return Ext{PairPotential(Sqrt(dx2 + dy2).v)};
+            const TExt dx = TExt{sj.X} - TExt{si.X};
+            const TExt dx2 = dx * dx;
+            const TExt dy = TExt{sj.Y} - TExt{si.Y};
+            const TExt dy2 = dy * dy;
+            return TExt{PairPotential(Sqrt(dx2 + dy2).v)};
         };
-        Ext ep{0};
+        TExt ep{0};
         for (int j = i + 1; j <= MoleculeCount; ++j) ep = ep + potentialWith(j);
-        TotalEk = (Ext{TotalEk} + ek).v;
-        TotalEp = (Ext{TotalEp} + ep).v;
+        TotalEk = (TExt{TotalEk} + ek).v;
+        TotalEp = (TExt{TotalEp} + ep).v;
         for (int j = 1; j < i; ++j) ep = ep + potentialWith(j);
 
         if (ek.v < -ep.v) {
             ++LiquidCount;
-            LiquidEk = (Ext{LiquidEk} + ek).v;
+            LiquidEk = (TExt{LiquidEk} + ek).v;
             mi.Liquid = true;
         } else {
             ++GasCount;
-            GasEk = (Ext{GasEk} + ek).v;
+            GasEk = (TExt{GasEk} + ek).v;
             mi.Liquid = false;
         }
     }

@@ -40,16 +40,16 @@ void TModel::SetupMolecules()
         for (int c = 1; c <= 10; ++c) {
             TMoleculeState& s = Molecules[10 * r + c].Cur;
             if (FormKind == 0) {
-                s.X = ((Ext{VesselSize} / Ext{11}) * Ext{Real(c)}).v;
-                s.Y = ((Ext{VesselSize} / Ext{11}) * Ext{Real(r + 1)}).v;
+                s.X = ((TExt{VesselSize} / TExt{11}) * TExt{Real(c)}).v;
+                s.Y = ((TExt{VesselSize} / TExt{11}) * TExt{Real(r + 1)}).v;
             } else if (FormKind == 1) {
                 // Rows R0 sqrt(3)/2 apart, odd rows shifted by R0/2: every neighbour at R0.
-                const Ext rowStart = Ext{Real(c)} * Ext{R0} + Ext{HexagonalOffset};
-                const Ext shift = (Ext{R0} / Ext{2}) * Ext{Real(r % 2)};
+                const TExt rowStart = TExt{Real(c)} * TExt{R0} + TExt{HexagonalOffset};
+                const TExt shift = (TExt{R0} / TExt{2}) * TExt{Real(r % 2)};
                 s.X = (rowStart + shift).v;
-                const Ext square = Ext{R0} * Ext{R0};
-                const Ext quarter = Ext{R0} * Ext{R0} / Ext{4};
-                s.Y = (Sqrt(square - quarter) * Ext{Real(r + 1)} + Ext{HexagonalOffset}).v;
+                const TExt square = TExt{R0} * TExt{R0};
+                const TExt quarter = TExt{R0} * TExt{R0} / TExt{4};
+                s.Y = (Sqrt(square - quarter) * TExt{Real(r + 1)} + TExt{HexagonalOffset}).v;
             }
         }
     }
@@ -58,7 +58,7 @@ void TModel::SetupMolecules()
     // fair coin for the sign of Vy. The generator is drawn as d1, s1, d2, s2, ...
     for (int i = 1; i <= MoleculeCount; ++i) {
         TMoleculeState& s = Molecules[i].Cur;
-        const Ext inverse = Ext{1} / Ext{VesselSize};
+        const TExt inverse = TExt{1} / TExt{VesselSize};
         const long long n = std::llrint(inverse.v); // ties to even: the default rounding mode
         CheckFloatFaults();
         // Below a vessel of about 4.66e-10 the bounds no longer fit in 32 bits.
@@ -66,17 +66,17 @@ void TModel::SetupMolecules()
             throw TFloatFault(TFloatFaultKind::InvalidOperation);
         const std::int32_t d = RandomBetween(static_cast<std::int32_t>(-n), static_cast<std::int32_t>(n + 1));
 
-        const Ext energy = Ext{StartEk} * Ext{2} * Ext{U0} / Ext{Mass};
-        const Ext w = Sqrt(energy);
-        const Ext fraction = Ext{Real(d)} / Ext{Real(n)};
+        const TExt energy = TExt{StartEk} * TExt{2} * TExt{U0} / TExt{Mass};
+        const TExt w = Sqrt(energy);
+        const TExt fraction = TExt{Real(d)} / TExt{Real(n)};
         s.Vx = (w * fraction).v;
 
         const std::int32_t sign = RandomBetween(0, 2);
-        const Ext energyAgain = Ext{StartEk} * Ext{2} * Ext{U0} / Ext{Mass};
-        Ext rest = energyAgain - Ext{s.Vx} * Ext{s.Vx};
+        const TExt energyAgain = TExt{StartEk} * TExt{2} * TExt{U0} / TExt{Mass};
+        TExt rest = energyAgain - TExt{s.Vx} * TExt{s.Vx};
         // At |d| = N the difference is zero in exact arithmetic but may round one unit below.
-        if (std::llabs(d) == n && rest.v < 0) rest = Ext{0};
-        const Ext vy = Sqrt(rest);
+        if (std::llabs(d) == n && rest.v < 0) rest = TExt{0};
+        const TExt vy = Sqrt(rest);
         s.Vy = sign == 1 ? vy.v : -vy.v;
     }
 

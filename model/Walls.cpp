@@ -18,22 +18,22 @@ std::int32_t Incremented(std::int32_t count)
 // A hit that reverses the component `reversed`, `other` being the other one.
 void Hit(TModel& model, TMoleculeState& s, Real TMoleculeState::*reversed, Real TMoleculeState::*other)
 {
-    const Ext vx2 = Ext{s.Vx} * Ext{s.Vx};
-    const Ext vy2 = Ext{s.Vy} * Ext{s.Vy};
-    const Ext gainFactor = Ext{model.DeltaEk} * Ext{model.Mass};
-    model.SuppliedEnergy = (Ext{model.SuppliedEnergy} + (vx2 + vy2) * gainFactor / Ext{2}).v;
-    const Ext k = Sqrt(Ext{model.DeltaEk} + Ext{1});
-    s.*reversed = (-k * Ext{s.*reversed}).v;
-    s.*other = (k * Ext{s.*other}).v;
+    const TExt vx2 = TExt{s.Vx} * TExt{s.Vx};
+    const TExt vy2 = TExt{s.Vy} * TExt{s.Vy};
+    const TExt gainFactor = TExt{model.DeltaEk} * TExt{model.Mass};
+    model.SuppliedEnergy = (TExt{model.SuppliedEnergy} + (vx2 + vy2) * gainFactor / TExt{2}).v;
+    const TExt k = Sqrt(TExt{model.DeltaEk} + TExt{1});
+    s.*reversed = (-k * TExt{s.*reversed}).v;
+    s.*other = (k * TExt{s.*other}).v;
     model.WallHits = Incremented(model.WallHits);
 }
 
 // The four walls in their order, for a molecule inside the escape bound.
-void Reflect(TModel& model, TMoleculeState& s, Ext size)
+void Reflect(TModel& model, TMoleculeState& s, TExt size)
 {
     if (s.X >= size.v) {
-        const Ext excess = Ext{s.X} - size;
-        s.X = (Ext{s.X} - Ext{2} * excess).v;
+        const TExt excess = TExt{s.X} - size;
+        s.X = (TExt{s.X} - TExt{2} * excess).v;
         Hit(model, s, &TMoleculeState::Vx, &TMoleculeState::Vy);
     }
     if (s.X <= 0) {
@@ -41,8 +41,8 @@ void Reflect(TModel& model, TMoleculeState& s, Ext size)
         Hit(model, s, &TMoleculeState::Vx, &TMoleculeState::Vy);
     }
     if (s.Y >= size.v) {
-        const Ext excess = Ext{s.Y} - size;
-        s.Y = (Ext{s.Y} - Ext{2} * excess).v;
+        const TExt excess = TExt{s.Y} - size;
+        s.Y = (TExt{s.Y} - TExt{2} * excess).v;
         Hit(model, s, &TMoleculeState::Vy, &TMoleculeState::Vx);
     }
     if (s.Y <= 0) {
@@ -67,7 +67,7 @@ void TModel::ApplyWalls()
         ApplyWallsLiteral();
         return;
     }
-    const Ext size{VesselSize};
+    const TExt size{VesselSize};
     const Real below = -VesselSize;
 
     for (int i = 1; i <= MoleculeCount; ++i) {
@@ -90,12 +90,12 @@ void TModel::ApplyWalls()
 // as the literal order gets.
 void TModel::ApplyWallsLiteral()
 {
-    const Ext size{VesselSize};
+    const TExt size{VesselSize};
 
     for (int i = 1; i <= MoleculeCount; ++i) {
         TMoleculeState& s = Molecules[i].Cur;
-        const Ext twice = Ext{2} * size;
-        const Ext below = -size;
+        const TExt twice = TExt{2} * size;
+        const TExt below = -size;
         // A molecule far outside is only flagged: reflecting it would not bring it back, and the
         // molecules after it still deserve their walls.
         const bool escaped = s.X > twice.v || s.Y > twice.v || s.X < below.v || s.Y < below.v;
@@ -105,7 +105,7 @@ void TModel::ApplyWallsLiteral()
             Reflect(*this, s, size);
         }
         // The cap bounds the magnitude of the total, withdrawal included.
-        const Ext cap = Ext{MaxEl} * Ext{U0} * Ext{100};
+        const TExt cap = TExt{MaxEl} * TExt{U0} * TExt{100};
         if (std::fabs(cap.v) <= std::fabs(SuppliedEnergy)) DeltaEk = 0;
     }
 }

@@ -4,8 +4,8 @@
 
 namespace MolvexMain {
 
-using MolvexCore::Ext;
 using MolvexCore::Real;
+using MolvexCore::TExt;
 
 bool IsCountReadout(TReadout readout)
 {
@@ -41,41 +41,41 @@ void UpdateReadouts(const MolvexCore::TModel& model, TWindowPort& port, char sep
 void ComputeReadouts(const MolvexCore::TModel& model, TReadoutSink& sink)
 {
     MolvexCore::ClearFloatFaults();
-    const auto real = [&](TReadout readout, Ext value) { sink.Set(readout, value.v); };
+    const auto real = [&](TReadout readout, TExt value) { sink.Set(readout, value.v); };
     const auto integer = [&](TReadout readout, std::int32_t value) { sink.Set(readout, Real(value)); };
-    const Ext hundred{100};
+    const TExt hundred{100};
     // The mean kinetic energy of `count` molecules over Boltzmann's constant; "0" for none.
     const auto temperature = [&](TReadout readout, Real energy, std::int32_t count) {
         if (count == 0) {
             sink.Set(readout, 0);
             return;
         }
-        const Ext divisor = Ext{Real(count)} * Ext{model.Boltzmann};
-        real(readout, Ext{energy} / divisor);
+        const TExt divisor = TExt{Real(count)} * TExt{model.Boltzmann};
+        real(readout, TExt{energy} / divisor);
     };
     // ModelTime x 4 x VesselSize: the time and the walls' total length.
-    const auto timeTimesPerimeter = [&] { return Ext{model.ModelTime} * Ext{4} * Ext{model.VesselSize}; };
+    const auto timeTimesPerimeter = [&] { return TExt{model.ModelTime} * TExt{4} * TExt{model.VesselSize}; };
 
-    real(TReadout::ModelTime, Ext{model.ModelTime});
-    real(TReadout::TimeStep, Ext{model.TimeStep});
-    real(TReadout::MeanSpeed, Ext{model.SumSpeed} / hundred);
-    real(TReadout::MeanSquareSpeed, Ext{model.SumSpeedSqr} / hundred);
-    real(TReadout::MinDistance, Ext{model.MinDistance});
+    real(TReadout::ModelTime, TExt{model.ModelTime});
+    real(TReadout::TimeStep, TExt{model.TimeStep});
+    real(TReadout::MeanSpeed, TExt{model.SumSpeed} / hundred);
+    real(TReadout::MeanSquareSpeed, TExt{model.SumSpeedSqr} / hundred);
+    real(TReadout::MinDistance, TExt{model.MinDistance});
     {
-        const Ext perMolecule = Ext{model.U0} * hundred;
-        real(TReadout::SuppliedEnergy, Ext{model.SuppliedEnergy} / perMolecule);
+        const TExt perMolecule = TExt{model.U0} * hundred;
+        real(TReadout::SuppliedEnergy, TExt{model.SuppliedEnergy} / perMolecule);
     }
     {
-        const Ext perMolecule = Ext{model.U0} * hundred;
-        real(TReadout::TotalEk, Ext{model.TotalEk} / perMolecule);
+        const TExt perMolecule = TExt{model.U0} * hundred;
+        real(TReadout::TotalEk, TExt{model.TotalEk} / perMolecule);
     }
     {
-        const Ext perMolecule = Ext{model.U0} * hundred;
-        real(TReadout::TotalEp, Ext{model.TotalEp} / perMolecule);
+        const TExt perMolecule = TExt{model.U0} * hundred;
+        real(TReadout::TotalEp, TExt{model.TotalEp} / perMolecule);
     }
     {
-        const Ext perMolecule = Ext{model.U0} * hundred;
-        const Ext total = Ext{model.TotalEp} + Ext{model.TotalEk};
+        const TExt perMolecule = TExt{model.U0} * hundred;
+        const TExt total = TExt{model.TotalEp} + TExt{model.TotalEk};
         real(TReadout::TotalE, total / perMolecule);
     }
     temperature(TReadout::LiquidTemperature, model.LiquidEk, model.LiquidCount);
@@ -86,26 +86,26 @@ void ComputeReadouts(const MolvexCore::TModel& model, TReadoutSink& sink)
     integer(TReadout::WallHits, model.WallHits);
     integer(TReadout::RunError, model.RunError);
     {
-        const Ext divisor = timeTimesPerimeter();
-        real(TReadout::HitFrequency, Ext{Real(model.WallHits)} / divisor);
+        const TExt divisor = timeTimesPerimeter();
+        real(TReadout::HitFrequency, TExt{Real(model.WallHits)} / divisor);
     }
     {
-        const Ext divisor = Ext{model.Boltzmann} * hundred;
-        real(TReadout::Temperature, Ext{model.TotalEk} / divisor);
+        const TExt divisor = TExt{model.Boltzmann} * hundred;
+        real(TReadout::Temperature, TExt{model.TotalEk} / divisor);
     }
     {
-        Ext mean = Ext{model.SumSpeed} / hundred;
+        TExt mean = TExt{model.SumSpeed} / hundred;
         mean = mean * mean;
-        real(TReadout::SpeedVariance, Ext{model.SumSpeedSqr} / hundred - mean);
+        real(TReadout::SpeedVariance, TExt{model.SumSpeedSqr} / hundred - mean);
     }
     {
-        const Ext momentum = Ext{2} * Ext{model.Mass} * Ext{model.SumSpeed} * Ext{Real(model.WallHits)};
-        const Ext divisor = timeTimesPerimeter() * hundred;
+        const TExt momentum = TExt{2} * TExt{model.Mass} * TExt{model.SumSpeed} * TExt{Real(model.WallHits)};
+        const TExt divisor = timeTimesPerimeter() * hundred;
         real(TReadout::WallPressure, momentum / divisor);
     }
-    real(TReadout::WallClock, Ext{model.WallClock});
+    real(TReadout::WallClock, TExt{model.WallClock});
     // != and not >: a negative wall-clock time is divided and shown.
-    if (model.WallClock != 0) real(TReadout::IterationRate, Ext{Real(model.Iteration)} / Ext{model.WallClock});
+    if (model.WallClock != 0) real(TReadout::IterationRate, TExt{Real(model.Iteration)} / TExt{model.WallClock});
 }
 
 } // namespace MolvexMain

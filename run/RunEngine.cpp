@@ -5,7 +5,7 @@
 
 namespace MolvexMain {
 
-using MolvexCore::Ext;
+using MolvexCore::TExt;
 
 namespace {
 
@@ -75,13 +75,13 @@ void TRunEngine::Advance()
     ChooseTimeStep(model);
     ApplyStepLimit(model, limitStep_ != 0);
     MolvexCore::ClearFloatFaults();
-    model.ModelTime = (Ext{model.ModelTime} + Ext{model.TimeStep}).v;
+    model.ModelTime = (TExt{model.ModelTime} + TExt{model.TimeStep}).v;
     model.MeasureSystem();
     model.CommitStep();
     model.ApplyWalls();
     const MolvexCore::Real now = clock_.Now();
     MolvexCore::ClearFloatFaults();
-    model.WallClock = ((Ext{now} - Ext{model.StartMoment}) * Ext{SecondsPerDay}).v;
+    model.WallClock = ((TExt{now} - TExt{model.StartMoment}) * TExt{SecondsPerDay}).v;
 }
 
 void TRunEngine::PublishReadouts(TReadoutSink* also)

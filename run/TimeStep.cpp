@@ -6,27 +6,27 @@
 
 namespace MolvexMain {
 
-using MolvexCore::Ext;
+using MolvexCore::TExt;
 
 void ChooseTimeStep(MolvexCore::TModel& model)
 {
     MolvexCore::ClearFloatFaults();
-    const Ext m{model.MinDistance};
-    const Ext b{model.BaseTimeStep};
-    const Ext d{StepRefDistance};
+    const TExt m{model.MinDistance};
+    const TExt b{model.BaseTimeStep};
+    const TExt d{StepRefDistance};
     switch (model.StepKind) {
     case 0: model.TimeStep = b.v; break;
     case 1: {
-        const Ext numerator = m * m * b;
+        const TExt numerator = m * m * b;
         model.TimeStep = (numerator / (d * d)).v;
         break;
     }
     case 2: {
-        const Ext m2 = m * m;
-        const Ext step = m2 / (d * d) * b;
+        const TExt m2 = m * m;
+        const TExt step = m2 / (d * d) * b;
         // StepParam only decides whether the step is divided by StartEk; an unordered comparison
         // divides, and being a quiet comparison it raises no fault of its own.
-        model.TimeStep = std::isgreater(model.StepParam, model.StartEk) ? step.v : (step / Ext{model.StartEk}).v;
+        model.TimeStep = std::isgreater(model.StepParam, model.StartEk) ? step.v : (step / TExt{model.StartEk}).v;
         break;
     }
     default: break;

@@ -17,7 +17,13 @@ const TSimOption Options[] = {
      "write the run's readouts to FILE as CSV (RFC 4180): iteration 1, every K-th after it and the last; "
      "with --sweep, the sweep's table instead of standard output",
      nullptr},
-    {"--every", "K", "with --csv: a row every K iterations, 1 to 2147483647", [] { return std::string("1"); }},
+    {"--every", "K", "with --csv or --observables: a row every K iterations, 1 to 2147483647",
+     [] { return std::string("1"); }},
+    {"--observables", "FILE",
+     "write the measured physics to FILE as CSV (RFC 4180) every K-th iteration: iteration, time, T, P_wall, "
+     "P_virial, Z, msd, solid, liquid, gas; print their means with standard errors over the last 80 % of the run "
+     "on standard error",
+     nullptr},
     {"--sweep", "NAME=FROM:TO:COUNT",
      "run COUNT values of the real parameter NAME from FROM to TO, every other option applied to each run, and "
      "print one CSV row per run",

@@ -4,6 +4,7 @@
 #include "Clock.hpp"
 #include "FloatFault.hpp"
 #include "Model.hpp"
+#include "ObservablesCsv.hpp"
 #include "Parameters.hpp"
 #include "Preset.hpp"
 #include "QuotedText.hpp"
@@ -19,12 +20,14 @@
 #include "SweepCommand.hpp"
 #include "VesselEscapes.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -51,6 +54,7 @@ struct Options {
     bool version = false;
     MolvexSim::TSweepCommandOptions sweep;
     std::optional<std::string> csvFile;
+    std::optional<std::string> observablesFile;
     long long csvEvery = 1;
     std::optional<std::string> resumeFile;
     std::optional<std::string> saveFile;
@@ -166,6 +170,8 @@ Options ParseOptions(int argc, char** argv)
             options.csvFile = next();
             options.sweep.CsvFile = options.csvFile;
             options.sweep.Own(at, k);
+        } else if (arg == "--observables") {
+            options.observablesFile = next();
         } else if (arg == "--every") {
             options.csvEvery = ParseInteger("--every", next(), 1, 0x7fffffff);
         } else if (arg == "--preset") {
@@ -182,7 +188,8 @@ Options ParseOptions(int argc, char** argv)
             throw TUsageError("unknown option " + MolvexAnalysis::QuotedForMessage(arg));
         }
     }
-    if (options.csvEvery != 1 && !options.csvFile) throw TUsageError("--every needs --csv FILE");
+    if (options.csvEvery != 1 && !options.csvFile && !options.observablesFile)
+        throw TUsageError("--every needs --csv FILE or --observables FILE");
     return options;
 }
 
@@ -268,6 +275,11 @@ int main(int argc, char** argv)
                                  "--header or --integrator-test\n");
             return MolvexSim::ExitBadInput;
         }
+        if (options.observablesFile) {
+            std::fprintf(stderr, "error: --observables follows a single run: not with --sweep, --row, --header or "
+                                 "--integrator-test\n");
+            return MolvexSim::ExitBadInput;
+        }
         if (options.csvEvery != 1) {
             std::fprintf(stderr, "error: --every samples a single run's recording: not with --sweep, --row, --header "
                                  "or --integrator-test\n");
@@ -326,6 +338,21 @@ int main(int argc, char** argv)
         }
         engine.AddObserver(*csv);
     }
+    std::ofstream observablesStream;
+    std::optional<MolvexAnalysis::TObservablesWriter> observables;
+    if (options.observablesFile) {
+        observablesStream.open(*options.observablesFile, std::ios::binary | std::ios::trunc);
+        if (!observablesStream.is_open()) {
+            std::fprintf(stderr, "error: cannot write observables file %s: %s\n",
+                         MolvexAnalysis::QuotedForMessage(*options.observablesFile).c_str(), std::strerror(errno));
+            return MolvexSim::ExitBadInput;
+        }
+        // The first fifth of the run settles; from a resumed run's iteration on, a fifth of what is left.
+        const long long settle = (options.resumeFile ? model.Iteration : 1) + options.iterations / 5;
+        observables.emplace(observablesStream, options.csvEvery,
+                            static_cast<std::int32_t>(std::min(settle, 0x7fffffffLL)));
+        engine.AddObserver(*observables);
+    }
 
     int status = MolvexSim::ExitDone;
     std::string failure;
@@ -353,6 +380,11 @@ int main(int argc, char** argv)
 
     const bool csvFailed = csv && !csv->Finish();
     const int csvErrno = errno;
+    bool observablesFailed = false;
+    if (observables) {
+        observablesStream.close();
+        observablesFailed = observablesStream.fail();
+    }
     PrintReadouts(engine.Readouts(), separator, out);
     out.Print("iterations_per_second\t%.6g\n", perSecond);
     if (options.dump) PrintDump(model, out);
@@ -372,6 +404,12 @@ int main(int argc, char** argv)
                      MolvexAnalysis::QuotedForMessage(*options.csvFile).c_str(), std::strerror(csvErrno));
         status = MolvexSim::ExitWriteFailed;
     }
+    if (observablesFailed) {
+        std::fprintf(stderr, "error: cannot write observables file %s\n",
+                     MolvexAnalysis::QuotedForMessage(*options.observablesFile).c_str());
+        status = MolvexSim::ExitWriteFailed;
+    }
+    if (observables) std::fputs(observables->Summary().c_str(), stderr);
     if (escapes.Count() > 0)
         std::fprintf(stderr, "warning: %d molecule%s left the vessel, the first in iteration %d\n", escapes.Count(),
                      escapes.Count() == 1 ? "" : "s", static_cast<int>(escapes.FirstIteration()));

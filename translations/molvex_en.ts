@@ -312,6 +312,14 @@
         <source>Точек: %1, записывается каждая %2-я итерация</source>
         <translation>Points: %1, recording one iteration in %2</translation>
     </message>
+    <message>
+        <source>за 1000</source>
+        <translation>over 1000</translation>
+    </message>
+    <message>
+        <source>за 10 000</source>
+        <translation>over 10 000</translation>
+    </message>
 </context>
 <context>
     <name>MolvexMain::TSweepTab</name>

@@ -17,6 +17,7 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <array>
 #include <sstream>
 
 namespace MolvexMain {
@@ -160,7 +161,9 @@ void TPlotTab::BuildControls()
     averaging_ = new QComboBox(group);
     averaging_->setObjectName("PlotAveragingBox");
     averaging_->setGeometry(196, 216, 96, 21);
-    averaging_->addItems({tr("мгновенное"), tr("среднее")});
+    // The averages over a window: since the start or "Очистить", or the last N samples, so that
+    // the start-up's single speed need not be cleared away by hand.
+    averaging_->addItems({tr("мгновенное"), tr("среднее"), tr("за 1000"), tr("за 10 000")});
 
     status_ = new QLabel(group);
     status_->setObjectName("PlotStatusLabel");
@@ -191,7 +194,12 @@ void TPlotTab::BuildControls()
     connect(windowLength_, &QSpinBox::valueChanged, this, rebuild);
     connect(every_, &QSpinBox::valueChanged, this, [this](int every) { recorder_.SetEvery(every); });
     connect(phase_, &QComboBox::currentIndexChanged, this, &TPlotTab::Redraw);
-    connect(averaging_, &QComboBox::currentIndexChanged, this, &TPlotTab::Redraw);
+    connect(averaging_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        static constexpr std::array<std::int64_t, 4> Windows{0, 0, 1000, 10000};
+        const std::int64_t window = Windows.at(static_cast<std::size_t>(std::max(index, 0)));
+        if (window != histogram_.Window()) histogram_.SetWindow(window);
+        Redraw();
+    });
     connect(clear_, &QPushButton::clicked, this, &TPlotTab::Clear);
     connect(saveCsv_, &QPushButton::clicked, this, &TPlotTab::SaveCsv);
     connect(saveImage_, &QPushButton::clicked, this, &TPlotTab::SaveImage);
@@ -240,6 +248,11 @@ void TPlotTab::BuildChart()
     bars_->setBrush(QColor(120, 160, 220, 160));
     law_ = chart_->addGraph(speeds->axis(QCPAxis::atBottom), speeds->axis(QCPAxis::atLeft));
     law_->setPen(QPen(QColor(170, 20, 20), 2));
+    // A liquid or gas selection is picked by speed: beside its own biased curve, the law at the
+    // whole system's temperature, which is the gas's.
+    systemLaw_ = chart_->addGraph(speeds->axis(QCPAxis::atBottom), speeds->axis(QCPAxis::atLeft));
+    systemLaw_->setPen(QPen(QColor(20, 120, 20), 2, Qt::DashLine));
+    systemLaw_->setVisible(false);
     UpdateLegends();
     Redraw();
 }
@@ -264,6 +277,7 @@ void TPlotTab::UpdateLegends()
     legends_[3]->clearItems();
     bars_->addToLegend(legends_[3]);
     law_->addToLegend(legends_[3]);
+    if (systemLaw_->visible()) systemLaw_->addToLegend(legends_[3]);
 }
 
 void TPlotTab::RunStarted(const MolvexCore::TModel& model)
@@ -364,7 +378,7 @@ void TPlotTab::UpdateCurves(bool whole)
 void TPlotTab::UpdateHistogram()
 {
     const auto selection = static_cast<TPhaseSelection>(phase_->currentIndex());
-    const MolvexAnalysis::TSpeedDistribution d = histogram_.Distribution(selection, averaging_->currentIndex() == 1);
+    const MolvexAnalysis::TSpeedDistribution d = histogram_.Distribution(selection, averaging_->currentIndex() >= 1);
     QVector<double> centres;
     QVector<double> densities;
     double highest = 0;
@@ -385,6 +399,20 @@ void TPlotTab::UpdateHistogram()
         highest = std::max(highest, law[k]);
     }
     law_->setData(speeds, law, true);
+    const bool system = selection != TPhaseSelection::All;
+    if (system) {
+        QVector<double> systemLaw(LawPoints + 1);
+        for (int k = 0; k <= LawPoints; ++k) {
+            systemLaw[k] = d.SystemDensity(speeds[k]);
+            highest = std::max(highest, systemLaw[k]);
+        }
+        systemLaw_->setData(speeds, systemLaw, true);
+        systemLaw_->setName(Translated(MolvexAnalysis::SystemLawCaption(d)));
+    }
+    if (systemLaw_->visible() != system) {
+        systemLaw_->setVisible(system);
+        UpdateLegends();
+    }
     bars_->setName(Translated(MolvexAnalysis::HistogramCaption(selection, d)));
     law_->setName(Translated(MolvexAnalysis::LawCaption(selection, d)));
     QCPAxisRect* rect = rects_[3];

@@ -41,6 +41,7 @@ public:
     TSaveDialog SaveDialogHook;
 
     const MolvexAnalysis::TRecorder& Recorder() const { return recorder_; }
+    const MolvexAnalysis::TSpeedHistogram& Histogram() const { return histogram_; }
     QCustomPlot& Chart() const { return *chart_; }
     // Replots so far: they happen only while the tab is shown.
     int Redraws() const { return redraws_; }
@@ -98,6 +99,7 @@ private:
     std::array<TSeries, 9> series_;
     QCPBars* bars_ = nullptr;
     QCPGraph* law_ = nullptr;
+    QCPGraph* systemLaw_ = nullptr;
 
     QElapsedTimer sinceRedraw_;
     QElapsedTimer sinceCopy_;

@@ -11,15 +11,15 @@
 
 namespace {
 
-using MolvexCore::Ext;
 using MolvexCore::Real;
+using MolvexCore::TExt;
 using MolvexCore::TFloatFault;
 using MolvexCore::TFloatFaultKind;
 using TestRows::PrintTo;
 
 struct FaultCase {
     const char* name;
-    std::function<Ext()> operation;
+    std::function<TExt()> operation;
     TFloatFaultKind kind;
     const char* message;
 };
@@ -27,16 +27,17 @@ struct FaultCase {
 const Real Infinity = std::numeric_limits<Real>::infinity();
 
 const FaultCase FaultCases[] = {
-    {"OneOverZero", [] { return Ext{1} / Ext{0}; }, TFloatFaultKind::DivisionByZero, "Floating point division by zero"},
-    {"ZeroOverZero", [] { return Ext{0} / Ext{0}; }, TFloatFaultKind::InvalidOperation,
+    {"OneOverZero", [] { return TExt{1} / TExt{0}; }, TFloatFaultKind::DivisionByZero,
+     "Floating point division by zero"},
+    {"ZeroOverZero", [] { return TExt{0} / TExt{0}; }, TFloatFaultKind::InvalidOperation,
      "Invalid floating point operation"},
-    {"InfinityMinusInfinity", [] { return Ext{Infinity} - Ext{Infinity}; }, TFloatFaultKind::InvalidOperation,
+    {"InfinityMinusInfinity", [] { return TExt{Infinity} - TExt{Infinity}; }, TFloatFaultKind::InvalidOperation,
      "Invalid floating point operation"},
-    {"RootOfNegative", [] { return MolvexCore::Sqrt(Ext{-1}); }, TFloatFaultKind::InvalidOperation,
+    {"RootOfNegative", [] { return MolvexCore::Sqrt(TExt{-1}); }, TFloatFaultKind::InvalidOperation,
      "Invalid floating point operation"},
-    {"ProductBeyondTheRange", [] { return Ext{LDBL_MAX} * Ext{2}; }, TFloatFaultKind::Overflow,
+    {"ProductBeyondTheRange", [] { return TExt{LDBL_MAX} * TExt{2}; }, TFloatFaultKind::Overflow,
      "Floating point overflow"},
-    {"SumBeyondTheRange", [] { return Ext{LDBL_MAX} + Ext{LDBL_MAX}; }, TFloatFaultKind::Overflow,
+    {"SumBeyondTheRange", [] { return TExt{LDBL_MAX} + TExt{LDBL_MAX}; }, TFloatFaultKind::Overflow,
      "Floating point overflow"},
 };
 
@@ -63,10 +64,10 @@ INSTANTIATE_TEST_SUITE_P(Operations, FloatFaults, testing::ValuesIn(FaultCases),
 TEST(TFloatFault, UnderflowAndInexactPassSilently)
 {
     MolvexCore::ClearFloatFaults();
-    EXPECT_NO_THROW(Ext{LDBL_MIN} * Ext{LDBL_MIN});
-    EXPECT_NO_THROW(Ext{LDBL_MIN} / Ext{3});
-    EXPECT_NO_THROW(Ext{1} / Ext{3});
-    EXPECT_NO_THROW(MolvexCore::Sqrt(Ext{2}));
+    EXPECT_NO_THROW(TExt{LDBL_MIN} * TExt{LDBL_MIN});
+    EXPECT_NO_THROW(TExt{LDBL_MIN} / TExt{3});
+    EXPECT_NO_THROW(TExt{1} / TExt{3});
+    EXPECT_NO_THROW(MolvexCore::Sqrt(TExt{2}));
 }
 
 // The library's square root and any double arithmetic raise their flags in the SSE unit, not in

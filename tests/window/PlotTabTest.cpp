@@ -9,6 +9,7 @@
 
 #include <qcustomplot.h>
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -118,6 +119,44 @@ private slots:
         QCOMPARE(table.back().mid(1), labels);
         // The stopped run stays on the plots, its last iteration now among the points.
         QCOMPARE(static_cast<std::size_t>(f.Points()), f.tab->Recorder().Count());
+    }
+
+    // A phase picked by speed is drawn beside the whole system's law, named in the legend; the
+    // averages' choices set the histogram's window.
+    void histogramShowsTheSystemsLawAndItsWindow()
+    {
+        TPlotFixture f;
+        auto* phase = f.form->findChild<QComboBox*>("PlotPhaseBox");
+        auto* averaging = f.form->findChild<QComboBox*>("PlotAveragingBox");
+        const auto dashed = [&] {
+            QStringList names;
+            for (int k = 0; k < f.tab->Chart().graphCount(); ++k) {
+                const QCPGraph* graph = f.tab->Chart().graph(k);
+                if (graph->visible() && graph->pen().style() == Qt::DashLine) names << graph->name();
+            }
+            return names;
+        };
+        f.form->PageControl->setCurrentWidget(f.form->PlotSheet);
+        DuringRun(*f.form, [&] { Click(f.form->ViewStartButton); },
+                  {[&] { return f.tab->Recorder().Count() >= 20; },
+                   [&] {
+                       CHECK(dashed().isEmpty());
+                       phase->setCurrentIndex(2);
+                       averaging->setCurrentIndex(2);
+                       return true;
+                   },
+                   [&] { return f.tab->Redraws() >= 2; },
+                   [&] {
+                       const QStringList names = dashed();
+                       CHECK(names.size() == 1);
+                       CHECK(names.value(0).contains(QStringLiteral("всей системы")));
+                       CHECK(f.tab->Histogram().Window() == 1000);
+                       averaging->setCurrentIndex(1);
+                       CHECK(f.tab->Histogram().Window() == 0);
+                       phase->setCurrentIndex(0);
+                       return true;
+                   }});
+        QVERIFY(f.messages.isEmpty());
     }
 
     void recordsWhileHiddenAndRedrawsOnlyWhileShown()

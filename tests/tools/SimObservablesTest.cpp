@@ -1,0 +1,92 @@
+// molvex-sim --observables: the measured physics as a table of stable keys, a row every K
+// iterations, the summary on standard error, and bad uses refused before anything is written.
+#include "SimProcess.hpp"
+#include "TestRows.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using MolvexTest::ReadWholeFile;
+using MolvexTest::TSimFolder;
+using MolvexTest::TSimResult;
+using TestRows::PrintTo;
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t stop = text.find("\r\n", at);
+        lines.push_back(text.substr(at, stop - at));
+        at = stop == std::string::npos ? text.size() : stop + 2;
+    }
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    return fields;
+}
+
+TEST(SimObservables, TableOfKeysAndSummary)
+{
+    TSimFolder folder;
+    const std::string file = folder.File("observables.csv");
+    const TSimResult result =
+        folder.Run({"--seed", "3", "--iterations", "200", "--observables", file, "--every", "20"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> lines = Lines(ReadWholeFile(file));
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[0], R"("iteration","time","T","P_wall","P_virial","Z","msd","solid","liquid","gas")");
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        const std::vector<std::string> row = Fields(lines[k]);
+        ASSERT_EQ(row.size(), 10u) << lines[k];
+        EXPECT_EQ(row[0], std::to_string(20 * k));
+        EXPECT_EQ(std::stoi(row[7]) + std::stoi(row[8]) + std::stoi(row[9]), 100) << lines[k];
+        EXPECT_GT(std::stod(row[4]), 0) << lines[k]; // the virial pressure of a gas
+    }
+    for (const char* label : {"P_wall", "P_virial", "Z_wall", "Z_virial", "D_msd", "D_vacf", "Cv", "solid", "gas"})
+        EXPECT_NE(result.err.find(std::string("\n") + label + " "), std::string::npos) << label << "\n" << result.err;
+    EXPECT_NE(result.err.find("+-"), std::string::npos);
+    // The readouts still go to standard output.
+    EXPECT_NE(result.out.find("iterations_per_second"), std::string::npos);
+}
+
+struct TBadRow {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* message;
+};
+
+class SimObservablesRefuses : public testing::TestWithParam<TBadRow> {};
+
+TEST_P(SimObservablesRefuses, WithStatus2AndNoFile)
+{
+    TSimFolder folder;
+    std::vector<std::string> arguments = GetParam().arguments;
+    for (std::string& argument : arguments)
+        if (argument == "FILE") argument = folder.File("out.csv");
+    const TSimResult result = folder.Run(arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.rfind("error: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.File("out.csv")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SimObservablesRefuses,
+    testing::Values(TBadRow{"Missing", {"--observables"}, "missing value after --observables"},
+                    TBadRow{"EveryZero", {"--observables", "FILE", "--every", "0"}, "--every"},
+                    TBadRow{"WithSweep", {"--observables", "FILE", "--sweep", "StartEk=1:2:2"}, "single run"},
+                    TBadRow{"FolderMissing", {"--observables", "/nonexistent/o.csv"}, "cannot write observables"}),
+    TestRows::RowName);
+
+} // namespace
