@@ -1,12 +1,11 @@
 #include "Preset.hpp"
 
 #include "Conversions.hpp"
+#include "FileAccess.hpp"
 #include "QuotedText.hpp"
 
 #include <array>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -105,8 +104,9 @@ TPreset ParsePreset(const std::string& text)
         if (field->RealMember != nullptr) {
             try {
                 preset.Parameters.*field->RealMember = MolvexMain::StrToFloat(value, '.');
-            } catch (const MolvexMain::TConversionError& error) {
-                fail(name + ": " + error.what());
+            } catch (const MolvexMain::TConversionError&) {
+                // The conversion's own message would repeat the value whole and raw.
+                fail(name + ": " + QuotedForMessage(value) + " is not a valid floating point value");
             }
         } else {
             std::int32_t choice = 0;
@@ -130,18 +130,14 @@ TPreset ParsePreset(const std::string& text)
 TPreset ReadPreset(const std::string& path)
 {
     const std::string name = QuotedForMessage(path, 4096);
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status)) throw TPresetError(name + ": no such file");
-    if (!std::filesystem::is_regular_file(status)) throw TPresetError(name + ": not a regular file");
-    if (std::filesystem::file_size(path, error) > LargestPreset || error)
-        throw TPresetError(name + ": too large for a preset");
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw TPresetError(name + ": cannot be read");
-    std::ostringstream text;
-    text << file.rdbuf();
+    std::string text;
     try {
-        return ParsePreset(text.str());
+        text = ReadRegularFile(path, LargestPreset, "too large for a preset");
+    } catch (const TFileError& error) {
+        throw TPresetError(name + ": " + error.what());
+    }
+    try {
+        return ParsePreset(text);
     } catch (const TPresetError& problem) {
         throw TPresetError(name + ": " + problem.what());
     }

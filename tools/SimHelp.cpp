@@ -90,8 +90,17 @@ std::string HelpText()
            "  locale, then iterations_per_second TAB the speed. A run in which molecules\n"
            "  left the vessel adds a line starting \"warning:\" on stderr; every error is a\n"
            "  line starting \"error:\" on stderr.\n"
+           "\nFiles:\n"
+           "  Every file is checked before the run: two outputs naming one file, or an\n"
+           "  output naming an input, are a bad command line, however the names are spelled.\n"
+           "  Every value of a saved run is read by its rules: finite reals, a positive\n"
+           "  mass, choices and counts within their ranges. Its last line is a checksum: a\n"
+           "  file changed after it was saved is refused, one without the line (written by\n"
+           "  hand) is read by the rules alone.\n"
            "\nExit status:\n";
     for (const TExitStatusText& entry : ExitStatusTexts) Row(out, std::to_string(entry.Status), entry.Meaning, 6);
+    out += "  SIGINT or SIGTERM ends a single run between two iterations: the readouts are\n"
+           "  printed, nothing is saved, and the program ends by the same signal.\n";
     return out;
 }
 

@@ -41,7 +41,10 @@ const TSimOption Options[] = {
      "Verlet's time reversal",
      nullptr},
     {"--preset", "FILE", "set every parameter from a preset file (a later --set changes one)", nullptr},
-    {"--save", "FILE", "after the run, write its whole state to FILE for --resume (not after a fault)", nullptr},
+    {"--save", "FILE",
+     "after the run, write its whole state to FILE for --resume (not after a fault or a stop); FILE must be a "
+     "regular file or not exist yet, a link is written through to its target",
+     nullptr},
     {"--resume", "FILE",
      "continue the run saved in FILE instead of the set-up, with its parameters, generator and molecules", nullptr},
     {"--help", "", "print this help and exit", nullptr},

@@ -2,6 +2,7 @@
 // in SimOptions.cpp, exit statuses in SimExitStatus.hpp; `molvex-sim --help` shows both.
 #include "CheckedOutput.hpp"
 #include "Clock.hpp"
+#include "FileAccess.hpp"
 #include "FloatFault.hpp"
 #include "Model.hpp"
 #include "ObservablesCsv.hpp"
@@ -20,10 +21,13 @@
 #include "SweepCommand.hpp"
 #include "VesselEscapes.hpp"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +36,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +63,8 @@ struct Options {
     long long csvEvery = 1;
     std::optional<std::string> resumeFile;
     std::optional<std::string> saveFile;
+    std::vector<std::string> presetFiles;
+    bool parametersGiven = false; // by --set or --preset, whatever the values
 };
 
 std::string BadValue(const std::string& name, const std::string& text)
@@ -137,6 +144,7 @@ Options ParseOptions(int argc, char** argv)
             const std::string assignment = next();
             SetParameter(assignment, options.parameters);
             options.sweep.LastSet = assignment;
+            options.parametersGiven = true;
         } else if (arg == "--iterations") {
             options.iterations = ParseInteger("--iterations", next(), 0, 0x7fffffff);
         } else if (arg == "--seed") {
@@ -175,8 +183,10 @@ Options ParseOptions(int argc, char** argv)
         } else if (arg == "--every") {
             options.csvEvery = ParseInteger("--every", next(), 1, 0x7fffffff);
         } else if (arg == "--preset") {
+            options.parametersGiven = true;
+            options.presetFiles.push_back(next());
             try {
-                options.parameters = MolvexAnalysis::ReadPreset(next()).Parameters;
+                options.parameters = MolvexAnalysis::ReadPreset(options.presetFiles.back()).Parameters;
             } catch (const MolvexAnalysis::TPresetError& error) {
                 throw TUsageError(error.what());
             }
@@ -191,6 +201,39 @@ Options ParseOptions(int argc, char** argv)
     if (options.csvEvery != 1 && !options.csvFile && !options.observablesFile)
         throw TUsageError("--every needs --csv FILE or --observables FILE");
     return options;
+}
+
+// Two outputs into one file, or an output over an input, lose one of them: refused by the files'
+// identities, so that "x", "./x" and a link to x are one file.
+void CheckFilesDistinct(const Options& options)
+{
+    struct TNamedFile {
+        const char* option;
+        const std::string* path;
+        MolvexAnalysis::TFileIdentity identity;
+    };
+    std::vector<TNamedFile> outputs;
+    std::vector<TNamedFile> inputs;
+    const auto add = [](std::vector<TNamedFile>& files, const char* option, const std::optional<std::string>& path) {
+        if (path) files.push_back({option, &*path, MolvexAnalysis::IdentityOf(*path)});
+    };
+    add(outputs, "--csv", options.csvFile);
+    add(outputs, "--save", options.saveFile);
+    add(outputs, "--observables", options.observablesFile);
+    add(inputs, "--state", options.stateFile);
+    add(inputs, "--resume", options.resumeFile);
+    for (const std::string& preset : options.presetFiles)
+        inputs.push_back({"--preset", &preset, MolvexAnalysis::IdentityOf(preset)});
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        for (std::size_t j = k + 1; j < outputs.size(); ++j)
+            if (outputs[k].identity == outputs[j].identity)
+                throw TUsageError(std::string(outputs[k].option) + " and " + outputs[j].option + " name one file, " +
+                                  MolvexAnalysis::QuotedForMessage(*outputs[j].path));
+        for (const TNamedFile& input : inputs)
+            if (outputs[k].identity == input.identity)
+                throw TUsageError(std::string(outputs[k].option) + " would overwrite the file of " + input.option +
+                                  ", " + MolvexAnalysis::QuotedForMessage(*outputs[k].path));
+    }
 }
 
 // The readouts as the window shows them, so with the user's decimal separator.
@@ -233,6 +276,29 @@ void PrintDump(const TModel& model, MolvexSim::TCheckedOutput& out)
         if (field.Kind != MolvexCore::TAccumulatorKind::Clock) out.Print("%s %d\n", field.Name, model.*field.Member);
 }
 
+// SIGINT or SIGTERM ends a single run between two iterations, so that its outputs are
+// finished and no temporary is left behind; the program then ends by the same signal.
+volatile std::sig_atomic_t StopSignal = 0;
+
+extern "C" void RequestStop(int signal) { StopSignal = signal; }
+
+void StopOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGINT, SIGTERM}) ::sigaction(signal, &action, nullptr);
+}
+
+// Ends the program as the signal would have, for the shell that waits on it.
+int EndBySignal(int signal)
+{
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return 128 + signal;
+}
+
 // Every output checked at the end: a failed write outranks the run's own status.
 int Finish(MolvexSim::TCheckedOutput& out, int status)
 {
@@ -254,6 +320,7 @@ int main(int argc, char** argv)
     TModel& model = engine.Model();
     try {
         options = ParseOptions(argc, argv);
+        if (!options.help && !options.version) CheckFilesDistinct(options);
     } catch (const TUsageError& error) {
         std::fprintf(stderr, "error: %s\n%s\n", error.what(), MolvexSim::HelpHint);
         return MolvexSim::ExitBadInput;
@@ -303,11 +370,10 @@ int main(int argc, char** argv)
         return Finish(out, status);
     }
     if (options.resumeFile) {
-        const char* conflict =
-            options.stateFile || options.seed ? "--resume takes the state and the seed from its file"
-            : MolvexAnalysis::TextsOf(options.parameters) != MolvexAnalysis::TextsOf(MolvexMain::DefaultParameters())
-                ? "--resume takes the parameters from its file: no --set or --preset with it"
-                : nullptr;
+        const char* conflict = options.stateFile || options.seed ? "--resume takes the state and the seed from its file"
+                               : options.parametersGiven
+                                   ? "--resume takes the parameters from its file: no --set or --preset with it"
+                                   : nullptr;
         if (conflict != nullptr) {
             std::fprintf(stderr, "error: %s\n%s\n", conflict, MolvexSim::HelpHint);
             return MolvexSim::ExitBadInput;
@@ -318,6 +384,16 @@ int main(int argc, char** argv)
             MolvexAnalysis::RestoreRun(saved, model);
             options.parameters = saved.Parameters;
             engine.SetParameters(saved.Parameters);
+        } catch (const MolvexAnalysis::TSavedRunError& error) {
+            std::fprintf(stderr, "error: %s\n", error.what());
+            return MolvexSim::ExitBadInput;
+        }
+    }
+
+    // The target is refused before the run rather than after it.
+    if (options.saveFile) {
+        try {
+            MolvexAnalysis::CheckSavedRunTarget(*options.saveFile);
         } catch (const MolvexAnalysis::TSavedRunError& error) {
             std::fprintf(stderr, "error: %s\n", error.what());
             return MolvexSim::ExitBadInput;
@@ -369,8 +445,9 @@ int main(int argc, char** argv)
         } else {
             engine.Begin(options.seed ? *options.seed : MolvexMain::HighResolutionSeed());
         }
+        StopOnSignals();
         start = std::chrono::steady_clock::now();
-        for (; done < options.iterations; ++done) engine.RunIteration();
+        for (; done < options.iterations && StopSignal == 0; ++done) engine.RunIteration();
     } catch (const MolvexCore::TFloatFault& fault) {
         failure = fault.what();
         status = MolvexSim::ExitFault;
@@ -388,8 +465,10 @@ int main(int argc, char** argv)
     PrintReadouts(engine.Readouts(), separator, out);
     out.Print("iterations_per_second\t%.6g\n", perSecond);
     if (options.dump) PrintDump(model, out);
-    // A faulted run is left half-way through an iteration: not a state to continue.
-    if (options.saveFile && status == MolvexSim::ExitDone) {
+    // A faulted run is left half-way through an iteration: not a state to continue. A stopped one
+    // is, but not the run the command asked for, and not to replace an older save.
+    const int stopSignal = StopSignal;
+    if (options.saveFile && status == MolvexSim::ExitDone && stopSignal == 0) {
         try {
             MolvexAnalysis::WriteSavedRun(*options.saveFile,
                                           MolvexAnalysis::CaptureRun(model, engine.Method(), engine.LimitStep()));
@@ -414,5 +493,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "warning: %d molecule%s left the vessel, the first in iteration %d\n", escapes.Count(),
                      escapes.Count() == 1 ? "" : "s", static_cast<int>(escapes.FirstIteration()));
     if (!failure.empty()) std::fprintf(stderr, "error: %s\n", failure.c_str());
+    if (stopSignal != 0) {
+        std::fprintf(stderr, "error: stopped by %s after %lld iterations%s\n", strsignal(stopSignal), done,
+                     options.saveFile ? "; nothing was saved" : "");
+        return EndBySignal(stopSignal);
+    }
     return status;
 }

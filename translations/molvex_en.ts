@@ -185,6 +185,66 @@
         <source>Открыть и продолжить</source>
         <translation>Open and continue</translation>
     </message>
+    <message>
+        <source>файл не найден</source>
+        <translation>no such file</translation>
+    </message>
+    <message>
+        <source>это не обычный файл</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>Файл %1 не прочитан: %2.</source>
+        <translation>The file %1 was not read: %2.</translation>
+    </message>
+    <message>
+        <source>Состояние не записано в %1: %2.</source>
+        <translation>The state was not written to %1: %2.</translation>
+    </message>
+    <message>
+        <source>Файл %1 слишком велик для сохраненного состояния.</source>
+        <translation>The file %1 is too large for a saved state.</translation>
+    </message>
+    <message>
+        <source>Файл %1 пуст: это не сохраненное состояние.</source>
+        <translation>The file %1 is empty: it is not a saved state.</translation>
+    </message>
+    <message>
+        <source>Файл %1 — не сохраненное состояние Molvex (строка 1).</source>
+        <translation>The file %1 is not a saved Molvex state (line 1).</translation>
+    </message>
+    <message>
+        <source>Файл %1 сохранен более новой версией программы.</source>
+        <translation>The file %1 was saved by a newer version of the program.</translation>
+    </message>
+    <message>
+        <source>Файл %1 обрывается: в строке %2 должно быть поле %3.</source>
+        <translation>The file %1 breaks off: line %2 should hold the field %3.</translation>
+    </message>
+    <message>
+        <source>Файл %1, строка %2: ожидалось поле %3.</source>
+        <translation>The file %1, line %2: the field %3 was expected.</translation>
+    </message>
+    <message>
+        <source>Файл %1, строка %2: поле %3 не читается.</source>
+        <translation>The file %1, line %2: the field %3 does not read.</translation>
+    </message>
+    <message>
+        <source>Файл %1, строка %2, поле %3: %4 — не число нужного вида.</source>
+        <translation>The file %1, line %2, field %3: %4 is not a number of the right kind.</translation>
+    </message>
+    <message>
+        <source>Файл %1, строка %2, поле %3: недопустимое значение %4.</source>
+        <translation>The file %1, line %2, field %3: the value %4 is not allowed.</translation>
+    </message>
+    <message>
+        <source>Файл %1, строка %2: текст после строки End.</source>
+        <translation>The file %1, line %2: text after the End line.</translation>
+    </message>
+    <message>
+        <source>Файл %1 изменен после сохранения: контрольная сумма не совпадает.</source>
+        <translation>The file %1 was changed after it was saved: the checksum does not match.</translation>
+    </message>
 </context>
 <context>
     <name>MolvexMain::TPlotTab</name>

@@ -8,13 +8,16 @@
 #include "SingleStep.hpp"
 #include "StartPanel.hpp"
 #include "StartPanelFill.hpp"
+#include "Words.hpp"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -22,6 +25,10 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
 
 #include <algorithm>
 
@@ -37,6 +44,7 @@ const QString SpeedLimitedKey = QStringLiteral("options/speedLimited");
 const QString SpeedRateKey = QStringLiteral("options/speedRate");
 const QString RememberKey = QStringLiteral("options/rememberFields");
 const QString FieldsGroup = QStringLiteral("fields");
+constexpr int DefaultSpeedRate = 50; // iterations a second
 
 // The language box's items: the system's language, then the two by their codes.
 const QString LanguageItemCodes[] = {QString(), QStringLiteral("ru"), QStringLiteral("en")};
@@ -63,6 +71,34 @@ QString Name(std::string_view name) { return QString::fromLatin1(name.data(), st
 
 std::string FileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// A setting edited by hand into what its type has no value for reads as its default.
+bool ReadBool(const QSettings& settings, const QString& key, bool fallback)
+{
+    const QVariant value = settings.value(key);
+    if (value.typeId() == QMetaType::Bool) return value.toBool();
+    const QString text = value.toString();
+    if (text == QLatin1String("true")) return true;
+    if (text == QLatin1String("false")) return false;
+    return fallback;
+}
+
+int ReadInt(const QSettings& settings, const QString& key, int fallback, int low, int high)
+{
+    bool ok = false;
+    const int value = settings.value(key).toInt(&ok);
+    return ok && value >= low && value <= high ? value : fallback;
+}
+
+// The base first, so that its folder exists before the settings are made in it.
+struct TThrowawayFolder {
+    QTemporaryDir Folder;
+};
+
+class TThrowawaySettings : private TThrowawayFolder, public QSettings {
+public:
+    TThrowawaySettings() : QSettings(Folder.filePath(QStringLiteral("settings.conf")), QSettings::IniFormat) {}
+};
+
 template <class Widget>
 Widget* Place(QWidget* parent, const char* name, QRect geometry)
 {
@@ -73,6 +109,66 @@ Widget* Place(QWidget* parent, const char* name, QRect geometry)
 }
 
 } // namespace
+
+QString UserSettingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+           QCoreApplication::organizationName() + QLatin1Char('/') + QCoreApplication::applicationName() +
+           QStringLiteral(".conf");
+}
+
+std::unique_ptr<QSettings> OpenUserSettings(const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.exists() || info.isFile()) return std::make_unique<QSettings>();
+    std::fprintf(stderr,
+                 "warning: the settings file '%s' is not a regular file; it is left alone and the program "
+                 "starts with its defaults\n",
+                 QFile::encodeName(file).constData());
+    return std::make_unique<TThrowawaySettings>();
+}
+
+QString SavedRunProblemText(const MolvexAnalysis::TSavedRunError& error)
+{
+    using MolvexAnalysis::TSavedRunProblem;
+    const auto text = [](const std::string& part) { return QString::fromUtf8(part.data(), qsizetype(part.size())); };
+    const QString file = text(error.File);
+    // A parameter's name as the file has it, with the field it fills.
+    QString key = text(error.Key);
+    if (const TParameterField* field = FindParameter(error.Key))
+        key += QStringLiteral(" (") + Translated(field->Caption) + QLatin1Char(')');
+    const QString value = text(error.Value);
+    // The system's reasons that the reader and writer name in words of their own.
+    QString detail = text(error.Detail);
+    if (error.Detail == "no such file") detail = TOptionsTab::tr("файл не найден");
+    if (error.Detail.rfind("not a regular file", 0) == 0) detail = TOptionsTab::tr("это не обычный файл");
+    const QString line = QString::number(error.Line);
+    switch (error.Problem) {
+    case TSavedRunProblem::NotRead: return TOptionsTab::tr("Файл %1 не прочитан: %2.").arg(file, detail);
+    case TSavedRunProblem::NotWritten: return TOptionsTab::tr("Состояние не записано в %1: %2.").arg(file, detail);
+    case TSavedRunProblem::TooLarge:
+        return TOptionsTab::tr("Файл %1 слишком велик для сохраненного состояния.").arg(file);
+    case TSavedRunProblem::Empty: return TOptionsTab::tr("Файл %1 пуст: это не сохраненное состояние.").arg(file);
+    case TSavedRunProblem::NotASavedRun:
+        return TOptionsTab::tr("Файл %1 — не сохраненное состояние Molvex (строка 1).").arg(file);
+    case TSavedRunProblem::Newer: return TOptionsTab::tr("Файл %1 сохранен более новой версией программы.").arg(file);
+    case TSavedRunProblem::EndsEarly:
+        return TOptionsTab::tr("Файл %1 обрывается: в строке %2 должно быть поле %3.").arg(file, line, key);
+    case TSavedRunProblem::WrongLine:
+        return TOptionsTab::tr("Файл %1, строка %2: ожидалось поле %3.").arg(file, line, key);
+    case TSavedRunProblem::NotANumber:
+        return value.isEmpty() ? TOptionsTab::tr("Файл %1, строка %2: поле %3 не читается.").arg(file, line, key)
+                               : TOptionsTab::tr("Файл %1, строка %2, поле %3: %4 — не число нужного вида.")
+                                     .arg(file, line, key, value);
+    case TSavedRunProblem::NotAllowed:
+        return TOptionsTab::tr("Файл %1, строка %2, поле %3: недопустимое значение %4.").arg(file, line, key, value);
+    case TSavedRunProblem::TextAfterEnd:
+        return TOptionsTab::tr("Файл %1, строка %2: текст после строки End.").arg(file, line);
+    case TSavedRunProblem::Changed:
+        return TOptionsTab::tr("Файл %1 изменен после сохранения: контрольная сумма не совпадает.").arg(file);
+    }
+    return text(error.what());
+}
 
 TOptionsTab::TOptionsTab(QWidget& panel, TRunControl& run, TWindowPort& window, QSettings& settings, TRunPacer& pacer,
                          TErrorReport report, std::function<void()> showDemonstration)
@@ -103,16 +199,16 @@ TOptionsTab::TOptionsTab(QWidget& panel, TRunControl& run, TWindowPort& window, 
     SpeedCheckBox->setText(tr("Ограничить скорость расчета"));
     SpeedEdit = Place<QSpinBox>(ProgramGroup, "OptionsSpeedEdit", {16, 52, 89, 21});
     SpeedEdit->setRange(1, 10000);
-    SpeedEdit->setValue(settings_.value(SpeedRateKey, 50).toInt());
+    SpeedEdit->setValue(ReadInt(settings_, SpeedRateKey, DefaultSpeedRate, SpeedEdit->minimum(), SpeedEdit->maximum()));
     SpeedLabel = Place<QLabel>(ProgramGroup, "OptionsSpeedLabel", {112, 56, 180, 13});
     SpeedLabel->setText(tr("итераций в секунду, не более"));
-    SpeedCheckBox->setChecked(settings_.value(SpeedLimitedKey, false).toBool());
+    SpeedCheckBox->setChecked(ReadBool(settings_, SpeedLimitedKey, false));
     StepLabel = Place<QLabel>(ProgramGroup, "OptionsStepLabel", {16, 88, 292, 30});
     StepLabel->setWordWrap(true);
     StepLabel->setText(tr("F8 во время паузы — ровно одна итерация; прогон остается на паузе."));
     RememberCheckBox = Place<QCheckBox>(ProgramGroup, "OptionsRememberCheckBox", {16, 132, 292, 17});
     RememberCheckBox->setText(tr("Запоминать поля стартовой панели"));
-    RememberCheckBox->setChecked(settings_.value(RememberKey, false).toBool());
+    RememberCheckBox->setChecked(ReadBool(settings_, RememberKey, false));
     ColorBlindButton = Place<QPushButton>(ProgramGroup, "OptionsColorBlindButton", {16, 164, 292, 30});
     ColorBlindButton->setText(tr("Цвета, различимые при дальтонизме"));
     LanguageLabel = Place<QLabel>(ProgramGroup, "OptionsLanguageLabel", {16, 214, 120, 13});
@@ -264,14 +360,11 @@ void TOptionsTab::RestoreFields()
     }
     for (int k = 0; k <= static_cast<int>(TChoice::ViewSystemPhase2ColorEdit); ++k) {
         const auto choice = static_cast<TChoice>(k);
-        bool ok = false;
-        const int index = settings_.value(Name(NameOf(choice))).toInt(&ok);
-        if (ok && index >= 0 && index < ItemCount(choice)) port_.SetSelectedIndex(choice, index);
+        const int index = ReadInt(settings_, Name(NameOf(choice)), -1, 0, ItemCount(choice) - 1);
+        if (index >= 0) port_.SetSelectedIndex(choice, index);
     }
-    for (const TCheckBox box : {TCheckBox::ViewConstGravityCheckBox, TCheckBox::StartDeltaTimeCheckBox}) {
-        const QVariant checked = settings_.value(Name(NameOf(box)));
-        if (checked.isValid()) port_.SetChecked(box, checked.toBool());
-    }
+    for (const TCheckBox box : {TCheckBox::ViewConstGravityCheckBox, TCheckBox::StartDeltaTimeCheckBox})
+        port_.SetChecked(box, ReadBool(settings_, Name(NameOf(box)), port_.IsChecked(box)));
     settings_.endGroup();
 }
 
@@ -321,7 +414,7 @@ void TOptionsTab::SaveState()
     try {
         MolvexAnalysis::WriteSavedRun(FileName(path), saved);
     } catch (const MolvexAnalysis::TSavedRunError& error) {
-        report_(ToQString(ErrorReportText(error.what())));
+        report_(SavedRunProblemText(error));
     }
 }
 
@@ -334,7 +427,7 @@ void TOptionsTab::OpenAndContinue()
     try {
         saved = MolvexAnalysis::ReadSavedRun(FileName(path));
     } catch (const MolvexAnalysis::TSavedRunError& error) {
-        report_(ToQString(ErrorReportText(error.what())));
+        report_(SavedRunProblemText(error));
         return;
     }
     // The fields show the parameters the run goes on with.

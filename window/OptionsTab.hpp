@@ -2,12 +2,14 @@
 
 #include "Preset.hpp"
 #include "RunObserver.hpp"
+#include "SavedRun.hpp"
 #include "TabTools.hpp"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -26,6 +28,18 @@ namespace MolvexMain {
 class TRunControl;
 class TRunPacer;
 class TWindowPort;
+
+// The user's settings, as QSettings() gives them, unless `file` (where those are kept) exists
+// and is not a regular file: a FIFO or a device would hang the start or be replaced by the next
+// save, so it is left alone with a warning on stderr and the program starts with its defaults,
+// kept in a throwaway file until it ends.
+std::unique_ptr<QSettings> OpenUserSettings(const QString& file);
+// Where QSettings() keeps the user's settings of this program.
+QString UserSettingsFile();
+
+// A saved run's problem in the window's words: the file, the line, the value's name (with the
+// field's caption for a parameter) and what is wrong with it.
+QString SavedRunProblemText(const MolvexAnalysis::TSavedRunError& error);
 
 // The options tab: keeping a run and continuing it later, ready scenarios, the run's speed, the
 // single step, remembered fields, colours for colour-blind viewers and the window's language.

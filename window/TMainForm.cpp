@@ -73,7 +73,7 @@ char LocaleDecimalSeparator()
 
 TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     : QWidget(parent), engine_(*this), runControl_(engine_, *this, decimalSeparator),
-      style_(std::make_unique<TWindowStyle>()), settings_(std::make_unique<QSettings>())
+      style_(std::make_unique<TWindowStyle>()), settings_(OpenUserSettings(UserSettingsFile()))
 {
     ui_.setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

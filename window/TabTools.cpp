@@ -46,9 +46,10 @@ TRunControls PlaceRunControls(QWidget* box, const QString& prefix, int y)
                                   QCoreApplication::translate("MolvexMain::TabTools", "Отменить"), 158, y, 130, 30);
     controls.Cancel->setEnabled(false);
     controls.Progress = Place<QProgressBar>(box, prefix + QStringLiteral("ProgressBar"), 16, y + 42, 272, 21);
+    // Empty until a run gives it a count: "0 из 1" would name runs that do not exist.
     controls.Progress->setRange(0, 1);
     controls.Progress->setValue(0);
-    controls.Progress->setFormat(QCoreApplication::translate("MolvexMain::TabTools", "%v из %m"));
+    controls.Progress->setFormat(QString());
     controls.Time = Place<QLabel>(box, prefix + QStringLiteral("TimeLabel"), 16, y + 70, 272, 30);
     controls.Time->setWordWrap(true);
     return controls;
@@ -92,6 +93,7 @@ void TRunProgress::Start(int total)
     total_ = total;
     bar_->setRange(0, total);
     bar_->setValue(0);
+    bar_->setFormat(QCoreApplication::translate("MolvexMain::TabTools", "%v из %m"));
     label_->setText(QCoreApplication::translate("MolvexMain::TabTools", "Идет расчет…"));
     started_.start();
 }

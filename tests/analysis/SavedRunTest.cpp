@@ -32,8 +32,12 @@ std::unique_ptr<TModel> BusyModel()
     odd.Fx = std::numeric_limits<Real>::quiet_NaN();
     Real value = 1.0L / 3;
     for (const auto& field : MolvexCore::RealAccumulators) *model.*field.Member = value *= 7;
-    std::int32_t count = -5;
-    for (const auto& field : MolvexCore::CountAccumulators) *model.*field.Member = count += 1000;
+    // Counts as a run can hold them, each its own.
+    model->LiquidCount = 37;
+    model->GasCount = 63;
+    model->WallHits = 2995;
+    model->RunError = 1;
+    model->Iteration = 4995;
     model->DeltaEk = 0;
     return model;
 }
@@ -139,9 +143,65 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 132: WallHits: '1.5' is not an integer from -2147483648 to 2147483647"},
         BadFileCase{"EndMissing", [](const std::string& good) { return ReplaceLine(good, "End", "Fin"); },
                     "line 135: expected End"},
+        // Values as --set takes them and a run can hold them.
+        BadFileCase{"ParameterNotFinite", [](const std::string& good) { return ReplaceLine(good, "R0 ", "R0 nan"); },
+                    "line 3: R0: 'nan' is not a finite real"},
+        BadFileCase{"MassNotPositive",
+                    [](const std::string& good) { return ReplaceLine(good, "Mass ", "Mass -0x8p-3"); },
+                    "line 5: Mass: '-0x8p-3' is not positive"},
+        BadFileCase{"MoleculeNotFinite",
+                    [](const std::string& good) {
+                        std::string text = good;
+                        const std::size_t at = text.find("Molecule 5 ") + 11;
+                        return text.replace(at, text.find(' ', at) - at, "-inf");
+                    },
+                    "line 22: Molecule 5: '-inf' is not a finite real"},
+        BadFileCase{"AccumulatorNotFinite",
+                    [](const std::string& good) { return ReplaceLine(good, "ModelTime ", "ModelTime nan"); },
+                    "line 118: ModelTime: 'nan' is not a finite real"},
+        BadFileCase{"RunErrorNotAFlag",
+                    [](const std::string& good) { return ReplaceLine(good, "RunError ", "RunError 2"); },
+                    "line 133: RunError: 2 is outside 0 to 1"},
+        BadFileCase{"IterationNegative",
+                    [](const std::string& good) { return ReplaceLine(good, "Iteration ", "Iteration -5"); },
+                    "line 134: Iteration: -5 is outside 0 to 2147483647"},
+        BadFileCase{"MoreLiquidThanMolecules",
+                    [](const std::string& good) { return ReplaceLine(good, "LiquidCount ", "LiquidCount 101"); },
+                    "line 130: LiquidCount: 101 is outside 0 to 100"},
+        // The checksum line: a valid value changed is still a change.
+        BadFileCase{"ChangedAfterItWasSaved",
+                    [](const std::string& good) { return ReplaceLine(good, "Method ", "Method 1"); },
+                    "line 136: the file was changed after it was saved (its checksum does not match)"},
+        BadFileCase{"ChecksumNotHexadecimal",
+                    [](const std::string& good) { return ReplaceLine(good, "Checksum ", "Checksum 12345678"); },
+                    "line 136: Checksum: expected 16 hexadecimal digits"},
         BadFileCase{"TextAfterTheEnd", [](const std::string& good) { return good + "\nMolecule 1\n"; },
                     "line 136: text after the End line"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A one-bit change of any byte of the parameters is refused, by a value rule or by the checksum
+// (one bit a byte, each bit in turn); without the checksum line, a file is read with the value
+// rules alone.
+TEST(SavedRun, ChecksumRefusesOneBitChanges)
+{
+    const std::string good = SavedRunText(CaptureRun(*BusyModel(), 0, 0));
+    int accepted = 0;
+    for (std::size_t at = good.find('\n') + 1; at < good.find("Random "); ++at) {
+        std::string changed = good;
+        changed[at] = static_cast<char>(changed[at] ^ (1 << at % 8));
+        try {
+            ParseSavedRun(changed);
+            ++accepted;
+        } catch (const TSavedRunError&) {
+        }
+    }
+    EXPECT_EQ(accepted, 0);
+
+    const std::string byHand = good.substr(0, good.rfind("Checksum "));
+    EXPECT_EQ(SavedRunText(ParseSavedRun(byHand)), good);
+    EXPECT_EQ(SavedRunText(ParseSavedRun(ReplaceLine(byHand, "Method ", "Method 1"))),
+              SavedRunText(CaptureRun(*BusyModel(), 1, 0)));
+}
 
 TEST(SavedRunFile, WritesReadsAndNamesThePathOfWhatItRefuses)
 {

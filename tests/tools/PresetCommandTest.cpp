@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -34,9 +36,13 @@ TEST(PresetCommand, RefusesAFileThatIsNoPreset)
 {
     TSimFolder folder;
     std::ofstream(folder.File("notes")) << "Title=T\nnothing here\n";
+    std::filesystem::create_symlink("loop", folder.File("loop"));
+    ::mkfifo(folder.File("fifo").c_str(), 0600); // read without waiting for a writer
     for (const auto& [path, message] :
          {std::pair{folder.File("notes"), "': line 2: expected NAME=VALUE, found 'nothing here'"},
-          std::pair{folder.File("none"), "': no such file"}}) {
+          std::pair{folder.File("none"), "': no such file"},
+          std::pair{folder.File("loop"), "': Too many levels of symbolic links"},
+          std::pair{folder.File("fifo"), "': not a regular file"}}) {
         const auto result = folder.Run({"--preset", path});
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), "error: '" + path + message + "\n");

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -64,6 +70,8 @@ TEST(ResumeCommand, RefusesWhatItCannotUse)
     TSimFolder folder;
     std::ofstream(folder.File("cut")) << "Molvex saved run 1\nVesselSize 0x8p-23\n";
     std::ofstream(folder.File("good")).flush();
+    std::filesystem::create_symlink("loop", folder.File("loop"));
+    ::mkfifo(folder.File("fifo").c_str(), 0600);
     const struct {
         std::vector<std::string> arguments;
         int status;
@@ -73,7 +81,9 @@ TEST(ResumeCommand, RefusesWhatItCannotUse)
         {{"--resume", folder.File("cut")}, 2, "cut': line 3: the file ends early; expected R0"},
         {{"--resume", folder.File("cut"), "--seed", "1"}, 2, "--resume takes the state and the seed from its file"},
         {{"--set", "Method=2", "--resume", folder.File("cut")}, 2, "no --set or --preset with it"},
-        {{"--iterations", "1", "--save", folder.File("no-such-folder/x")}, 3, "no-such-folder/x': cannot be written"},
+        {{"--set", "Method=0", "--resume", folder.File("cut")}, 2, "no --set or --preset with it"},
+        {{"--resume", folder.File("loop")}, 2, "loop': Too many levels of symbolic links"},
+        {{"--resume", folder.File("fifo")}, 2, "fifo': not a regular file"},
     };
     for (const auto& row : rows) {
         const auto result = folder.Run(row.arguments);
@@ -82,5 +92,29 @@ TEST(ResumeCommand, RefusesWhatItCannotUse)
         EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
     }
 }
+
+// SIGINT and SIGTERM end the run between iterations: its readouts are printed, an older save
+// is left as it was, no temporary stays beside it, and the program ends by the signal.
+class StoppedRun : public testing::TestWithParam<int> {};
+
+TEST_P(StoppedRun, EndsBetweenIterationsAndLeavesTheOlderSave)
+{
+    TSimFolder folder;
+    const std::string saved = folder.File("run.molvexrun");
+    std::ofstream(saved) << "older";
+    const auto result = folder.Run({"--iterations", "2147483647", "--save", saved}, MolvexTest::TSimStdout::File,
+                                   GetParam(), std::chrono::milliseconds(300));
+    EXPECT_EQ(result.status, 128 + GetParam()) << result.err;
+    EXPECT_NE(result.err.find("error: stopped by " + std::string(strsignal(GetParam())) + " after "), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("; nothing was saved"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("Количество итераций\t"), std::string::npos) << result.out;
+    EXPECT_EQ(MolvexTest::ReadWholeFile(saved), "older");
+    EXPECT_FALSE(std::filesystem::exists(saved + ".part"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedRun, testing::Values(SIGINT, SIGTERM), [](const auto& info) {
+    return std::string(info.param == SIGINT ? "Interrupt" : "Terminate");
+});
 
 } // namespace

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -46,6 +49,11 @@ struct CommandCase {
     const char* message; // a part of stderr
     TStdout to = TStdout::File;
     const char* output = ""; // a part of stdout
+    // Files the row needs in the temporary folder, which the arguments name as "{dir}/NAME";
+    // false when this system cannot make them (a device node without the right to).
+    bool (*prepare)(const TSimFolder& dir) = nullptr;
+    // What must hold of the folder afterwards: empty, or what does not.
+    std::string (*check)(const TSimFolder& dir) = nullptr;
 };
 
 using TestRows::PrintTo;
@@ -56,7 +64,10 @@ TEST_P(SimCommand, ExitsWithItsStatusAndNamesTheProblem)
 {
     const CommandCase& row = GetParam();
     TSimFolder dir;
+    if (row.prepare != nullptr && !row.prepare(dir)) GTEST_SKIP() << "cannot make the row's files here";
     std::vector<std::string> arguments = row.arguments;
+    for (std::string& argument : arguments)
+        if (argument.rfind("{dir}/", 0) == 0) argument = dir.File(argument.substr(6));
     if (row.stateFile != nullptr) {
         std::ofstream(dir.File("state")) << row.stateFile;
         arguments.push_back("--state");
@@ -71,7 +82,36 @@ TEST_P(SimCommand, ExitsWithItsStatusAndNamesTheProblem)
     if (row.status == 2) {
         EXPECT_EQ(result.err.rfind("error: ", 0), 0u) << result.err;
     }
+    if (row.check != nullptr) {
+        EXPECT_EQ(row.check(dir), "");
+    }
 }
+
+namespace fs = std::filesystem;
+
+// A refused command runs nothing: no readouts, no temporary beside its target.
+std::string NothingRan(const TSimFolder& dir)
+{
+    std::string problems;
+    if (!MolvexTest::ReadWholeFile(dir.File("stdout")).empty()) problems += "readouts were printed; ";
+    for (const auto& entry : fs::directory_iterator(dir.File("")))
+        if (entry.path().extension() == ".part") problems += entry.path().filename().string() + " was left; ";
+    return problems;
+}
+
+std::string Kept(const TSimFolder& dir, const char* name, const char* text)
+{
+    const std::string found = MolvexTest::ReadWholeFile(dir.File(name));
+    return found == text ? NothingRan(dir) : std::string(name) + " holds '" + found + "'";
+}
+
+bool MakeFile(const TSimFolder& dir, const char* name, const char* text)
+{
+    std::ofstream(dir.File(name)) << text;
+    return true;
+}
+
+const char* const Saved = "Molvex saved run 1\n";
 
 const std::string FullState = StateText(100);
 const std::string ShortState = StateText(99);
@@ -201,6 +241,162 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 1: Y is not a finite real: 'zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz'..."},
         CommandCase{"StateNoFinalNewline", {"--iterations", "1"}, NoFinalNewline.c_str(), 0, ""},
         CommandCase{"StateTabsAndHexFloats", {"--iterations", "1"}, TabsAndHexFloats.c_str(), 0, ""},
+        // Outputs: checked before the run with the system's reason, never over another file.
+        CommandCase{
+            "SaveOverADevice",
+            {"--iterations", "5", "--save", "{dir}/full"},
+            nullptr,
+            2,
+            "full': cannot be written: not a regular file (a device)",
+            TStdout::File,
+            "",
+            [](const TSimFolder& dir) { return ::mknod(dir.File("full").c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0; },
+            [](const TSimFolder& dir) {
+                struct stat status {};
+                ::stat(dir.File("full").c_str(), &status);
+                return S_ISCHR(status.st_mode) ? NothingRan(dir) : std::string("full was replaced");
+            }},
+        CommandCase{"SaveOverAFifo",
+                    {"--iterations", "5", "--save", "{dir}/fifo"},
+                    nullptr,
+                    2,
+                    "fifo': cannot be written: not a regular file (a FIFO)",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) { return ::mkfifo(dir.File("fifo").c_str(), 0600) == 0; },
+                    [](const TSimFolder& dir) {
+                        return fs::is_fifo(dir.File("fifo")) ? NothingRan(dir) : std::string("fifo was replaced");
+                    }},
+        CommandCase{"SaveOverAFolder",
+                    {"--iterations", "5", "--save", "{dir}/folder"},
+                    nullptr,
+                    2,
+                    "folder': cannot be written: not a regular file (a directory)",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) { return fs::create_directory(dir.File("folder")); },
+                    NothingRan},
+        CommandCase{"SaveIntoAMissingFolder",
+                    {"--iterations", "2147483647", "--save", "{dir}/no-such-folder/x"},
+                    nullptr,
+                    2,
+                    "no-such-folder/x': cannot be written: No such file or directory",
+                    TStdout::File,
+                    "",
+                    nullptr,
+                    NothingRan},
+        CommandCase{"SaveThroughALinkLoop",
+                    {"--iterations", "5", "--save", "{dir}/a"},
+                    nullptr,
+                    2,
+                    "a': cannot be written: Too many levels of symbolic links",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        fs::create_symlink("b", dir.File("a"));
+                        fs::create_symlink("a", dir.File("b"));
+                        return true;
+                    },
+                    NothingRan},
+        CommandCase{"SaveThroughALink",
+                    {"--iterations", "1", "--save", "{dir}/link"},
+                    nullptr,
+                    0,
+                    "",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        fs::create_directory(dir.File("runs"));
+                        fs::create_symlink("runs/target", dir.File("link"));
+                        return true;
+                    },
+                    [](const TSimFolder& dir) -> std::string {
+                        if (!fs::is_symlink(dir.File("link"))) return "the link was replaced";
+                        if (MolvexTest::ReadWholeFile(dir.File("runs/target")).rfind(Saved, 0) != 0)
+                            return "the target holds no saved run";
+                        if (fs::exists(dir.File("runs/target.part")) || fs::exists(dir.File("link.part")))
+                            return "a temporary was left";
+                        return "";
+                    }},
+        CommandCase{"SaveKeepsTheModeOfTheFileItReplaces",
+                    {"--iterations", "1", "--save", "{dir}/private"},
+                    nullptr,
+                    0,
+                    "",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        MakeFile(dir, "private", "older");
+                        return ::chmod(dir.File("private").c_str(), 0640) == 0;
+                    },
+                    [](const TSimFolder& dir) -> std::string {
+                        struct stat status {};
+                        ::stat(dir.File("private").c_str(), &status);
+                        if ((status.st_mode & 07777) != 0640) return "the mode changed";
+                        if (MolvexTest::ReadWholeFile(dir.File("private")).rfind(Saved, 0) != 0) return "not saved";
+                        return "";
+                    }},
+        CommandCase{"CsvAndSaveNameOneFile",
+                    {"--iterations", "1", "--csv", "{dir}/same", "--save", "{dir}/./same"},
+                    nullptr,
+                    2,
+                    "--csv and --save name one file",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) { return MakeFile(dir, "same", "kept"); },
+                    [](const TSimFolder& dir) { return Kept(dir, "same", "kept"); }},
+        CommandCase{"CsvAndSaveNameOneNewFile",
+                    {"--iterations", "1", "--csv", "{dir}/new", "--save", "{dir}/./new"},
+                    nullptr,
+                    2,
+                    "--csv and --save name one file",
+                    TStdout::File,
+                    "",
+                    nullptr,
+                    NothingRan},
+        CommandCase{"ObservablesAndCsvNameOneFile",
+                    {"--iterations", "1", "--csv", "{dir}/same", "--observables", "{dir}/same"},
+                    nullptr,
+                    2,
+                    "--csv and --observables name one file",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) { return MakeFile(dir, "same", "kept"); },
+                    [](const TSimFolder& dir) { return Kept(dir, "same", "kept"); }},
+        CommandCase{"CsvOverTheResumedRun",
+                    {"--resume", "{dir}/run", "--csv", "{dir}/run"},
+                    nullptr,
+                    2,
+                    "--csv would overwrite the file of --resume",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) { return MakeFile(dir, "run", Saved); },
+                    [](const TSimFolder& dir) { return Kept(dir, "run", Saved); }},
+        CommandCase{"SaveOverTheStateThroughALink",
+                    {"--iterations", "1", "--save", "{dir}/link"},
+                    FullState.c_str(),
+                    2,
+                    "--save would overwrite the file of --state",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        fs::create_symlink("state", dir.File("link"));
+                        return true;
+                    },
+                    NothingRan},
+        CommandCase{"SaveOverThePresetByAHardLink",
+                    {"--preset", "{dir}/preset", "--save", "{dir}/other"},
+                    nullptr,
+                    2,
+                    "--save would overwrite the file of --preset",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        fs::copy_file(MOLVEX_PRESETS "/1-rarefied-gas.preset", dir.File("preset"));
+                        fs::create_hard_link(dir.File("preset"), dir.File("other"));
+                        return true;
+                    },
+                    NothingRan},
         // Molecules that left: status and output as they were, one warning.
         CommandCase{"MoleculeLeaves",
                     {"--iterations", "3", "--seed", "1"},

@@ -8,10 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -47,7 +50,9 @@ public:
     TSimFolder& operator=(const TSimFolder&) = delete;
     std::string File(const std::string& name) const { return (path_ / name).string(); }
 
-    TSimResult Run(const std::vector<std::string>& arguments, TSimStdout to = TSimStdout::File) const
+    // With `stopSignal`, the signal is sent `stopAfter` into the run.
+    TSimResult Run(const std::vector<std::string>& arguments, TSimStdout to = TSimStdout::File, int stopSignal = 0,
+                   std::chrono::milliseconds stopAfter = {}) const
     {
         const std::string outPath = File("stdout");
         const std::string errPath = File("stderr");
@@ -70,6 +75,10 @@ public:
         TSimResult result;
         if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
             int wstatus = 0;
+            if (stopSignal != 0) {
+                std::this_thread::sleep_for(stopAfter);
+                ::kill(pid, stopSignal);
+            }
             waitpid(pid, &wstatus, 0);
             result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
         }

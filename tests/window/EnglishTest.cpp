@@ -9,6 +9,7 @@
 #include "Defaults.hpp"
 #include "IntegratorTest.hpp"
 #include "IntegratorTestTab.hpp"
+#include "OptionsTab.hpp"
 #include "Parameters.hpp"
 #include "PlotTab.hpp"
 #include "SpeedHistogram.hpp"
@@ -22,6 +23,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -36,6 +38,7 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 
 #include <set>
@@ -270,7 +273,16 @@ private slots:
         sweep->FractionEdit->setText("2");
         Click(sweep->StartButton);
         SaveText([&](const QString& message) { form.errors.push_back(message); }, "/nonexistent/folder/table.csv", "");
-        QVERIFY(form.errors.size() >= 10);
+        // Files that cannot be continued: none there, and one that is no saved run.
+        QTemporaryDir folder;
+        QFile notes(folder.filePath("notes.molvexrun"));
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("Заметки\n") > 0);
+        notes.close();
+        for (const QString& path : {folder.filePath("none.molvexrun"), notes.fileName()}) {
+            form->OptionsTab->ChooseFile = [path](bool) { return path; };
+            form->OptionsTab->OpenAndContinue();
+        }
+        QVERIFY(form.errors.size() >= 12);
         for (const QString& message : form.errors) QVERIFY2(!HasCyrillic(message), qPrintable(message));
     }
 

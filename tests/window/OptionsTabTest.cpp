@@ -12,6 +12,8 @@
 #include "SavedRun.hpp"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -20,7 +22,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
-#include <QFile>
+#include <sys/stat.h>
 
 using namespace MolvexMain;
 using namespace MolvexTest;
@@ -166,6 +168,8 @@ private slots:
             QSettings settings;
             settings.setValue("options/rememberFields", true);
             settings.setValue("options/speedRate", "fast");
+            settings.setValue("options/speedLimited", "maybe");
+            settings.setValue("fields/ViewConstGravityCheckBox", "perhaps");
             settings.setValue("fields/ViewStartMethodKindGroup", 7);
             settings.setValue("fields/ViewSystemBackColorEdit", -3);
             settings.setValue("fields/ViewConstLEdit", QString(100000, 'x'));
@@ -174,8 +178,29 @@ private slots:
         QCOMPARE(form->SelectedIndex(TChoice::ViewStartMethodKindGroup), 0);
         QCOMPARE(form->SelectedIndex(TChoice::ViewSystemBackColorEdit), 0);
         QCOMPARE(form->EditText(TEditField::ViewConstLEdit).size(), std::size_t(256));
-        QCOMPARE(form->OptionsTab->SpeedEdit->value(), 1);
+        // Each falls back to its default, not to what its type makes of the text.
+        QCOMPARE(form->OptionsTab->SpeedEdit->value(), 50);
+        QVERIFY(!form->OptionsTab->SpeedCheckBox->isChecked());
         QCOMPARE(form->Pacer.Rate(), 0);
+        QVERIFY(!form->IsChecked(TCheckBox::ViewConstGravityCheckBox));
+    }
+
+    // A settings file that is a FIFO is neither read (which would wait for a writer) nor
+    // replaced: the settings start empty and go nowhere.
+    void settingsFileThatIsNoFileIsLeftAlone()
+    {
+        QTemporaryDir folder;
+        const QString fifo = folder.filePath(QStringLiteral("Molvex.conf"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        {
+            const std::unique_ptr<QSettings> settings = OpenUserSettings(fifo);
+            QVERIFY(!settings->contains(QStringLiteral("options/speedRate")));
+            settings->setValue(QStringLiteral("options/speedRate"), 120);
+            settings->sync();
+            QCOMPARE(settings->status(), QSettings::NoError);
+        }
+        QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+        QCOMPARE(QSettings().value(QStringLiteral("options/speedRate")), QVariant());
     }
 
     void colourBlindPairIsDrawn()
@@ -256,6 +281,31 @@ private slots:
 
     // Saved while paused at iteration n, the file holds what Stop leaves; continued from it, the
     // window runs on exactly as a run without a window continued from the same file.
+    // The save dialog writes as molvex-sim --save does: a target that is no regular file is
+    // refused and left as it was, in the window's words.
+    void saveRefusesWhatIsNoRegularFile()
+    {
+        QTemporaryDir folder;
+        const QString fifo = folder.filePath("run.molvexrun");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        TShownForm form;
+        form->OptionsTab->ChooseFile = [&](bool) { return fifo; };
+        DuringRun(*form, [&] { Click(form->ViewStartButton); },
+                  {[&] {
+                       if (Cycles(*form) < 3) return false;
+                       Click(form->ViewPauseButton);
+                       return true;
+                   },
+                   [&] {
+                       form->OptionsTab->SaveState();
+                       return true;
+                   }});
+        QCOMPARE(form.errors.size(), std::size_t(1));
+        QCOMPARE(form.errors[0], "Состояние не записано в '" + fifo + "': это не обычный файл.");
+        QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+        QVERIFY(!QFileInfo::exists(fifo + ".part"));
+    }
+
     void savedWhilePausedContinuesExactly()
     {
         QTemporaryDir folder;
@@ -371,16 +421,36 @@ private slots:
         QVERIFY(!form->Run().Running);
     }
 
+    // A file the program saved, with one line changed.
+    static QByteArray SavedWith(const std::string& key, const std::string& line)
+    {
+        auto model = std::make_unique<MolvexCore::TModel>();
+        ApplyParameters(DefaultParameters(), *model);
+        const std::string good = MolvexAnalysis::SavedRunText(MolvexAnalysis::CaptureRun(*model, 0, 0));
+        const std::size_t at = good.find("\n" + key) + 1;
+        const std::string text = good.substr(0, at) + line + good.substr(good.find('\n', at));
+        return QByteArray(text.data(), qsizetype(text.size()));
+    }
+
+    // In the window's words, naming the line and the value with its field; %1 is the file.
     void badFilesChangeNothing_data()
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("not such a file") << QByteArray("X Y Vx Vy\n") << "line 1: not a saved Molvex run";
-        QTest::newRow("newer version") << QByteArray("Molvex saved run 9\n") << "line 1: saved by a newer version";
+        QTest::newRow("not such a file") << QByteArray("X Y Vx Vy\n")
+                                         << "Файл %1 — не сохраненное состояние Molvex (строка 1).";
+        QTest::newRow("newer version") << QByteArray("Molvex saved run 9\n")
+                                       << "Файл %1 сохранен более новой версией программы.";
         QTest::newRow("cut short") << QByteArray("Molvex saved run 1\nVesselSize 0x8p-23\n")
-                                   << "line 3: the file ends early; expected R0";
-        QTest::newRow("nonsense") << QByteArray("Molvex saved run 1\nVesselSize big\n")
-                                  << "line 2: VesselSize: 'big' is not a real number";
+                                   << "Файл %1 обрывается: в строке 3 должно быть поле R0 (Равновесное расстояние).";
+        QTest::newRow("nonsense")
+            << QByteArray("Molvex saved run 1\nVesselSize big\n")
+            << "Файл %1, строка 2, поле VesselSize (Линейный размер сосуда): 'big' — не число нужного вида.";
+        QTest::newRow("no mass") << SavedWith("Mass ", "Mass 0x0p+0")
+                                 << "Файл %1, строка 5, поле Mass (Масса одной молекулы): недопустимое значение "
+                                    "'0x0p+0'.";
+        QTest::newRow("changed after it was saved")
+            << SavedWith("Method ", "Method 1") << "Файл %1 изменен после сохранения: контрольная сумма не совпадает.";
     }
 
     void badFilesChangeNothing()
@@ -401,7 +471,7 @@ private slots:
         form->OptionsTab->ChooseFile = [&](bool) { return path; };
         form->OptionsTab->OpenAndContinue();
         QCOMPARE(form.errors.size(), std::size_t(1));
-        QVERIFY2(form.errors[0].startsWith("'" + path + "': " + message), qPrintable(form.errors[0]));
+        QCOMPARE(form.errors[0], message.arg("'" + path + "'"));
         QVERIFY(FieldTexts(*form) == fields);
         QCOMPARE(StateText(form->Model(), 0), state);
         QVERIFY(!form->Run().Running);
