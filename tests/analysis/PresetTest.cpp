@@ -143,34 +143,33 @@ TEST_P(BadPreset, IsRefusedWithTheProblemAndItsLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadPreset,
-    testing::Values(BadPresetCase{"Empty", "", "line 1: the file ends without a Title"},
-                    BadPresetCase{"NotAPreset", "Molvex saved run 1\n",
-                                  "line 1: expected NAME=VALUE, found 'Molvex saved run 1'"},
-                    BadPresetCase{"ParameterMissing", "Title=T\nR0=1\n", "line 3: the file ends without VesselSize"},
-                    BadPresetCase{"UnknownName", Complete("Radius=5\n"), "line 17: unknown parameter 'Radius'"},
-                    BadPresetCase{"GivenTwice", Complete("R0=1\nR0=2\n"), "line 17: R0 is given twice"},
-                    // The start panel takes no hexadecimal floats, so neither does a preset.
-                    BadPresetCase{"RealTheFieldRefuses", Complete("R0=0x1p-3\n"),
-                                  "line 16: R0: '0x1p-3' is not a valid floating point value"},
-                    // Outside text is quoted, escaped and cut short, as every message quotes it.
-                    BadPresetCase{"RealWithATerminalEscape", Complete("VesselSize=1\x1b[2J\n"),
-                                  "line 16: VesselSize: '1\\x1b[2J' is not a valid floating point value"},
-                    BadPresetCase{"LongRealIsCut", Complete("R0=" + std::string(60000, '7') + "x\n"),
-                                  "line 16: R0: '7777777777777777777777777777777777777777'... is not a valid "
-                                  "floating point value"},
-                    BadPresetCase{"ChoiceOutOfRange", Complete("FormKind=2\n"),
-                                  "line 16: FormKind: '2' is not an integer from 0 to 1"},
-                    BadPresetCase{"SecondTitle", Complete("Title=U\n"), "line 17: a second Title"},
-                    BadPresetCase{"SecondEnglishTitle", Complete("Title.en=A\nTitle.en=B\n"),
-                                  "line 18: a second Title.en"},
-                    BadPresetCase{"EmptyEnglishTitle", Complete("Title.en=\n"), "line 17: an empty Title.en"},
-                    BadPresetCase{"EnglishWithoutTitle", Complete("Description.en=Words\n"),
-                                  "line 18: the file ends without a Title.en"},
-                    // Only a two-letter lower-case code names a language.
-                    BadPresetCase{"CapitalCode", Complete("Title.EN=A\n"), "line 17: unknown parameter 'Title.EN'"},
-                    BadPresetCase{"LongCode", Complete("Title.eng=A\n"), "line 17: unknown parameter 'Title.eng'"},
-                    BadPresetCase{"TranslatedParameter", Complete("VesselSize.en=1\n"),
-                                  "line 17: unknown parameter 'VesselSize.en'"}),
+    testing::Values(
+        BadPresetCase{"Empty", "", "line 1: the file ends without a Title"},
+        BadPresetCase{"NotAPreset", "Molvex saved run 1\n", "line 1: expected NAME=VALUE, found 'Molvex saved run 1'"},
+        BadPresetCase{"ParameterMissing", "Title=T\nR0=1\n", "line 3: the file ends without VesselSize"},
+        BadPresetCase{"UnknownName", Complete("Radius=5\n"), "line 17: unknown parameter 'Radius'"},
+        BadPresetCase{"GivenTwice", Complete("R0=1\nR0=2\n"), "line 17: R0 is given twice"},
+        // The start panel takes no hexadecimal floats, so neither does a preset.
+        BadPresetCase{"RealTheFieldRefuses", Complete("R0=0x1p-3\n"),
+                      "line 16: R0: '0x1p-3' is not a valid floating point value"},
+        // Outside text is quoted, escaped and cut short, as every message quotes it.
+        BadPresetCase{"RealWithATerminalEscape", Complete("VesselSize=1\x1b[2J\n"),
+                      "line 16: VesselSize: '1\\x1b[2J' is not a valid floating point value"},
+        BadPresetCase{"LongRealIsCut", Complete("R0=" + std::string(60000, '7') + "x\n"),
+                      "line 16: R0: '7777777777777777777777777777777777777777'... is not a valid "
+                      "floating point value"},
+        BadPresetCase{"ChoiceOutOfRange", Complete("FormKind=2\n"),
+                      "line 16: FormKind: '2' is not an integer from 0 to 1"},
+        BadPresetCase{"SecondTitle", Complete("Title=U\n"), "line 17: a second Title"},
+        BadPresetCase{"SecondEnglishTitle", Complete("Title.en=A\nTitle.en=B\n"), "line 18: a second Title.en"},
+        BadPresetCase{"EmptyEnglishTitle", Complete("Title.en=\n"), "line 17: an empty Title.en"},
+        BadPresetCase{"EnglishWithoutTitle", Complete("Description.en=Words\n"),
+                      "line 18: the file ends without a Title.en"},
+        // Only a two-letter lower-case code names a language.
+        BadPresetCase{"CapitalCode", Complete("Title.EN=A\n"), "line 17: unknown parameter 'Title.EN'"},
+        BadPresetCase{"LongCode", Complete("Title.eng=A\n"), "line 17: unknown parameter 'Title.eng'"},
+        BadPresetCase{"TranslatedParameter", Complete("VesselSize.en=1\n"),
+                      "line 17: unknown parameter 'VesselSize.en'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
