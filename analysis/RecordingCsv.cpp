@@ -9,22 +9,68 @@ namespace MolvexAnalysis {
 
 using MolvexMain::TReadout;
 
-std::string RecordingRow(const TCsvFormat& format, const TRecordedSample& sample)
+namespace {
+
+std::vector<std::string> RowFields(const TCsvFormat& format, const TRecordedSample& sample)
 {
     std::vector<std::string> fields;
-    fields.reserve(1 + MolvexMain::ReadoutCount);
+    fields.reserve(2 + MolvexMain::ReadoutCount);
     fields.push_back(std::to_string(sample.Iteration));
     for (int k = 0; k < MolvexMain::ReadoutCount; ++k) {
         const auto readout = static_cast<TReadout>(k);
         fields.push_back(format.Readout(readout, sample.Values[readout]));
     }
-    return format.DataLine(fields);
+    return fields;
+}
+
+// "WallTemperature=450", "WallRamp=200:10:150000", "Reverse", numbers as the table's.
+std::string ChangeText(const TCsvFormat& format, const MolvexMain::TRunEvent& event)
+{
+    std::string text(MolvexMain::NameOf(event.Kind));
+    switch (event.Kind) {
+    case MolvexMain::TRunEventKind::WallTemperature: text += "=" + format.Number(event.Value); break;
+    case MolvexMain::TRunEventKind::WallRamp:
+        text += "=" + format.Number(event.Value) + ":" + format.Number(event.To) + ":" + std::to_string(event.Span);
+        break;
+    case MolvexMain::TRunEventKind::Reverse: break;
+    case MolvexMain::TRunEventKind::PistonHeight:
+        text += "=" + format.Number(event.Value) + ":" + format.Number(event.To);
+        break;
+    }
+    return text;
+}
+
+} // namespace
+
+std::string RecordingRow(const TCsvFormat& format, const TRecordedSample& sample)
+{
+    return format.DataLine(RowFields(format, sample));
 }
 
 bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecorder& recorder)
 {
     out << format.Preamble() << format.HeaderLine(ReadoutHeader());
     for (std::size_t k = 0; k < recorder.Count() && out; ++k) out << RecordingRow(format, recorder[k]);
+    out.flush();
+    return out.good();
+}
+
+bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecorder& recorder,
+                       const std::vector<MolvexMain::TRunEvent>& events)
+{
+    if (events.empty()) return WriteRecordingCsv(out, format, recorder);
+    std::vector<std::string> header = ReadoutHeader();
+    header.push_back("Изменения");
+    out << format.Preamble() << format.HeaderLine(header);
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < recorder.Count() && out; ++k) {
+        std::vector<std::string> fields = RowFields(format, recorder[k]);
+        std::string changes;
+        for (; next < events.size() && events[next].Iteration <= recorder[k].Iteration; ++next)
+            changes += (changes.empty() ? "" : " ") + ChangeText(format, events[next]);
+        fields.push_back(changes);
+        out << format.DataLine(fields);
+    }
     out.flush();
     return out.good();
 }

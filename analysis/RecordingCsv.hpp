@@ -2,12 +2,14 @@
 
 #include "CsvWriter.hpp"
 #include "Recorder.hpp"
+#include "RunEvents.hpp"
 #include "RunObserver.hpp"
 
 #include <cstdint>
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace MolvexAnalysis {
 
@@ -17,6 +19,11 @@ std::string RecordingRow(const TCsvFormat& format, const TRecordedSample& sample
 // The whole recording: preamble, the header of ReadoutHeader(), a row per sample. Returns false
 // when the stream fails.
 bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecorder& recorder);
+// The same with a last column, "Изменения", in which a row names the run's changes it is the
+// first to show: those after the row before it, the first row those since the start. Events in
+// the order of their iterations; with none the table is the one above.
+bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecorder& recorder,
+                       const std::vector<MolvexMain::TRunEvent>& events);
 
 // A run written as it goes, every k-th iteration from the first and then the last one, for
 // runs too long to keep: the same table as a recording, in whatever memory a row takes.

@@ -1,6 +1,7 @@
 #include "SavedRun.hpp"
 
 #include "CLocale.hpp"
+#include "EventText.hpp"
 #include "FileAccess.hpp"
 #include "QuotedText.hpp"
 
@@ -82,6 +83,13 @@ public:
     }
 
     bool AtEnd() const { return next_ >= lines_.size(); }
+    // Whether the next line is keyed `key`.
+    bool NextIs(std::string_view key) const
+    {
+        if (AtEnd()) return false;
+        const std::string_view line = lines_[next_];
+        return line.substr(0, key.size()) == key && (line.size() == key.size() || line[key.size()] == ' ');
+    }
     std::size_t LineCount() const { return lines_.size(); }
     std::size_t Remaining() const { return lines_.size() - next_; }
     // The text before the next line.
@@ -224,6 +232,7 @@ TSavedRun CaptureRun(const MolvexCore::TModel& model, std::int32_t method, std::
     run.Random = model.RandomEngine();
     run.Molecules = model.Molecules;
     run.Accumulators = model;
+    run.PistonY = model.PistonY;
     return run;
 }
 
@@ -233,6 +242,7 @@ void RestoreRun(const TSavedRun& run, MolvexCore::TModel& model)
     model.SetRandomEngine(run.Random);
     model.Molecules = run.Molecules;
     static_cast<MolvexCore::TRunAccumulators&>(model) = run.Accumulators;
+    model.PistonY = run.PistonY;
 }
 
 void RestartClock(TSavedRun& run, Real now)
@@ -271,6 +281,12 @@ std::string SavedRunText(const TSavedRun& run)
     }
     for (const auto& field : MolvexCore::CountAccumulators)
         out += std::string(field.Name) + " " + std::to_string(run.Accumulators.*field.Member) + "\n";
+    if (run.PistonY != 0) {
+        out += "Piston";
+        AppendReal(out, run.PistonY);
+        out += "\n";
+    }
+    for (const MolvexMain::TRunEvent& event : run.Events) out += "Event " + EventText(event) + "\n";
     out += std::string(EndLine) + "\n";
     out += ChecksumLine(out);
     return out;
@@ -332,6 +348,15 @@ TSavedRun ParseSavedRun(const std::string& text)
         run.Accumulators.*field.Member = count;
     }
 
+    if (lines.NextIs("Piston")) run.PistonY = lines.ToReal("Piston", lines.Keyed("Piston", 1)[0]);
+    while (lines.NextIs("Event")) {
+        const auto words = lines.Keyed("Event", 2);
+        try {
+            run.Events.push_back(ParseEvent(std::string(words[0]) + " " + std::string(words[1])));
+        } catch (const TEventError& error) {
+            lines.Fail(std::string("Event: ") + error.what(), TSavedRunProblem::NotAllowed, "Event", words[1]);
+        }
+    }
     lines.Keyed(EndLine, 0);
     if (lines.Remaining() == 1) {
         const std::string_view before = lines.Before();

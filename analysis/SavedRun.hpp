@@ -2,11 +2,13 @@
 
 #include "Model.hpp"
 #include "Parameters.hpp"
+#include "RunEvents.hpp"
 
 #include <array>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace MolvexAnalysis {
 
@@ -17,6 +19,10 @@ struct TSavedRun {
     std::mt19937 Random;
     std::array<MolvexCore::TMolecule, MolvexCore::MoleculeCount + 1> Molecules{};
     MolvexCore::TRunAccumulators Accumulators; // Iteration is the iteration to run next
+    // The run's changes, those applied and those to come (the engine's Events): resuming
+    // continues them. None in a run without changes, whose file has no event lines.
+    std::vector<MolvexMain::TRunEvent> Events;
+    MolvexCore::Real PistonY = 0; // the top wall, where a piston has moved it; a "Piston" line if not 0
 };
 
 // What is wrong with a saved run or its file, for a message in the window's own words.
@@ -67,7 +73,8 @@ void RestoreRun(const TSavedRun& run, MolvexCore::TModel& model);
 void RestartClock(TSavedRun& run, MolvexCore::Real now);
 
 // The text: a version line, the parameters by name, the generator, every molecule, every
-// accumulator, reals as C hexadecimal floats whatever the locale.
+// accumulator, then an "Event ITERATION NAME=VALUE" line for each event, reals as C hexadecimal
+// floats whatever the locale.
 std::string SavedRunText(const TSavedRun& run);
 // Throws TSavedRunError; a failed parse leaves nothing behind.
 TSavedRun ParseSavedRun(const std::string& text);

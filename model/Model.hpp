@@ -114,6 +114,14 @@ public:
     std::int32_t FormKind = 0; // 0 square grid, 1 hexagonal packing
     std::int32_t StepKind = 0; // 0 base, 1 adaptive, 2 heuristic
 
+    // Temperature of the walls, in kelvin, set between iterations by the run's changes; 0 keeps
+    // the multiplicative supply rule of DeltaEk.
+    Real WallTemperature = 0;
+    // The top wall as a piston: where it is along Y (0 at the vessel's own top) and its velocity
+    // along +Y over the step being integrated; both 0 unless a run moves it.
+    Real PistonY = 0;
+    Real PistonSpeed = 0;
+
     // The interaction law: see InteractionLaw.cpp.
     Real PairPotential(Real r) const;
     Real PairForce(Real r) const;
@@ -136,6 +144,8 @@ public:
 
     void ApplyWalls();
     void MeasureSystem();
+    // Every velocity of Cur changes sign: with a time-reversible integrator the run retraces.
+    void ReverseVelocities();
 
 private:
     void TaylorPositionsAndNewForces();
@@ -146,6 +156,7 @@ private:
     void MeasureSystemExtended();
     void MeasureSystemLiteral();
     void ApplyWallsLiteral();
+    void ApplyChangedWalls();
 
     std::mt19937 random_;
 

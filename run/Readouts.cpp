@@ -53,8 +53,14 @@ void ComputeReadouts(const MolvexCore::TModel& model, TReadoutSink& sink)
         const TExt divisor = TExt{Real(count)} * TExt{model.Boltzmann};
         real(readout, TExt{energy} / divisor);
     };
-    // ModelTime x 4 x VesselSize: the time and the walls' total length.
-    const auto timeTimesPerimeter = [&] { return TExt{model.ModelTime} * TExt{4} * TExt{model.VesselSize}; };
+    // ModelTime x 4 x VesselSize: the time and the walls' total length; with a piston moved, the
+    // length they have now.
+    const auto timeTimesPerimeter = [&] {
+        if (model.PistonY == 0) return TExt{model.ModelTime} * TExt{4} * TExt{model.VesselSize};
+        const TExt height = TExt{model.VesselSize} - TExt{model.PistonY};
+        const TExt sides = TExt{model.VesselSize} + height;
+        return TExt{model.ModelTime} * TExt{2} * sides;
+    };
 
     real(TReadout::ModelTime, TExt{model.ModelTime});
     real(TReadout::TimeStep, TExt{model.TimeStep});

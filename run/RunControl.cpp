@@ -154,6 +154,8 @@ void TRunControl::ReadRunParameters()
 void TRunControl::BeginRun()
 {
     ReadRunParameters();
+    // The changes of the last run are not this one's.
+    engine_.SetEvents({});
     engine_.Begin(port_.ClockSeed());
 }
 

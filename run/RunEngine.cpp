@@ -3,6 +3,8 @@
 #include "FloatFault.hpp"
 #include "TimeStep.hpp"
 
+#include <algorithm>
+
 namespace MolvexMain {
 
 using MolvexCore::TExt;
@@ -41,20 +43,121 @@ TModelParameters TRunEngine::Parameters() const { return ParametersOf(*model_, m
 
 void TRunEngine::Begin(std::uint32_t seed)
 {
+    model_->PistonY = 0;
     model_->Seed(seed);
     model_->SetupMolecules();
     ResetAccumulators();
+    RestartEvents();
     NotifyStarted();
 }
 
 void TRunEngine::Resume()
 {
+    model_->PistonY = 0;
     model_->AccumulateForces(MolvexCore::TStateKind::Cur, false);
     ResetAccumulators();
+    RestartEvents();
     NotifyStarted();
 }
 
-void TRunEngine::Continue() { NotifyStarted(); }
+void TRunEngine::Continue()
+{
+    RestartEvents();
+    while (nextEvent_ < events_.size() && events_[nextEvent_].Iteration < model_->Iteration)
+        ApplyEvent(events_[nextEvent_++], false);
+    NotifyStarted();
+}
+
+void TRunEngine::SetEvents(std::vector<TRunEvent> events)
+{
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TRunEvent& a, const TRunEvent& b) { return a.Iteration < b.Iteration; });
+    events_ = std::move(events);
+    nextEvent_ = 0;
+}
+
+void TRunEngine::Command(TRunEvent event) { commands_.push_back(event); }
+
+void TRunEngine::RestartEvents()
+{
+    nextEvent_ = 0;
+    ramping_ = false;
+    pistonSet_ = false;
+    commands_.clear();
+    model_->WallTemperature = 0;
+    // PistonY stays: a continued run finds its piston where its file put it, and Begin and Resume
+    // put it at the vessel's own top.
+    model_->PistonSpeed = 0;
+}
+
+void TRunEngine::ApplyEvent(const TRunEvent& event, bool touchState)
+{
+    switch (event.Kind) {
+    case TRunEventKind::WallTemperature:
+        ramping_ = false;
+        model_->WallTemperature = event.Value;
+        break;
+    case TRunEventKind::WallRamp:
+        ramping_ = true;
+        ramp_ = event;
+        break;
+    case TRunEventKind::Reverse:
+        if (touchState) model_->ReverseVelocities();
+        break;
+    case TRunEventKind::PistonHeight: {
+        using MolvexCore::Real;
+        const Real size = model_->VesselSize;
+        const Real height = std::clamp<Real>(event.Value, LowestPistonHeight * size, size);
+        pistonSet_ = true;
+        pistonTarget_ = size - height;
+        pistonLimit_ = event.To;
+        break;
+    }
+    }
+}
+
+// A ramp's temperature is formed afresh from its event each iteration, so that a run continued
+// from a file follows the same values.
+void TRunEngine::ApplyDueEvents()
+{
+    MolvexCore::TModel& model = *model_;
+    for (TRunEvent command : commands_) {
+        command.Iteration = model.Iteration;
+        // After the events already due, before those planned for later.
+        const auto at =
+            std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(nextEvent_), events_.end(), command,
+                             [](const TRunEvent& a, const TRunEvent& b) { return a.Iteration < b.Iteration; });
+        events_.insert(at, command);
+    }
+    commands_.clear();
+    while (nextEvent_ < events_.size() && events_[nextEvent_].Iteration <= model.Iteration)
+        ApplyEvent(events_[nextEvent_++], true);
+    if (pistonSet_) MovePiston();
+    if (!ramping_) return;
+    const std::int64_t done = std::int64_t{model.Iteration} - ramp_.Iteration;
+    if (done >= ramp_.Span) {
+        ramping_ = false;
+        model.WallTemperature = ramp_.To;
+        return;
+    }
+    using MolvexCore::Real;
+    model.WallTemperature = ramp_.Value + (ramp_.To - ramp_.Value) * Real(done) / Real(ramp_.Span);
+}
+
+// Over the step about to be integrated, towards the goal and no faster than the limit; the walls
+// at the iteration's end find it there, moving at that speed. The vessel's own top again, it
+// is no piston any more and the walls take their usual path.
+void TRunEngine::MovePiston()
+{
+    using MolvexCore::Real;
+    MolvexCore::TModel& model = *model_;
+    const Real dt = model.TimeStep;
+    const Real reach = pistonLimit_ * dt;
+    const Real move = std::clamp(pistonTarget_ - model.PistonY, -reach, reach);
+    model.PistonSpeed = dt > 0 && move != 0 ? move / dt : 0;
+    // Landing on the goal exactly, so that it stays put there and the vessel's own top is 0 again.
+    model.PistonY = move == pistonTarget_ - model.PistonY ? pistonTarget_ : model.PistonY + move;
+}
 
 void TRunEngine::ResetAccumulators()
 {
@@ -71,6 +174,7 @@ void TRunEngine::ResetAccumulators()
 void TRunEngine::Advance()
 {
     MolvexCore::TModel& model = *model_;
+    if (!events_.empty() || !commands_.empty()) ApplyDueEvents();
     model.Step(static_cast<MolvexCore::TMethod>(method_));
     ChooseTimeStep(model);
     ApplyStepLimit(model, limitStep_ != 0);

@@ -4,6 +4,7 @@
 #include "Model.hpp"
 #include "Parameters.hpp"
 #include "Readouts.hpp"
+#include "RunEvents.hpp"
 #include "RunObserver.hpp"
 
 #include <cstdint>
@@ -41,8 +42,8 @@ public:
     // The start's accumulators to zero, Iteration to 1 and the start moment to now.
     void ResetAccumulators();
 
-    // One model iteration: integrator, time step, model time, measurements, commit, walls and
-    // wall clock. Iteration is not counted yet.
+    // One model iteration: the events due before it, integrator, time step, model time,
+    // measurements, commit, walls and wall clock. Iteration is not counted yet.
     void Advance();
     // The readouts of the iteration into Readouts (and, value by value, into `also`, so that a
     // fault leaves both with the earlier readouts new and the later ones old), then to the
@@ -58,11 +59,28 @@ public:
     // Observers follow every run from the next start on; they must outlive the engine.
     void AddObserver(TRunObserver& observer) { observers_.push_back(&observer); }
 
+    // The changes of the run, in the order they apply; Begin and Resume start them from the first,
+    // Continue from the model's iteration on, those before it having left their mark on the state
+    // already (the walls' temperature is set again from them).
+    void SetEvents(std::vector<TRunEvent> events);
+    // A change now: applied before the next iteration that begins, and kept among the events under
+    // that iteration, whether it is given before or after the last one was counted.
+    void Command(TRunEvent event);
+    // Every event of the run, those applied and those still to come.
+    const std::vector<TRunEvent>& Events() const { return events_; }
+
     // The values of the last readouts set (all 0 before the first).
     const TReadoutValues& Readouts() const { return readouts_; }
 
 private:
     void NotifyStarted();
+    // Back to the first event, the walls to the supply rule.
+    void RestartEvents();
+    // The events due before the model's iteration, the ramp's temperature for it, and the piston's
+    // move over its step.
+    void ApplyDueEvents();
+    void ApplyEvent(const TRunEvent& event, bool touchState);
+    void MovePiston();
 
     TClock& clock_;
     // The table of pair potentials alone is 80 KB: the model lives on the heap.
@@ -71,6 +89,16 @@ private:
     std::int32_t limitStep_ = 0;
     TReadoutValues readouts_;
     std::vector<TRunObserver*> observers_;
+    std::vector<TRunEvent> events_;
+    std::vector<TRunEvent> commands_; // given since the last iteration began
+    std::size_t nextEvent_ = 0;
+    // A ramp under way: its event, the iteration it started before.
+    bool ramping_ = false;
+    TRunEvent ramp_;
+    // The piston's goal along Y and its speed limit, while one is set.
+    bool pistonSet_ = false;
+    MolvexCore::Real pistonTarget_ = 0;
+    MolvexCore::Real pistonLimit_ = 0;
 };
 
 } // namespace MolvexMain

@@ -47,6 +47,10 @@ const TSimOption Options[] = {
      nullptr},
     {"--resume", "FILE",
      "continue the run saved in FILE instead of the set-up, with its parameters, generator and molecules", nullptr},
+    {"--events", "FILE",
+     "apply the changes listed in FILE during the run, one \"ITERATION NAME=VALUE\" a line, each before its "
+     "iteration: WallTemperature=K (0: the DeltaEk rule), WallRamp=K1:K2:N, PistonHeight=CM[:CM/S], Reverse",
+     nullptr},
     {"--help", "", "print this help and exit", nullptr},
     {"--version", "", "print the version and exit", nullptr},
 };

@@ -2,6 +2,7 @@
 // in SimOptions.cpp, exit statuses in SimExitStatus.hpp; `molvex-sim --help` shows both.
 #include "CheckedOutput.hpp"
 #include "Clock.hpp"
+#include "EventText.hpp"
 #include "FileAccess.hpp"
 #include "FloatFault.hpp"
 #include "Model.hpp"
@@ -63,6 +64,8 @@ struct Options {
     long long csvEvery = 1;
     std::optional<std::string> resumeFile;
     std::optional<std::string> saveFile;
+    std::vector<MolvexMain::TRunEvent> events;
+    bool hasEvents = false;
     std::vector<std::string> presetFiles;
     bool parametersGiven = false; // by --set or --preset, whatever the values
 };
@@ -194,6 +197,14 @@ Options ParseOptions(int argc, char** argv)
             options.resumeFile = next();
         } else if (arg == "--save") {
             options.saveFile = next();
+        } else if (arg == "--events") {
+            if (options.hasEvents) throw TUsageError("--events may be given once");
+            try {
+                options.events = MolvexAnalysis::ReadEventsFile(next());
+            } catch (const MolvexAnalysis::TEventError& error) {
+                throw TUsageError(error.what());
+            }
+            options.hasEvents = true;
         } else {
             throw TUsageError("unknown option " + MolvexAnalysis::QuotedForMessage(arg));
         }
@@ -342,6 +353,11 @@ int main(int argc, char** argv)
                                  "--header or --integrator-test\n");
             return MolvexSim::ExitBadInput;
         }
+        if (options.hasEvents) {
+            std::fprintf(stderr, "error: --events changes a single run: not with --sweep, --row, --header or "
+                                 "--integrator-test\n");
+            return MolvexSim::ExitBadInput;
+        }
         if (options.observablesFile) {
             std::fprintf(stderr, "error: --observables follows a single run: not with --sweep, --row, --header or "
                                  "--integrator-test\n");
@@ -384,6 +400,19 @@ int main(int argc, char** argv)
             MolvexAnalysis::RestoreRun(saved, model);
             options.parameters = saved.Parameters;
             engine.SetParameters(saved.Parameters);
+            // The file's changes go on; those given now must lie ahead of it.
+            for (const MolvexMain::TRunEvent& event : options.events) {
+                if (event.Iteration < saved.Accumulators.Iteration) {
+                    std::fprintf(stderr,
+                                 "error: --events: a change at iteration %d is before the saved run's next "
+                                 "iteration %d\n%s\n",
+                                 static_cast<int>(event.Iteration), static_cast<int>(saved.Accumulators.Iteration),
+                                 MolvexSim::HelpHint);
+                    return MolvexSim::ExitBadInput;
+                }
+                saved.Events.push_back(event);
+            }
+            options.events = std::move(saved.Events);
         } catch (const MolvexAnalysis::TSavedRunError& error) {
             std::fprintf(stderr, "error: %s\n", error.what());
             return MolvexSim::ExitBadInput;
@@ -430,6 +459,7 @@ int main(int argc, char** argv)
         engine.AddObserver(*observables);
     }
 
+    engine.SetEvents(options.events);
     int status = MolvexSim::ExitDone;
     std::string failure;
     double perSecond = 0;
@@ -470,8 +500,9 @@ int main(int argc, char** argv)
     const int stopSignal = StopSignal;
     if (options.saveFile && status == MolvexSim::ExitDone && stopSignal == 0) {
         try {
-            MolvexAnalysis::WriteSavedRun(*options.saveFile,
-                                          MolvexAnalysis::CaptureRun(model, engine.Method(), engine.LimitStep()));
+            MolvexAnalysis::TSavedRun saved = MolvexAnalysis::CaptureRun(model, engine.Method(), engine.LimitStep());
+            saved.Events = engine.Events();
+            MolvexAnalysis::WriteSavedRun(*options.saveFile, saved);
         } catch (const MolvexAnalysis::TSavedRunError& error) {
             std::fprintf(stderr, "error: %s\n", error.what());
             status = MolvexSim::ExitWriteFailed;

@@ -380,6 +380,38 @@
         <source>за 10 000</source>
         <translation>over 10 000</translation>
     </message>
+    <message>
+        <source>0 — прежнее правило подвода энергии</source>
+        <translation>0: the energy supply rule as before</translation>
+    </message>
+    <message>
+        <source>Стенки, K</source>
+        <translation>Walls, K</translation>
+    </message>
+    <message>
+        <source>Задать</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>Обратить время</source>
+        <translation>Reverse time</translation>
+    </message>
+    <message>
+        <source>Плавно до, K</source>
+        <translation>Ramp to, K</translation>
+    </message>
+    <message>
+        <source>Итераций на весь нагрев или охлаждение</source>
+        <translation>Iterations for the whole heating or cooling</translation>
+    </message>
+    <message>
+        <source>за</source>
+        <translation>in</translation>
+    </message>
+    <message>
+        <source>Начать</source>
+        <translation>Begin</translation>
+    </message>
 </context>
 <context>
     <name>MolvexMain::TSweepTab</name>
@@ -888,6 +920,10 @@
     <message>
         <source>Молекулы покинули сосуд: %1, с итерации %2</source>
         <translation>Molecules left the vessel: %1, from iteration %2</translation>
+    </message>
+    <message>
+        <source>Изменения</source>
+        <translation>Changes</translation>
     </message>
 </context>
 <context>

@@ -407,6 +407,7 @@ void TOptionsTab::SaveState()
     // The method and step limit the state was reached with, whatever the fields say since.
     MolvexAnalysis::TSavedRun saved =
         MolvexAnalysis::CaptureRun(run_.Model(), run_.Engine().Method(), run_.Engine().LimitStep());
+    saved.Events = run_.Engine().Events();
     // Paused inside the loop, the iteration shown is not counted yet: the file holds the next one.
     if (run_.Running)
         saved.Accumulators.Iteration =
@@ -444,6 +445,7 @@ void TOptionsTab::OpenAndContinue()
     MolvexAnalysis::RestartClock(saved, port_.Now());
     MolvexAnalysis::RestoreRun(saved, run_.Engine().Model());
     run_.Engine().SetParameters(saved.Parameters);
+    run_.Engine().SetEvents(saved.Events);
     run_.Display = display;
     showDemonstration_();
     run_.Dispatch(&TRunControl::ContinueRun);

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <sstream>
 
 namespace MolvexMain {
@@ -203,6 +205,73 @@ void TPlotTab::BuildControls()
     connect(clear_, &QPushButton::clicked, this, &TPlotTab::Clear);
     connect(saveCsv_, &QPushButton::clicked, this, &TPlotTab::SaveCsv);
     connect(saveImage_, &QPushButton::clicked, this, &TPlotTab::SaveImage);
+    BuildChanges(*group);
+}
+
+// Each change is a command to the engine, applied before the next iteration and kept among the
+// run's events, so that a saved run and molvex-sim --events replay it. Tab reaches every control.
+void TPlotTab::BuildChanges(QWidget& group)
+{
+    const auto label = [&group](const QString& text, int x, int y, QWidget& buddy) {
+        auto* caption = new QLabel(text, &group);
+        caption->move(x, y);
+        caption->resize(caption->sizeHint().width(), 13);
+        caption->setBuddy(&buddy);
+    };
+    const auto temperatureField = [&group](const char* name, int x, int y, int width) {
+        auto* field = new QDoubleSpinBox(&group);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setGeometry(x, y, width, 21);
+        field->setRange(0, static_cast<double>(HighestWallTemperature));
+        field->setDecimals(1);
+        field->setValue(300);
+        return field;
+    };
+    const auto button = [&group](const QString& text, const char* name, int x, int y, int width) {
+        auto* result = new QPushButton(text, &group);
+        result->setObjectName(QString::fromLatin1(name));
+        result->setGeometry(x, y, width, 21);
+        return result;
+    };
+
+    wallTemperature_ = temperatureField("PlotWallTemperatureEdit", 72, 336, 70);
+    wallTemperature_->setToolTip(tr("0 — прежнее правило подвода энергии"));
+    label(tr("Стенки, K"), 8, 340, *wallTemperature_);
+    setWalls_ = button(tr("Задать"), "PlotSetWallsButton", 146, 336, 56);
+    reverse_ = button(tr("Обратить время"), "PlotReverseButton", 206, 336, 86);
+
+    rampTo_ = temperatureField("PlotRampTemperatureEdit", 82, 360, 62);
+    label(tr("Плавно до, K"), 8, 364, *rampTo_);
+    rampSpan_ = new QSpinBox(&group);
+    rampSpan_->setObjectName("PlotRampSpanEdit");
+    rampSpan_->setGeometry(166, 360, 70, 21);
+    rampSpan_->setRange(1, 100'000'000);
+    rampSpan_->setValue(20000);
+    rampSpan_->setToolTip(tr("Итераций на весь нагрев или охлаждение"));
+    label(tr("за"), 150, 364, *rampSpan_);
+    ramp_ = button(tr("Начать"), "PlotRampButton", 240, 360, 52);
+
+    connect(setWalls_, &QPushButton::clicked, this, [this] {
+        run_.Engine().Command({0, TRunEventKind::WallTemperature, wallTemperature_->value(), 0, 0});
+    });
+    connect(reverse_, &QPushButton::clicked, this, [this] {
+        run_.Engine().Command({0, TRunEventKind::Reverse, 0, 0, 0});
+    });
+    // From the walls' temperature, or from the system's while the supply rule holds.
+    connect(ramp_, &QPushButton::clicked, this, [this] {
+        const MolvexCore::Real walls = run_.Model().WallTemperature;
+        const MolvexCore::Real from = walls > 0 ? walls : run_.Readouts()[TReadout::Temperature];
+        // A system whose temperature is not a number starts the ramp from zero.
+        const MolvexCore::Real start =
+            std::isfinite(from) ? std::clamp<MolvexCore::Real>(from, 0, HighestWallTemperature) : 0;
+        run_.Engine().Command({0, TRunEventKind::WallRamp, start, rampTo_->value(), rampSpan_->value()});
+    });
+    EnableChanges(false);
+}
+
+void TPlotTab::EnableChanges(bool running)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{setWalls_, reverse_, ramp_}) control->setEnabled(running);
 }
 
 void TPlotTab::BuildChart()
@@ -282,6 +351,7 @@ void TPlotTab::UpdateLegends()
 
 void TPlotTab::RunStarted(const MolvexCore::TModel& model)
 {
+    EnableChanges(true);
     recorder_.RunStarted(model);
     histogram_.Clear();
     histogram_.Start(model);
@@ -300,6 +370,7 @@ void TPlotTab::IterationDone(const MolvexCore::TModel& model, const TReadoutValu
 
 void TPlotTab::RunStopped(const MolvexCore::TModel&)
 {
+    EnableChanges(false);
     // The latest iteration joins the curves now that no more come.
     rebuild_ = true;
     if (isVisible()) Redraw();
@@ -365,6 +436,8 @@ void TPlotTab::UpdateCurves(bool whole)
     drawnTail_ = tail && end > recorder_.GridCount();
     rebuild_ = false;
 
+    UpdateChangeMarkers();
+
     bool found = false;
     const QCPRange keys = series_[0].graph->data()->keyRange(found);
     for (std::size_t k = 0; k < 3; ++k) {
@@ -372,6 +445,35 @@ void TPlotTab::UpdateCurves(bool whole)
         QCPAxis* values = rects_[k]->axis(QCPAxis::atLeft);
         values->rescale(true);
         values->scaleRange(1.1, values->range().center());
+    }
+}
+
+// Each change at the first recorded sample that shows it, while the x axis grows with the run;
+// against any other column a change has no place of its own.
+void TPlotTab::UpdateChangeMarkers()
+{
+    for (QCPItemStraightLine* marker : markers_) chart_->removeItem(marker);
+    markers_.clear();
+    const int column = xColumn_->currentIndex();
+    if (!GrowsDuringRun(column)) return;
+    // Beyond a few hundred lines a plot shows only lines.
+    constexpr std::size_t MostMarkers = 300;
+    const std::vector<TRunEvent>& events = run_.Engine().Events();
+    std::size_t sample = 0;
+    for (const TRunEvent& event : events) {
+        while (sample < recorder_.Count() && recorder_[sample].Iteration < event.Iteration) ++sample;
+        if (sample == recorder_.Count() || markers_.size() >= MostMarkers * 3) break;
+        const double x = ColumnValue(recorder_[sample], column);
+        for (std::size_t k = 0; k < 3; ++k) {
+            auto* marker = new QCPItemStraightLine(chart_);
+            marker->setClipAxisRect(rects_[k]);
+            for (QCPItemPosition* end : {marker->point1, marker->point2})
+                end->setAxes(rects_[k]->axis(QCPAxis::atBottom), rects_[k]->axis(QCPAxis::atLeft));
+            marker->point1->setCoords(x, 0);
+            marker->point2->setCoords(x, 1);
+            marker->setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
+            markers_.push_back(marker);
+        }
     }
 }
 
@@ -435,7 +537,8 @@ void TPlotTab::SaveCsv()
     if (!choice) return;
     std::ostringstream table;
     MolvexAnalysis::WriteRecordingCsv(
-        table, MolvexAnalysis::TCsvFormat(choice->second, run_.DecimalSeparator(), WindowCaptionWords()), recorder_);
+        table, MolvexAnalysis::TCsvFormat(choice->second, run_.DecimalSeparator(), WindowCaptionWords()), recorder_,
+        run_.Engine().Events());
     SaveText(report_, choice->first, table.str());
 }
 

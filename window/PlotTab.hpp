@@ -9,12 +9,15 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QCPAxisRect;
 class QCPBars;
 class QCPGraph;
+class QCPItemStraightLine;
 class QCPLegend;
 class QCustomPlot;
 class QLabel;
@@ -69,10 +72,14 @@ private:
     };
 
     void BuildControls();
+    // The changes of a running system: the walls' temperature, a ramp, reversed velocities.
+    void BuildChanges(QWidget& group);
+    void EnableChanges(bool running);
     void BuildChart();
     void CopyScene();
     void UpdateCurves(bool whole);
     void UpdateHistogram();
+    void UpdateChangeMarkers();
     void UpdateLegends();
     void ApplyCurveStyle();
 
@@ -93,12 +100,19 @@ private:
     QPushButton* clear_ = nullptr;
     QPushButton* saveCsv_ = nullptr;
     QPushButton* saveImage_ = nullptr;
+    QDoubleSpinBox* wallTemperature_ = nullptr;
+    QPushButton* setWalls_ = nullptr;
+    QPushButton* reverse_ = nullptr;
+    QDoubleSpinBox* rampTo_ = nullptr;
+    QSpinBox* rampSpan_ = nullptr;
+    QPushButton* ramp_ = nullptr;
     QCustomPlot* chart_ = nullptr;
     std::array<QCPAxisRect*, 4> rects_{};
     std::array<QCPLegend*, 4> legends_{};
     std::array<TSeries, 9> series_;
     QCPBars* bars_ = nullptr;
     QCPGraph* law_ = nullptr;
+    std::vector<QCPItemStraightLine*> markers_; // a vertical line a change, in each curves' plot
     QCPGraph* systemLaw_ = nullptr;
 
     QElapsedTimer sinceRedraw_;

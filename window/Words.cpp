@@ -91,6 +91,7 @@ constexpr std::array SourceTexts{
     QT_TRANSLATE_NOOP("MolvexTexts", "Метод"),
     QT_TRANSLATE_NOOP("MolvexTexts", "Шаг"),
     QT_TRANSLATE_NOOP("MolvexTexts", "Относительная ошибка энергии"),
+    QT_TRANSLATE_NOOP("MolvexTexts", "Изменения"),
     // The speed histogram's selections.
     QT_TRANSLATE_NOOP("MolvexTexts", "все молекулы"),
     QT_TRANSLATE_NOOP("MolvexTexts", "«жидкость»"),

@@ -152,6 +152,42 @@ TEST_P(CsvRecording, RunWriterGivesTheRecordingsTable)
     EXPECT_EQ(ParseCsv(streamed.str(), row.fieldSeparator).size(), 1 + 4u); // 1, 8, 15, 16
 }
 
+// A run's changes in a last column, each in the first row that shows it; the other columns stay
+// the table without them.
+TEST_P(CsvRecording, RowsNameTheChangesTheyAreTheFirstToShow)
+{
+    using MolvexMain::TRunEventKind;
+    const TDialectRow& row = GetParam();
+    const TCsvFormat format(row.dialect, row.userSeparator);
+    TRecorder recorder;
+    recorder.SetEvery(3);
+    Run(format, 20, {&recorder});
+    const std::vector<MolvexMain::TRunEvent> events{{2, TRunEventKind::WallTemperature, 450.5L, 0, 0},
+                                                    {4, TRunEventKind::Reverse, 0, 0, 0},
+                                                    {4, TRunEventKind::WallRamp, 450.5L, 20, 1000},
+                                                    {20, TRunEventKind::Reverse, 0, 0, 0}};
+    std::ostringstream plain, marked;
+    ASSERT_TRUE(WriteRecordingCsv(plain, format, recorder));
+    ASSERT_TRUE(WriteRecordingCsv(marked, format, recorder, events));
+    const TTable without = ParseCsv(plain.str(), row.fieldSeparator);
+    const TTable with = ParseCsv(marked.str(), row.fieldSeparator);
+    ASSERT_EQ(with.size(), without.size());
+    EXPECT_EQ(with[0].back(), "Изменения");
+    const std::string half = std::string("450") + format.DecimalSeparator() + "5";
+    for (std::size_t k = 0; k < with.size(); ++k) {
+        ASSERT_EQ(with[k].size(), without[k].size() + 1);
+        EXPECT_TRUE(std::equal(without[k].begin(), without[k].end(), with[k].begin()));
+        const std::string expected = k == 2   ? "WallTemperature=" + half + " Reverse WallRamp=" + half + ":20:1000"
+                                     : k == 8 ? "Reverse"
+                                     : k == 0 ? "Изменения"
+                                              : "";
+        EXPECT_EQ(with[k].back(), expected) << "row " << k;
+    }
+    std::ostringstream none;
+    ASSERT_TRUE(WriteRecordingCsv(none, format, recorder, {}));
+    EXPECT_EQ(none.str(), plain.str());
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, CsvRecording,
                          ::testing::Values(TDialectRow{"standard", TCsvDialect::Standard, ',', ','},
                                            TDialectRow{"excel_comma_locale", TCsvDialect::ExcelRussian, ',', ';'},

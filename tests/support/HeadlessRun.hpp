@@ -9,15 +9,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class THeadlessRun {
 public:
     // Called after every iteration's readouts, with the model as the next iteration starts from it.
     using TEachIteration = std::function<void(const MolvexCore::TModel&, const MolvexMain::TReadoutValues&)>;
 
-    THeadlessRun(const MolvexMain::TModelParameters& parameters, std::uint32_t seed)
+    THeadlessRun(const MolvexMain::TModelParameters& parameters, std::uint32_t seed,
+                 std::vector<MolvexMain::TRunEvent> events = {})
     {
         engine_.SetParameters(parameters);
+        engine_.SetEvents(std::move(events));
         engine_.AddObserver(forward_);
         engine_.Begin(seed);
     }
@@ -30,6 +33,7 @@ public:
     }
 
     const MolvexCore::TModel& Model() const { return engine_.Model(); }
+    MolvexMain::TRunEngine& Engine() { return engine_; }
     // Those of the last iteration (all 0 after none).
     const MolvexMain::TReadoutValues& Readouts() const { return engine_.Readouts(); }
 

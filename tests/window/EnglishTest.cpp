@@ -172,9 +172,15 @@ QStringList CutOffCaptions(const QWidget& root)
             if (needs > has) cut << Cut(*box, box->text(), needs, has);
         } else if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
             if (button->text().isEmpty()) continue;
+            // The text's room is what the button's frame and icon leave of it.
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
             const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
-            const int needs = metrics.horizontalAdvance(button->text()) + icon + 8;
-            if (needs > button->width()) cut << Cut(*button, button->text(), needs, button->width());
+            const int has =
+                button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width() - icon;
+            const int needs = metrics.horizontalAdvance(button->text());
+            if (needs > has) cut << Cut(*button, button->text(), needs, has);
         } else if (const auto* group = qobject_cast<const QGroupBox*>(widget)) {
             const int needs = metrics.horizontalAdvance(group->title()) + 16;
             if (needs > group->width()) cut << Cut(*group, group->title(), needs, group->width());

@@ -10,6 +10,7 @@
 #include <qcustomplot.h>
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -203,6 +204,62 @@ private slots:
         Click(f.form->findChild<QPushButton*>("PlotClearButton"));
         QCOMPARE(f.tab->Recorder().Count(), 0u);
         QCOMPARE(f.Points(), 0);
+    }
+
+    // The changes as a user gives them, by mouse and by keyboard, during a run: each becomes an
+    // event stamped with the iteration it came before, and takes effect there; stopped, the
+    // buttons wait for the next run.
+    void changesDuringARunBecomeEvents()
+    {
+        TPlotFixture f;
+        auto* walls = f.form->findChild<QDoubleSpinBox*>("PlotWallTemperatureEdit");
+        auto* setWalls = f.form->findChild<QPushButton*>("PlotSetWallsButton");
+        auto* reverse = f.form->findChild<QPushButton*>("PlotReverseButton");
+        auto* ramp = f.form->findChild<QPushButton*>("PlotRampButton");
+        QVERIFY(walls && setWalls && reverse && ramp);
+        QVERIFY(!setWalls->isEnabled());
+        const TRunEngine& engine = f.form->Run().Engine();
+        std::int32_t setAt = 0;
+        QElapsedTimer deadline;
+        deadline.start();
+        DuringRun(*f.form, [&] { Click(f.form->ViewStartButton); },
+                  {[&] {
+                       f.form->PageControl->setCurrentWidget(f.form->PlotSheet);
+                       return true;
+                   },
+                   [&] { return f.tab->Recorder().Count() >= 5 || Overdue(deadline); },
+                   [&] {
+                       CHECK(setWalls->isEnabled());
+                       TypeInto(walls, QStringLiteral("450"));
+                       Click(setWalls);
+                       setAt = engine.Model().Iteration;
+                       return true;
+                   },
+                   [&] { return engine.Model().Iteration > setAt + 1 || Overdue(deadline); },
+                   [&] {
+                       CHECK(engine.Model().WallTemperature == 450);
+                       reverse->setFocus();
+                       QTest::keyClick(reverse, Qt::Key_Space);
+                       Click(ramp);
+                       return true;
+                   },
+                   [&] { return engine.Events().size() == 3 || Overdue(deadline); }});
+        const std::vector<TRunEvent>& events = engine.Events();
+        QCOMPARE(events.size(), 3u);
+        QCOMPARE(events[0].Kind, TRunEventKind::WallTemperature);
+        QCOMPARE(static_cast<double>(events[0].Value), 450.0);
+        // Clicked in the pump of iteration K, after its readouts: applied before K + 1.
+        QCOMPARE(events[0].Iteration, setAt + 1);
+        QCOMPARE(events[1].Kind, TRunEventKind::Reverse);
+        QCOMPARE(events[2].Kind, TRunEventKind::WallRamp);
+        QCOMPARE(static_cast<double>(events[2].Value), 450.0);
+        QCOMPARE(events[1].Iteration, events[2].Iteration);
+        QVERIFY(!setWalls->isEnabled());
+        QVERIFY(!reverse->isEnabled());
+        // A dashed line a change in each of the three curves' plots, while the x axis is time.
+        QCOMPARE(f.tab->Chart().itemCount(), 9);
+        f.form->findChild<QComboBox*>("PlotXAxisBox")->setCurrentIndex(1 + static_cast<int>(TReadout::Temperature));
+        QCOMPARE(f.tab->Chart().itemCount(), 0);
     }
 
     void failedOrCancelledSavesChangeNothing_data()
