@@ -21,8 +21,11 @@ WERROR ?= OFF
 COMMA_LOCALE := ru_RU.UTF-8
 # The GNU parallel example of the README, which a test runs.
 PACKAGES += parallel
+# The English translation: lupdate and lrelease, and their CMake functions.
+PACKAGES += qt6-l10n-tools qt6-tools-dev
 
 .PHONY: all setup build build-asan build-tsan run test test-normal test-asan test-tsan test-fuzz format-check sim bench screenshots fuzz clean
+.PHONY: update-translations
 .PHONY: deb-setup deb deb-test deb-clean cluster-test
 
 all: build
@@ -111,6 +114,11 @@ format-check: setup
 screenshots: build
 	tools/screenshots.sh $(BUILD)
 
+# translations/molvex_en.ts with the window's texts as the sources have them now; new ones are
+# left unfinished for a translator, and the build's check fails until they are done.
+update-translations: build
+	cmake --build $(BUILD) --target update_translations
+
 # Each fuzz target for FUZZ_SECONDS, from the seeds in tests/fuzz/corpus; what it finds new is
 # kept in $(FUZZ_BUILD)/corpus.
 fuzz: setup
@@ -126,6 +134,7 @@ fuzz: setup
 # The Debian package. Its build tools and build dependencies (debian/control), and what the
 # install test runs; installed by deb-setup only, so that `make test` does not need them.
 DEB_PACKAGES := debhelper dpkg-dev lintian cmake g++ help2man qt6-base-dev qt6-svg-dev libqcustomplot-dev
+DEB_PACKAGES += qt6-l10n-tools qt6-tools-dev
 DEB_PACKAGES += xvfb xauth xdotool desktop-file-utils appstream man-db
 DEB_BUILD   ?= build-deb
 DEB_VERSION := $(shell sed -n 's/^project.Molvex VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

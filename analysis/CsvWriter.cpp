@@ -3,11 +3,13 @@
 #include "NumberFormat.hpp"
 #include "Readouts.hpp"
 
+#include <utility>
+
 namespace MolvexAnalysis {
 
-TCsvFormat::TCsvFormat(TCsvDialect dialect, char userSeparator)
+TCsvFormat::TCsvFormat(TCsvDialect dialect, char userSeparator, TCaptionWords words)
     : dialect_(dialect), fieldSeparator_(dialect == TCsvDialect::Standard ? ',' : ';'),
-      decimalSeparator_(dialect == TCsvDialect::Standard ? '.' : userSeparator)
+      decimalSeparator_(dialect == TCsvDialect::Standard ? '.' : userSeparator), words_(std::move(words))
 {
     // A decimal comma under a comma field separator would split every number in two.
     if (decimalSeparator_ == fieldSeparator_) decimalSeparator_ = '.';
@@ -32,9 +34,14 @@ std::string TCsvFormat::HeaderLine(const std::vector<std::string>& names) const
     std::string line;
     for (std::size_t k = 0; k < names.size(); ++k) {
         if (k > 0) line += fieldSeparator_;
-        line += Field(names[k], dialect_ == TCsvDialect::Standard);
+        line += Field(Caption(names[k]), dialect_ == TCsvDialect::Standard);
     }
     return line + "\r\n";
+}
+
+std::string TCsvFormat::Caption(std::string_view russian) const
+{
+    return words_ ? words_(russian) : std::string(russian);
 }
 
 std::string TCsvFormat::DataLine(const std::vector<std::string>& fields) const

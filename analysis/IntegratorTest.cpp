@@ -319,7 +319,7 @@ std::string IntegratorTestCsv(const TIntegratorTest& test, const TCsvFormat& for
         const TEnergyCurve* curve = test.Curve(index);
         if (curve == nullptr) continue;
         for (std::size_t k = 0; k < curve->Time.size(); ++k)
-            text += format.DataLine({MethodName(curve->Method), format.Number(curve->TimeStep),
+            text += format.DataLine({format.Caption(MethodName(curve->Method)), format.Number(curve->TimeStep),
                                      format.Number(curve->Time[k]), format.Number(curve->RelativeError[k])});
     }
     return text;

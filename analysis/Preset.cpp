@@ -6,7 +6,9 @@
 
 #include <array>
 #include <charconv>
+#include <set>
 #include <sstream>
+#include <utility>
 
 namespace MolvexAnalysis {
 
@@ -15,7 +17,40 @@ namespace {
 // A preset is a dozen short lines; a large file is not one.
 constexpr std::uintmax_t LargestPreset = 64 * 1024;
 
+// Lines run on into one paragraph; an empty one starts the next.
+void AddDescriptionLine(std::string& description, const std::string& line)
+{
+    if (line.empty())
+        description += '\n';
+    else if (!description.empty() && description.back() != '\n')
+        description += ' ' + line;
+    else
+        description += line;
+}
+
+// "Title.en" is ("Title", "en"); a name without a two-letter lower-case code after its dot is
+// returned whole, with no language.
+std::pair<std::string, std::string> SplitLanguage(const std::string& name)
+{
+    const auto dot = name.find('.');
+    if (dot == std::string::npos || name.size() != dot + 3) return {name, {}};
+    const std::string code = name.substr(dot + 1);
+    for (const char c : code)
+        if (c < 'a' || c > 'z') return {name, {}};
+    return {name.substr(0, dot), code};
+}
+
 } // namespace
+
+TPresetWords TPreset::WordsIn(const std::string& language) const
+{
+    TPresetWords words{Title, Description};
+    const auto translated = Translations.find(language);
+    if (translated == Translations.end()) return words;
+    if (!translated->second.Title.empty()) words.Title = translated->second.Title;
+    if (!translated->second.Description.empty()) words.Description = translated->second.Description;
+    return words;
+}
 
 TPreset ParsePreset(const std::string& text)
 {
@@ -28,6 +63,7 @@ TPreset ParsePreset(const std::string& text)
         throw TPresetError("line " + std::to_string(number) + ": " + problem);
     };
     bool titled = false;
+    std::set<std::string> titledIn; // the languages given a title
     while (std::getline(lines, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -43,14 +79,21 @@ TPreset ParsePreset(const std::string& text)
             continue;
         }
         if (name == "Description") {
-            // Lines run on into one paragraph; an empty one starts the next.
-            if (value.empty())
-                preset.Description += '\n';
-            else if (!preset.Description.empty() && preset.Description.back() != '\n')
-                preset.Description += ' ' + value;
-            else
-                preset.Description += value;
+            AddDescriptionLine(preset.Description, value);
             continue;
+        }
+        if (const auto [word, language] = SplitLanguage(name); !language.empty()) {
+            if (word == "Title") {
+                if (titledIn.count(language) != 0) fail("a second " + name);
+                if (value.empty()) fail("an empty " + name);
+                preset.Translations[language].Title = value;
+                titledIn.insert(language);
+                continue;
+            }
+            if (word == "Description") {
+                AddDescriptionLine(preset.Translations[language].Description, value);
+                continue;
+            }
         }
         const MolvexMain::TParameterField* field = MolvexMain::FindParameter(name);
         if (field == nullptr) fail("unknown parameter " + QuotedForMessage(name));
@@ -77,6 +120,8 @@ TPreset ParsePreset(const std::string& text)
     }
     ++number;
     if (!titled || preset.Title.empty()) fail("the file ends without a Title");
+    for (const auto& [language, words] : preset.Translations)
+        if (titledIn.count(language) == 0) fail("the file ends without a Title." + language);
     for (std::size_t k = 0; k < seen.size(); ++k)
         if (!seen[k]) fail("the file ends without " + std::string(MolvexMain::ParameterFields[k].Name));
     return preset;

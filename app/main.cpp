@@ -1,8 +1,11 @@
+#include "Language.hpp"
+#include "OptionsTab.hpp"
 #include "ProgramInfo.hpp"
-#include "QtRussian.hpp"
 #include "TMainForm.hpp"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QSettings>
 
 int main(int argc, char* argv[])
 {
@@ -14,7 +17,11 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QString::fromUtf8(MolvexMain::ProgramTitle));
     // Wayland finds the icon through the desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(MOLVEX_APP_ID));
-    MolvexMain::InstallQtRussian(application);
+    // The language the options tab keeps, unless its settings are no file to read (the window says so).
+    const QFileInfo settings(MolvexMain::UserSettingsFile());
+    MolvexMain::InstallLanguage(application, !settings.exists() || settings.isFile()
+                                                 ? MolvexMain::ChosenLanguage(QSettings())
+                                                 : MolvexMain::SystemLanguage(QLocale::system().uiLanguages()));
     MolvexMain::TMainForm MainForm;
     MainForm.show();
     QApplication::exec();

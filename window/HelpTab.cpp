@@ -1,9 +1,17 @@
 #include "HelpTab.hpp"
 
+#include "Language.hpp"
+
 #include <QTextBrowser>
 #include <QUrl>
 
 namespace MolvexMain {
+
+QString HelpSource(TLanguage language)
+{
+    return language == TLanguage::English ? QStringLiteral("qrc:/help/help.en.html")
+                                          : QStringLiteral("qrc:/help/help.html");
+}
 
 THelpTab::THelpTab(QWidget& panel) : QObject(&panel)
 {
@@ -13,7 +21,7 @@ THelpTab::THelpTab(QWidget& panel) : QObject(&panel)
     Browser->setStyle(panel.style());
     Browser->setOpenLinks(true);
     Browser->setOpenExternalLinks(false);
-    Browser->setSource(QUrl(QStringLiteral("qrc:/help/help.html")));
+    Browser->setSource(QUrl(HelpSource(InterfaceLanguage())));
 }
 
 } // namespace MolvexMain

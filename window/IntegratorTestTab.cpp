@@ -4,6 +4,7 @@
 #include "RunControl.hpp"
 #include "StartPanel.hpp"
 #include "TabTools.hpp"
+#include "Words.hpp"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -50,38 +51,37 @@ TIntegratorTestTab::TIntegratorTestTab(QWidget& panel, const TWindowPort& window
     setGeometry(panel.rect());
 
     auto* box = Place<QGroupBox>(this, QStringLiteral("TestSettingsBox"), 8, 8, 300, 694);
-    box->setTitle(QStringLiteral(" Параметры теста "));
-    PlaceLabel(box, QStringLiteral("TestSeedLabel"), QStringLiteral("Зерно"), 16, 32);
+    box->setTitle(tr(" Параметры теста "));
+    PlaceLabel(box, QStringLiteral("TestSeedLabel"), tr("Зерно"), 16, 32);
     SeedEdit = PlaceSpin(box, QStringLiteral("TestSeedEdit"), 28, 0, 0x7fffffff, 1);
-    PlaceLabel(box, QStringLiteral("TestIterationsLabel"), QStringLiteral("Итераций при базовом шаге"), 16, 64);
+    PlaceLabel(box, QStringLiteral("TestIterationsLabel"), tr("Итераций при базовом шаге"), 16, 64);
     IterationsEdit = PlaceSpin(box, QStringLiteral("TestIterationsEdit"), 60, 2, 10'000'000, 1000);
-    PlaceLabel(box, QStringLiteral("TestJobsLabel"), QStringLiteral("Потоков"), 16, 96);
+    PlaceLabel(box, QStringLiteral("TestJobsLabel"), tr("Потоков"), 16, 96);
     JobsEdit = PlaceSpin(box, QStringLiteral("TestJobsEdit"), 92, 1, 1024, DefaultJobs());
 
     auto* note = Place<QLabel>(box, QStringLiteral("TestNoteLabel"), 16, 128, 272, 110);
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    note->setText(QStringLiteral(
-        "Подвод энергии на время теста отключен (Изменение Ек = 0), шаг базовый. Каждый метод идет с шагом "
-        "h = «Шаг по времени», h/2 и h/4 за одно и то же модельное время. Остальные параметры берутся из "
-        "вкладки « Демонстрация ». Порядок — наклон логарифма дрейфа энергии по логарифму шага."));
+    note->setText(
+        tr("Подвод энергии на время теста отключен (Изменение Ек = 0), шаг базовый. Каждый метод идет с шагом "
+           "h = «Шаг по времени», h/2 и h/4 за одно и то же модельное время. Остальные параметры берутся из "
+           "вкладки « Демонстрация ». Порядок — наклон логарифма дрейфа энергии по логарифму шага."));
     const TRunControls run = PlaceRunControls(box, QStringLiteral("Test"), 250);
     StartButton = run.Start;
     CancelButton = run.Cancel;
     Progress = run.Progress;
     TimeLabel = run.Time;
     progress_ = TRunProgress(*Progress, *TimeLabel);
-    SaveCsvButton =
-        PlaceButton(box, QStringLiteral("TestSaveCsvButton"), QStringLiteral("Сохранить CSV…"), 16, 616, 272, 30);
-    SaveImageButton = PlaceButton(box, QStringLiteral("TestSaveImageButton"), QStringLiteral("Сохранить изображение…"),
-                                  16, 652, 272, 30);
+    SaveCsvButton = PlaceButton(box, QStringLiteral("TestSaveCsvButton"), tr("Сохранить CSV…"), 16, 616, 272, 30);
+    SaveImageButton =
+        PlaceButton(box, QStringLiteral("TestSaveImageButton"), tr("Сохранить изображение…"), 16, 652, 272, 30);
 
     Plot = Place<QCustomPlot>(this, QStringLiteral("TestPlot"), 318, 8, 684, 420);
     Plot->yAxis->setScaleType(QCPAxis::stLogarithmic);
     Plot->yAxis->setTicker(QSharedPointer<QCPAxisTickerLog>(new QCPAxisTickerLog));
     Plot->yAxis->setNumberFormat(QStringLiteral("eb"));
     Plot->yAxis->setNumberPrecision(0);
-    Plot->xAxis->setLabel(QStringLiteral("Модельное время, с"));
+    Plot->xAxis->setLabel(tr("Модельное время, с"));
     Plot->yAxis->setLabel(QStringLiteral("|E − E₀| / |E₀|"));
     Plot->legend->setVisible(true);
     Plot->legend->setFont(font());
@@ -93,20 +93,19 @@ TIntegratorTestTab::TIntegratorTestTab(QWidget& panel, const TWindowPort& window
             QCPGraph* graph = Plot->addGraph();
             // Verlet and Runge-Kutta nearly coincide here: the wider Verlet shows beneath.
             graph->setPen(QPen(MethodColors[method], method == 0 ? 4 : 1.5, StepPens[step]));
-            graph->setName(QStringLiteral("%1, %2").arg(QString::fromUtf8(MethodName(method)), StepNames[step]));
+            graph->setName(QStringLiteral("%1, %2").arg(Translated(MethodName(method)), StepNames[step]));
         }
     }
 
     Table = Place<QTableWidget>(this, QStringLiteral("TestTable"), 318, 436, 684, 100);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setColumnCount(9);
-    Table->setHorizontalHeaderLabels({QStringLiteral("Метод"), QStringLiteral("Дрейф до удара (h)"),
-                                      QStringLiteral("(h/2)"), QStringLiteral("(h/4)"), QStringLiteral("Порядок"),
-                                      QStringLiteral("Ударов"), QStringLiteral("Порядок за весь расчет"),
-                                      QStringLiteral("мкс на итерацию"), QStringLiteral("Ошибка")});
+    Table->setHorizontalHeaderLabels({tr("Метод"), tr("Дрейф до удара (h)"), QStringLiteral("(h/2)"),
+                                      QStringLiteral("(h/4)"), tr("Порядок"), tr("Ударов"),
+                                      tr("Порядок за весь расчет"), tr("мкс на итерацию"), tr("Ошибка")});
     Table->setRowCount(MethodCount);
     for (int method = 0; method < MethodCount; ++method)
-        Table->setItem(method, 0, new QTableWidgetItem(QString::fromUtf8(MethodName(method))));
+        Table->setItem(method, 0, new QTableWidgetItem(Translated(MethodName(method))));
     Table->verticalHeader()->setVisible(false);
     Table->verticalHeader()->setDefaultSectionSize(18);
     Table->horizontalHeader()->setStretchLastSection(true);
@@ -114,14 +113,14 @@ TIntegratorTestTab::TIntegratorTestTab(QWidget& panel, const TWindowPort& window
     ReversalLabel = Place<QLabel>(this, QStringLiteral("TestReversalLabel"), 318, 544, 684, 40);
     ReversalLabel->setWordWrap(true);
     ReversalLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ReversalLabel->setText(QStringLiteral("Обращение времени (Верле): после теста."));
+    ReversalLabel->setText(tr("Обращение времени (Верле): после теста."));
     // What the numbers mean and where they mean nothing: the test's notes, under its results.
     NotesMemo = Place<QPlainTextEdit>(this, QStringLiteral("TestNotesMemo"), 318, 588, 684, 88);
     NotesMemo->setReadOnly(true);
-    NotesMemo->setPlaceholderText(QStringLiteral("Пояснения к результатам — после теста"));
+    NotesMemo->setPlaceholderText(tr("Пояснения к результатам — после теста"));
     CommandEdit = Place<QLineEdit>(this, QStringLiteral("TestCommandEdit"), 318, 682, 684, 21);
     CommandEdit->setReadOnly(true);
-    CommandEdit->setPlaceholderText(QStringLiteral("Команда molvex-sim этого теста"));
+    CommandEdit->setPlaceholderText(tr("Команда molvex-sim этого теста"));
 
     ApplyPanelStyle(*this);
 
@@ -129,7 +128,7 @@ TIntegratorTestTab::TIntegratorTestTab(QWidget& panel, const TWindowPort& window
     connect(CancelButton, &QPushButton::clicked, this, &TIntegratorTestTab::CancelTest);
     connect(poll_, &QTimer::timeout, this, &TIntegratorTestTab::Poll);
     connect(SaveCsvButton, &QPushButton::clicked, this, [this] {
-        if (const auto choice = AskCsvFile(this, SaveDialogHook, QStringLiteral("Сохранить кривые"),
+        if (const auto choice = AskCsvFile(this, SaveDialogHook, tr("Сохранить кривые"),
                                            SuggestedSavePath(QStringLiteral("integrator-test"))))
             SaveCsv(choice->first, choice->second);
     });
@@ -165,7 +164,7 @@ void TIntegratorTestTab::StartTest()
     Plot->replot();
     for (int method = 0; method < MethodCount; ++method)
         for (int column = 1; column < Table->columnCount(); ++column) Table->setItem(method, column, nullptr);
-    ReversalLabel->setText(QStringLiteral("Обращение времени (Верле): идет расчет…"));
+    ReversalLabel->setText(tr("Обращение времени (Верле): идет расчет…"));
     NotesMemo->clear();
     std::vector<std::string> arguments = IntegratorTestArguments(plan);
     arguments.insert(arguments.begin(), "molvex-sim");
@@ -235,15 +234,15 @@ void TIntegratorTestTab::ShowResults()
     if (const TReversal* reversal = test_->Reversal()) {
         ReversalLabel->setText(
             reversal->Fault.empty()
-                ? QStringLiteral("Обращение времени (Верле) из равновесного состояния: %1 шагов вперед, все скорости "
-                                 "обращены, %1 шагов назад; молекулы дальше всего от начала на %2 (%3 от размера "
-                                 "сосуда).")
+                ? tr("Обращение времени (Верле) из равновесного состояния: %1 шагов вперед, все скорости "
+                     "обращены, %1 шагов назад; молекулы дальше всего от начала на %2 (%3 от размера "
+                     "сосуда).")
                       .arg(reversal->Steps)
                       .arg(number(reversal->Distance, 'g', 3), number(reversal->Relative, 'g', 3))
-                : QStringLiteral("Обращение времени (Верле): %1").arg(ToQString(reversal->Fault)));
+                : tr("Обращение времени (Верле): %1").arg(ToQString(reversal->Fault)));
     }
     QStringList notes;
-    for (const std::string& note : IntegratorTestNotes(*test_)) notes << ToQString(note);
+    for (const std::string& note : IntegratorTestNotes(*test_)) notes << Translated(note);
     if (NotesMemo->toPlainText() != notes.join(QLatin1Char('\n')))
         NotesMemo->setPlainText(notes.join(QLatin1Char('\n')));
     Table->resizeColumnsToContents();
@@ -258,7 +257,7 @@ void TIntegratorTestTab::Finish()
     finished_ = true;
     ShowResults();
     progress_.Finish(test_->Done());
-    if (test_->Reversal() == nullptr) ReversalLabel->setText(QStringLiteral("Обращение времени (Верле): отменено"));
+    if (test_->Reversal() == nullptr) ReversalLabel->setText(tr("Обращение времени (Верле): отменено"));
     StartButton->setEnabled(true);
     CancelButton->setEnabled(false);
 }
@@ -266,13 +265,13 @@ void TIntegratorTestTab::Finish()
 void TIntegratorTestTab::SaveCsv(const QString& path, TCsvDialect dialect)
 {
     if (!test_) return;
-    const TCsvFormat format(dialect, separator_);
+    const TCsvFormat format(dialect, separator_, WindowCaptionWords());
     SaveText(report_, path, IntegratorTestCsv(*test_, format));
 }
 
 void TIntegratorTestTab::SaveImage()
 {
-    if (const auto file = AskImageFile(this, SaveDialogHook, QStringLiteral("Сохранить изображение графика"),
+    if (const auto file = AskImageFile(this, SaveDialogHook, tr("Сохранить изображение графика"),
                                        SuggestedSavePath(QStringLiteral("integrator-test"))))
         SavePlotImage(*Plot, *file, report_);
 }

@@ -1,14 +1,17 @@
 #include "OptionsTab.hpp"
 
 #include "Defaults.hpp"
+#include "Language.hpp"
 #include "RunControl.hpp"
 #include "RunPacer.hpp"
 #include "SavedRun.hpp"
 #include "SingleStep.hpp"
 #include "StartPanel.hpp"
 #include "StartPanelFill.hpp"
+#include "Words.hpp"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -27,11 +30,14 @@
 
 #include <cstdio>
 
+#include <algorithm>
+
 namespace MolvexMain {
 
 namespace {
 
-const QString SavedRunFilter = QStringLiteral("Состояние Molvex (*.molvexrun);;Все файлы (*)");
+const char* const SavedRunFilter =
+    QT_TRANSLATE_NOOP("MolvexMain::TOptionsTab", "Состояние Molvex (*.molvexrun);;Все файлы (*)");
 
 // The settings' keys.
 const QString SpeedLimitedKey = QStringLiteral("options/speedLimited");
@@ -39,6 +45,16 @@ const QString SpeedRateKey = QStringLiteral("options/speedRate");
 const QString RememberKey = QStringLiteral("options/rememberFields");
 const QString FieldsGroup = QStringLiteral("fields");
 constexpr int DefaultSpeedRate = 50; // iterations a second
+
+// The language box's items: the system's language, then the two by their codes.
+const QString LanguageItemCodes[] = {QString(), QStringLiteral("ru"), QStringLiteral("en")};
+
+int LanguageItem(const QString& code)
+{
+    for (int k = 1; k < 3; ++k)
+        if (code == LanguageItemCodes[k]) return k;
+    return 0;
+}
 
 // Settings edited by hand must not select what does not exist.
 int ItemCount(TChoice choice)
@@ -120,7 +136,7 @@ QString SavedRunProblemText(const MolvexAnalysis::TSavedRunError& error)
     // A parameter's name as the file has it, with the field it fills.
     QString key = text(error.Key);
     if (const TParameterField* field = FindParameter(error.Key))
-        key += QStringLiteral(" (") + text(std::string(field->Caption)) + QLatin1Char(')');
+        key += QStringLiteral(" (") + Translated(field->Caption) + QLatin1Char(')');
     const QString value = text(error.Value);
     // The system's reasons that the reader and writer name in words of their own.
     QString detail = text(error.Detail);
@@ -162,39 +178,47 @@ TOptionsTab::TOptionsTab(QWidget& panel, TRunControl& run, TWindowPort& window, 
     ChooseFile = [this](bool save) { return DefaultChooseFile(save); };
 
     RunGroup = Place<QGroupBox>(&panel, "OptionsRunGroupBox", {8, 8, 324, 112});
-    RunGroup->setTitle(QStringLiteral(" Состояние прогона "));
+    RunGroup->setTitle(tr(" Состояние прогона "));
     SaveButton = Place<QPushButton>(RunGroup, "OptionsSaveButton", {16, 28, 292, 30});
-    SaveButton->setText(QStringLiteral("Сохранить состояние…"));
+    SaveButton->setText(tr("Сохранить состояние…"));
     OpenButton = Place<QPushButton>(RunGroup, "OptionsOpenButton", {16, 68, 292, 30});
-    OpenButton->setText(QStringLiteral("Открыть и продолжить…"));
+    OpenButton->setText(tr("Открыть и продолжить…"));
 
     PresetGroup = Place<QGroupBox>(&panel, "OptionsPresetGroupBox", {342, 8, 660, 694});
-    PresetGroup->setTitle(QStringLiteral(" Готовые опыты "));
+    PresetGroup->setTitle(tr(" Готовые опыты "));
     PresetList = Place<QListWidget>(PresetGroup, "OptionsPresetList", {16, 28, 280, 610});
     PresetText = Place<QPlainTextEdit>(PresetGroup, "OptionsPresetText", {308, 28, 336, 610});
     PresetText->setReadOnly(true);
     PresetApplyButton = Place<QPushButton>(PresetGroup, "OptionsPresetApplyButton", {16, 648, 129, 30});
-    PresetApplyButton->setText(QStringLiteral("Применить"));
+    PresetApplyButton->setText(tr("Применить"));
     LoadPresets();
 
     ProgramGroup = Place<QGroupBox>(&panel, "OptionsProgramGroupBox", {8, 128, 324, 574});
-    ProgramGroup->setTitle(QStringLiteral(" Работа программы "));
+    ProgramGroup->setTitle(tr(" Работа программы "));
     SpeedCheckBox = Place<QCheckBox>(ProgramGroup, "OptionsSpeedCheckBox", {16, 28, 292, 17});
-    SpeedCheckBox->setText(QStringLiteral("Ограничить скорость расчета"));
+    SpeedCheckBox->setText(tr("Ограничить скорость расчета"));
     SpeedEdit = Place<QSpinBox>(ProgramGroup, "OptionsSpeedEdit", {16, 52, 89, 21});
     SpeedEdit->setRange(1, 10000);
     SpeedEdit->setValue(ReadInt(settings_, SpeedRateKey, DefaultSpeedRate, SpeedEdit->minimum(), SpeedEdit->maximum()));
     SpeedLabel = Place<QLabel>(ProgramGroup, "OptionsSpeedLabel", {112, 56, 180, 13});
-    SpeedLabel->setText(QStringLiteral("итераций в секунду, не более"));
+    SpeedLabel->setText(tr("итераций в секунду, не более"));
     SpeedCheckBox->setChecked(ReadBool(settings_, SpeedLimitedKey, false));
     StepLabel = Place<QLabel>(ProgramGroup, "OptionsStepLabel", {16, 88, 292, 30});
     StepLabel->setWordWrap(true);
-    StepLabel->setText(QStringLiteral("F8 во время паузы — ровно одна итерация; прогон остается на паузе."));
+    StepLabel->setText(tr("F8 во время паузы — ровно одна итерация; прогон остается на паузе."));
     RememberCheckBox = Place<QCheckBox>(ProgramGroup, "OptionsRememberCheckBox", {16, 132, 292, 17});
-    RememberCheckBox->setText(QStringLiteral("Запоминать поля стартовой панели"));
+    RememberCheckBox->setText(tr("Запоминать поля стартовой панели"));
     RememberCheckBox->setChecked(ReadBool(settings_, RememberKey, false));
     ColorBlindButton = Place<QPushButton>(ProgramGroup, "OptionsColorBlindButton", {16, 164, 292, 30});
-    ColorBlindButton->setText(QStringLiteral("Цвета, различимые при дальтонизме"));
+    ColorBlindButton->setText(tr("Цвета, различимые при дальтонизме"));
+    LanguageLabel = Place<QLabel>(ProgramGroup, "OptionsLanguageLabel", {16, 214, 120, 13});
+    LanguageLabel->setText(tr("Язык интерфейса"));
+    LanguageBox = Place<QComboBox>(ProgramGroup, "OptionsLanguageBox", {150, 210, 158, 21});
+    LanguageBox->addItems({tr("Как в системе"), tr("Русский"), tr("English")});
+    LanguageBox->setCurrentIndex(LanguageItem(settings_.value(LanguageKey).toString()));
+    LanguageNoteLabel = Place<QLabel>(ProgramGroup, "OptionsLanguageNoteLabel", {16, 238, 292, 30});
+    LanguageNoteLabel->setWordWrap(true);
+    LanguageNoteLabel->setText(tr("Язык сменится при следующем запуске программы."));
     if (RememberCheckBox->isChecked()) RestoreFields();
     ApplySpeed();
     new TSingleStep(run_, window_);
@@ -215,6 +239,7 @@ TOptionsTab::TOptionsTab(QWidget& panel, TRunControl& run, TWindowPort& window, 
     connect(SpeedEdit, &QSpinBox::valueChanged, this, speedChanged);
     connect(RememberCheckBox, &QCheckBox::toggled, this, &TOptionsTab::StoreOptions);
     connect(ColorBlindButton, &QPushButton::clicked, this, &TOptionsTab::PickColorBlindColors);
+    connect(LanguageBox, &QComboBox::currentIndexChanged, this, &TOptionsTab::StoreLanguage);
     window_.installEventFilter(this);
     run_.Engine().AddObserver(*this);
     UpdateButtons();
@@ -239,6 +264,7 @@ void TOptionsTab::UpdateButtons()
 void TOptionsTab::LoadPresets()
 {
     const QDir folder(QStringLiteral(":/presets"));
+    const std::string language = LanguageCode(InterfaceLanguage()).toStdString();
     for (const QString& name : folder.entryList({QStringLiteral("*.preset")}, QDir::Files, QDir::Name)) {
         QFile file(folder.filePath(name));
         if (!file.open(QIODevice::ReadOnly)) continue;
@@ -247,7 +273,7 @@ void TOptionsTab::LoadPresets()
         } catch (const MolvexAnalysis::TPresetError&) {
             continue;
         }
-        PresetList->addItem(QString::fromStdString(presets_.back().Title));
+        PresetList->addItem(QString::fromStdString(presets_.back().WordsIn(language).Title));
     }
     if (!presets_.empty()) PresetList->setCurrentRow(0);
     ShowPreset();
@@ -256,8 +282,10 @@ void TOptionsTab::LoadPresets()
 void TOptionsTab::ShowPreset()
 {
     const int row = PresetList->currentRow();
-    PresetText->setPlainText(row >= 0 ? QString::fromStdString(presets_[static_cast<std::size_t>(row)].Description)
-                                      : QString());
+    const std::string language = LanguageCode(InterfaceLanguage()).toStdString();
+    PresetText->setPlainText(
+        row >= 0 ? QString::fromStdString(presets_[static_cast<std::size_t>(row)].WordsIn(language).Description)
+                 : QString());
     UpdateButtons();
 }
 
@@ -282,6 +310,17 @@ void TOptionsTab::StoreOptions()
     settings_.setValue(SpeedRateKey, SpeedEdit->value());
     settings_.setValue(RememberKey, RememberCheckBox->isChecked());
     if (RememberCheckBox->isChecked()) RememberFields();
+}
+
+// The window takes its texts as it is built, so the choice is for the next start; the settings
+// keep no key for the system's language, as before anything was chosen.
+void TOptionsTab::StoreLanguage()
+{
+    const int item = std::clamp(LanguageBox->currentIndex(), 0, 2);
+    if (item == 0)
+        settings_.remove(LanguageKey);
+    else
+        settings_.setValue(LanguageKey, LanguageItemCodes[item]);
 }
 
 void TOptionsTab::PickColorBlindColors()
@@ -351,8 +390,8 @@ void TOptionsTab::RunStopped(const MolvexCore::TModel&)
 
 QString TOptionsTab::DefaultChooseFile(bool save)
 {
-    QFileDialog dialog(&window_, save ? QStringLiteral("Сохранить состояние") : QStringLiteral("Открыть и продолжить"),
-                       QString(), SavedRunFilter);
+    QFileDialog dialog(&window_, save ? tr("Сохранить состояние") : tr("Открыть и продолжить"), QString(),
+                       tr(SavedRunFilter));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // A name typed without its extension still finds its way back into the open dialog's list.

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QSpinBox;
@@ -41,8 +42,9 @@ QString UserSettingsFile();
 QString SavedRunProblemText(const MolvexAnalysis::TSavedRunError& error);
 
 // The options tab: keeping a run and continuing it later, ready scenarios, the run's speed, the
-// single step, remembered fields and colours for colour-blind viewers. Every option starts as
-// the program behaves without it and is kept in the user's settings from one launch to the next.
+// single step, remembered fields, colours for colour-blind viewers and the window's language.
+// Every option starts as the program behaves without it and is kept in the user's settings from
+// one launch to the next.
 class TOptionsTab : public QObject, public TRunObserver {
     Q_OBJECT
 
@@ -98,6 +100,9 @@ public:
     QLabel* StepLabel;
     QCheckBox* RememberCheckBox;
     QPushButton* ColorBlindButton;
+    QLabel* LanguageLabel;
+    QComboBox* LanguageBox; // the system's, Russian, English
+    QLabel* LanguageNoteLabel;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -108,6 +113,7 @@ private:
     void ShowPreset();
     void ApplySpeed();
     void StoreOptions();
+    void StoreLanguage();
 
     TRunControl& run_;
     TWindowPort& port_;

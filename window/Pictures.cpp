@@ -1,5 +1,6 @@
 #include "Pictures.hpp"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -65,7 +66,7 @@ QImage LogoPicture()
     p.setFont(font);
     p.setPen(QColor(60, 60, 60));
     p.drawText(QRectF(136, 90, 164, 40), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               QStringLiteral("молекулярная физика"));
+               QCoreApplication::translate("MolvexMain::Pictures", "молекулярная физика"));
     return image;
 }
 

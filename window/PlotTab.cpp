@@ -5,6 +5,7 @@
 #include "RecordingCsv.hpp"
 #include "RunControl.hpp"
 #include "TabTools.hpp"
+#include "Words.hpp"
 
 #include <qcustomplot.h>
 
@@ -33,8 +34,6 @@ constexpr qint64 CopyNanoseconds = 1'000'000'000 / 30 + 1;
 // Where the chart's x axis starts: ReadoutHeader() column 1, the model time.
 constexpr int TimeColumn = 1;
 
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 int ColumnOf(TReadout readout) { return 1 + static_cast<int>(readout); }
 
 // Columns that only grow during a run: against them a curve is a line, against any other a
@@ -54,19 +53,21 @@ struct TSeriesLook {
 };
 
 const TSeriesLook SeriesLooks[9] = {
-    {TReadout::TotalEk, 0, "Кинетическая", QColor(200, 30, 30)},
-    {TReadout::TotalEp, 0, "Потенциальная", QColor(30, 60, 200)},
-    {TReadout::TotalE, 0, "Полная", QColor(0, 0, 0)},
-    {TReadout::SuppliedEnergy, 0, "Подведенная", QColor(0, 140, 0)},
-    {TReadout::Temperature, 1, "T полная", QColor(0, 0, 0)},
-    {TReadout::LiquidTemperature, 1, "T жидкости", QColor(30, 60, 200)},
-    {TReadout::GasTemperature, 1, "T газа", QColor(200, 30, 30)},
-    {TReadout::LiquidCount, 2, "N жидкости", QColor(30, 60, 200)},
-    {TReadout::GasCount, 2, "N газа", QColor(200, 30, 30)},
+    {TReadout::TotalEk, 0, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Кинетическая"), QColor(200, 30, 30)},
+    {TReadout::TotalEp, 0, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Потенциальная"), QColor(30, 60, 200)},
+    {TReadout::TotalE, 0, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Полная"), QColor(0, 0, 0)},
+    {TReadout::SuppliedEnergy, 0, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Подведенная"), QColor(0, 140, 0)},
+    {TReadout::Temperature, 1, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "T полная"), QColor(0, 0, 0)},
+    {TReadout::LiquidTemperature, 1, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "T жидкости"), QColor(30, 60, 200)},
+    {TReadout::GasTemperature, 1, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "T газа"), QColor(200, 30, 30)},
+    {TReadout::LiquidCount, 2, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "N жидкости"), QColor(30, 60, 200)},
+    {TReadout::GasCount, 2, QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "N газа"), QColor(200, 30, 30)},
 };
 
-const char* const PlotTitles[4] = {"Энергия на молекулу, U0", "Температура", "Количество молекул",
-                                   "Плотность вероятности"};
+const char* const PlotTitles[4] = {QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Энергия на молекулу, U0"),
+                                   QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Температура"),
+                                   QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Количество молекул"),
+                                   QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Плотность вероятности")};
 
 } // namespace
 
@@ -95,7 +96,7 @@ void TPlotTab::BuildControls()
     sceneCopy_->setFrameShape(QFrame::Panel);
     sceneCopy_->setFrameShadow(QFrame::Sunken);
 
-    auto* group = new QGroupBox(QStringLiteral(" Графики "), this);
+    auto* group = new QGroupBox(tr(" Графики "), this);
     group->setObjectName("PlotControlsGroupBox");
     group->setGeometry(8, 316, 300, 386);
     const auto label = [group](const QString& text, int x, int y) {
@@ -105,11 +106,11 @@ void TPlotTab::BuildControls()
         return caption;
     };
 
-    label(QStringLiteral("Ось X"), 8, 28);
+    label(tr("Ось X"), 8, 28);
     xColumn_ = new QComboBox(group);
     xColumn_->setObjectName("PlotXAxisBox");
     xColumn_->setGeometry(96, 24, 196, 21);
-    for (const std::string& name : MolvexAnalysis::ReadoutHeader()) xColumn_->addItem(FromUtf8(name));
+    for (const std::string& name : MolvexAnalysis::ReadoutHeader()) xColumn_->addItem(Translated(name));
     xColumn_->setCurrentIndex(TimeColumn);
     xColumn_->setMaxVisibleItems(23);
 
@@ -118,7 +119,7 @@ void TPlotTab::BuildControls()
         TSeries& series = series_[k];
         series.readout = look.readout;
         series.plot = look.plot;
-        series.box = new QCheckBox(QString::fromUtf8(look.box), group);
+        series.box = new QCheckBox(tr(look.box), group);
         series.box->setObjectName(QStringLiteral("PlotSeries%1CheckBox").arg(k));
         series.box->setChecked(true);
         // A column per plot, its series down it.
@@ -134,11 +135,11 @@ void TPlotTab::BuildControls()
         });
     }
 
-    label(QStringLiteral("Окно"), 8, 164);
+    label(tr("Окно"), 8, 164);
     windowKind_ = new QComboBox(group);
     windowKind_->setObjectName("PlotWindowBox");
     windowKind_->setGeometry(96, 160, 120, 21);
-    windowKind_->addItems({QStringLiteral("весь прогон"), QStringLiteral("последние N")});
+    windowKind_->addItems({tr("весь прогон"), tr("последние N")});
     windowLength_ = new QSpinBox(group);
     windowLength_->setObjectName("PlotWindowEdit");
     windowLength_->setGeometry(222, 160, 70, 21);
@@ -146,38 +147,37 @@ void TPlotTab::BuildControls()
     windowLength_->setValue(1000);
     windowLength_->setEnabled(false);
 
-    label(QStringLiteral("Каждая k-я итерация"), 8, 192);
+    label(tr("Каждая k-я итерация"), 8, 192);
     every_ = new QSpinBox(group);
     every_->setObjectName("PlotEveryEdit");
     every_->setGeometry(222, 188, 70, 21);
     every_->setRange(1, 1'000'000);
     every_->setValue(1);
-    every_->setToolTip(QStringLiteral("Действует со следующего старта или очистки"));
+    every_->setToolTip(tr("Действует со следующего старта или очистки"));
 
-    label(QStringLiteral("Распределение"), 8, 220);
+    label(tr("Распределение"), 8, 220);
     phase_ = new QComboBox(group);
     phase_->setObjectName("PlotPhaseBox");
     phase_->setGeometry(96, 216, 96, 21);
-    phase_->addItems({QStringLiteral("все молекулы"), QStringLiteral("жидкость"), QStringLiteral("газ")});
+    phase_->addItems({tr("все молекулы"), tr("жидкость"), tr("газ")});
     averaging_ = new QComboBox(group);
     averaging_->setObjectName("PlotAveragingBox");
     averaging_->setGeometry(196, 216, 96, 21);
     // The averages over a window: since the start or "Очистить", or the last N samples, so that
     // the start-up's single speed need not be cleared away by hand.
-    averaging_->addItems({QStringLiteral("мгновенное"), QStringLiteral("среднее"), QStringLiteral("за 1000"),
-                          QStringLiteral("за 10 000")});
+    averaging_->addItems({tr("мгновенное"), tr("среднее"), tr("за 1000"), tr("за 10 000")});
 
     status_ = new QLabel(group);
     status_->setObjectName("PlotStatusLabel");
     status_->setGeometry(8, 248, 284, 13);
 
-    clear_ = new QPushButton(QStringLiteral("Очистить"), group);
+    clear_ = new QPushButton(tr("Очистить"), group);
     clear_->setObjectName("PlotClearButton");
     clear_->setGeometry(8, 272, 124, 25);
-    saveCsv_ = new QPushButton(QStringLiteral("Сохранить CSV…"), group);
+    saveCsv_ = new QPushButton(tr("Сохранить CSV…"), group);
     saveCsv_->setObjectName("PlotSaveCsvButton");
     saveCsv_->setGeometry(8, 304, 124, 25);
-    saveImage_ = new QPushButton(QStringLiteral("Сохранить изображение…"), group);
+    saveImage_ = new QPushButton(tr("Сохранить изображение…"), group);
     saveImage_->setObjectName("PlotSaveImageButton");
     saveImage_->setGeometry(138, 304, 154, 25);
 
@@ -286,7 +286,7 @@ void TPlotTab::BuildChart()
         auto* rect = new QCPAxisRect(chart_);
         chart_->plotLayout()->addElement(static_cast<int>(k), 0, rect);
         rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
-        rect->axis(QCPAxis::atLeft)->setLabel(QString::fromUtf8(PlotTitles[k]));
+        rect->axis(QCPAxis::atLeft)->setLabel(tr(PlotTitles[k]));
         auto* legend = new QCPLegend;
         rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
         legend->setLayer(QStringLiteral("legend"));
@@ -302,7 +302,7 @@ void TPlotTab::BuildChart()
         TSeries& series = series_[k];
         QCPAxisRect* rect = rects_[static_cast<std::size_t>(series.plot)];
         series.graph = chart_->addGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
-        series.graph->setName(FromUtf8(CaptionOf(series.readout)));
+        series.graph->setName(Translated(CaptionOf(series.readout)));
         series.graph->setPen(QPen(SeriesLooks[k].color, 1));
         // Thousands of points a curve, 25 times a second: unsmoothed one-pixel lines cost a
         // fraction of smoothed ones and match the window's crisp drawing.
@@ -311,7 +311,7 @@ void TPlotTab::BuildChart()
     ApplyCurveStyle();
 
     QCPAxisRect* speeds = rects_[3];
-    speeds->axis(QCPAxis::atBottom)->setLabel(QStringLiteral("Скорость"));
+    speeds->axis(QCPAxis::atBottom)->setLabel(tr("Скорость"));
     bars_ = new QCPBars(speeds->axis(QCPAxis::atBottom), speeds->axis(QCPAxis::atLeft));
     bars_->setPen(QPen(QColor(70, 110, 170)));
     bars_->setBrush(QColor(120, 160, 220, 160));
@@ -401,8 +401,7 @@ void TPlotTab::Redraw()
     sinceRedraw_.restart();
     UpdateCurves(rebuild_);
     UpdateHistogram();
-    status_->setText(
-        QStringLiteral("Точек: %1, записывается каждая %2-я итерация").arg(recorder_.Count()).arg(recorder_.Stride()));
+    status_->setText(tr("Точек: %1, записывается каждая %2-я итерация").arg(recorder_.Count()).arg(recorder_.Stride()));
     chart_->replot(QCustomPlot::rpQueuedRefresh);
     ++redraws_;
 }
@@ -510,14 +509,14 @@ void TPlotTab::UpdateHistogram()
             highest = std::max(highest, systemLaw[k]);
         }
         systemLaw_->setData(speeds, systemLaw, true);
-        systemLaw_->setName(FromUtf8(MolvexAnalysis::SystemLawCaption(d)));
+        systemLaw_->setName(Translated(MolvexAnalysis::SystemLawCaption(d)));
     }
     if (systemLaw_->visible() != system) {
         systemLaw_->setVisible(system);
         UpdateLegends();
     }
-    bars_->setName(FromUtf8(MolvexAnalysis::HistogramCaption(selection, d)));
-    law_->setName(FromUtf8(MolvexAnalysis::LawCaption(selection, d)));
+    bars_->setName(Translated(MolvexAnalysis::HistogramCaption(selection, d)));
+    law_->setName(Translated(MolvexAnalysis::LawCaption(selection, d)));
     QCPAxisRect* rect = rects_[3];
     rect->axis(QCPAxis::atBottom)->setRange(0, top > 0 ? top : 1);
     rect->axis(QCPAxis::atLeft)->setRange(0, highest > 0 ? highest * 1.1 : 1);
@@ -537,8 +536,9 @@ void TPlotTab::SaveCsv()
         AskCsvFile(this, SaveDialogHook, QString(), SuggestedSavePath(QString()) + QStringLiteral(".csv"));
     if (!choice) return;
     std::ostringstream table;
-    MolvexAnalysis::WriteRecordingCsv(table, MolvexAnalysis::TCsvFormat(choice->second, run_.DecimalSeparator()),
-                                      recorder_, run_.Engine().Events());
+    MolvexAnalysis::WriteRecordingCsv(
+        table, MolvexAnalysis::TCsvFormat(choice->second, run_.DecimalSeparator(), WindowCaptionWords()), recorder_,
+        run_.Engine().Events());
     SaveText(report_, choice->first, table.str());
 }
 

@@ -6,6 +6,7 @@
 #include "RunControl.hpp"
 #include "StartPanel.hpp"
 #include "TabTools.hpp"
+#include "Words.hpp"
 
 #include <QApplication>
 #include <QClipboard>
@@ -50,7 +51,7 @@ TSweepTab::TSweepTab(QWidget& panel, const TWindowPort& window, char decimalSepa
     setGeometry(panel.rect());
 
     auto* box = Place<QGroupBox>(this, QStringLiteral("SweepSettingsBox"), 8, 8, 300, 694);
-    box->setTitle(QStringLiteral(" Параметры расчета "));
+    box->setTitle(tr(" Параметры расчета "));
     int y = 28;
     const auto row = [&](const char* name, const QString& caption) {
         PlaceLabel(box, QString::fromLatin1(name), caption, 16, y + 4);
@@ -59,51 +60,49 @@ TSweepTab::TSweepTab(QWidget& panel, const TWindowPort& window, char decimalSepa
         return top;
     };
     ParameterBox = Place<QComboBox>(box, QStringLiteral("SweepParameterBox"), 150,
-                                    row("SweepParameterLabel", "Параметр"), 138, 21);
+                                    row("SweepParameterLabel", tr("Параметр")), 138, 21);
     for (const TParameterField& field : ParameterFields)
         if (field.RealMember != nullptr && field.Field)
-            ParameterBox->addItem(ToQString(field.Caption), ToQString(field.Name));
-    FromEdit = Place<QLineEdit>(box, QStringLiteral("SweepFromEdit"), 150, row("SweepFromLabel", "От"), 138, 21);
-    ToEdit = Place<QLineEdit>(box, QStringLiteral("SweepToEdit"), 150, row("SweepToLabel", "До"), 138, 21);
-    CountEdit = PlaceSpin(box, QStringLiteral("SweepCountEdit"), 150, row("SweepCountLabel", "Точек"), 1, 200, 5);
+            ParameterBox->addItem(Translated(field.Caption), ToQString(field.Name));
+    FromEdit = Place<QLineEdit>(box, QStringLiteral("SweepFromEdit"), 150, row("SweepFromLabel", tr("От")), 138, 21);
+    ToEdit = Place<QLineEdit>(box, QStringLiteral("SweepToEdit"), 150, row("SweepToLabel", tr("До")), 138, 21);
+    CountEdit = PlaceSpin(box, QStringLiteral("SweepCountEdit"), 150, row("SweepCountLabel", tr("Точек")), 1, 200, 5);
     IterationsEdit =
-        PlaceSpin(box, QStringLiteral("SweepIterationsEdit"), 150, row("SweepIterationsLabel", "Итераций в расчете"), 1,
-                  100'000'000, TSweepPlan().Iterations);
-    RepeatsEdit =
-        PlaceSpin(box, QStringLiteral("SweepRepeatsEdit"), 150, row("SweepRepeatsLabel", "Зерен в точке"), 1, 50, 3);
-    SeedEdit =
-        PlaceSpin(box, QStringLiteral("SweepSeedEdit"), 150, row("SweepSeedLabel", "Первое зерно"), 0, 0x7fffffff, 1);
+        PlaceSpin(box, QStringLiteral("SweepIterationsEdit"), 150,
+                  row("SweepIterationsLabel", tr("Итераций в расчете")), 1, 100'000'000, TSweepPlan().Iterations);
+    RepeatsEdit = PlaceSpin(box, QStringLiteral("SweepRepeatsEdit"), 150, row("SweepRepeatsLabel", tr("Зерен в точке")),
+                            1, 50, 3);
+    SeedEdit = PlaceSpin(box, QStringLiteral("SweepSeedEdit"), 150, row("SweepSeedLabel", tr("Первое зерно")), 0,
+                         0x7fffffff, 1);
     ResultBox =
-        Place<QComboBox>(box, QStringLiteral("SweepResultBox"), 150, row("SweepResultLabel", "Результат"), 138, 21);
-    ResultBox->addItems({QStringLiteral("Конечные значения"), QStringLiteral("Среднее за конец")});
+        Place<QComboBox>(box, QStringLiteral("SweepResultBox"), 150, row("SweepResultLabel", tr("Результат")), 138, 21);
+    ResultBox->addItems({tr("Конечные значения"), tr("Среднее за конец")});
     FractionEdit = Place<QLineEdit>(box, QStringLiteral("SweepFractionEdit"), 150,
-                                    row("SweepFractionLabel", "Доля для среднего"), 138, 21);
+                                    row("SweepFractionLabel", tr("Доля для среднего")), 138, 21);
     FractionEdit->setText(ToQString(FormatGeneral(0.5L, separator_)));
     FractionEdit->setEnabled(false);
-    JobsEdit =
-        PlaceSpin(box, QStringLiteral("SweepJobsEdit"), 150, row("SweepJobsLabel", "Потоков"), 1, 1024, DefaultJobs());
+    JobsEdit = PlaceSpin(box, QStringLiteral("SweepJobsEdit"), 150, row("SweepJobsLabel", tr("Потоков")), 1, 1024,
+                         DefaultJobs());
 
     auto* note = Place<QLabel>(box, QStringLiteral("SweepNoteLabel"), 16, y, 272, 56);
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    note->setText(QStringLiteral("Остальные параметры, метод и правило шага берутся из вкладки « Демонстрация ». "
-                                 "Каждый расчет идет на своей модели в отдельном потоке."));
+    note->setText(tr("Остальные параметры, метод и правило шага берутся из вкладки « Демонстрация ». "
+                     "Каждый расчет идет на своей модели в отдельном потоке."));
     const TRunControls run = PlaceRunControls(box, QStringLiteral("Sweep"), 420);
     StartButton = run.Start;
     CancelButton = run.Cancel;
     Progress = run.Progress;
     TimeLabel = run.Time;
     progress_ = TRunProgress(*Progress, *TimeLabel);
-    SaveCsvButton =
-        PlaceButton(box, QStringLiteral("SweepSaveCsvButton"), QStringLiteral("Сохранить CSV…"), 16, 580, 272, 30);
-    SaveImageButton = PlaceButton(box, QStringLiteral("SweepSaveImageButton"), QStringLiteral("Сохранить изображение…"),
-                                  16, 616, 272, 30);
-    CopyButton =
-        PlaceButton(box, QStringLiteral("SweepCopyButton"), QStringLiteral("Копировать команду"), 16, 652, 272, 30);
+    SaveCsvButton = PlaceButton(box, QStringLiteral("SweepSaveCsvButton"), tr("Сохранить CSV…"), 16, 580, 272, 30);
+    SaveImageButton =
+        PlaceButton(box, QStringLiteral("SweepSaveImageButton"), tr("Сохранить изображение…"), 16, 616, 272, 30);
+    CopyButton = PlaceButton(box, QStringLiteral("SweepCopyButton"), tr("Копировать команду"), 16, 652, 272, 30);
 
-    PlaceLabel(this, QStringLiteral("SweepReadoutLabel"), QStringLiteral("На графике"), 318, 12);
+    PlaceLabel(this, QStringLiteral("SweepReadoutLabel"), tr("На графике"), 318, 12);
     ReadoutBox = Place<QComboBox>(this, QStringLiteral("SweepReadoutBox"), 400, 8, 220, 21);
-    for (const TReadout readout : SweepReadouts) ReadoutBox->addItem(ToQString(CaptionOf(readout)));
+    for (const TReadout readout : SweepReadouts) ReadoutBox->addItem(Translated(CaptionOf(readout)));
     ReadoutBox->setCurrentIndex(static_cast<int>(
         std::find(SweepReadouts.begin(), SweepReadouts.end(), TReadout::LiquidCount) - SweepReadouts.begin()));
     Plot = Place<QCustomPlot>(this, QStringLiteral("SweepPlot"), 318, 36, 684, 330);
@@ -121,7 +120,7 @@ TSweepTab::TSweepTab(QWidget& panel, const TWindowPort& window, char decimalSepa
     Table->verticalHeader()->setDefaultSectionSize(18);
     CommandEdit = Place<QLineEdit>(this, QStringLiteral("SweepCommandEdit"), 318, 682, 684, 21);
     CommandEdit->setReadOnly(true);
-    CommandEdit->setPlaceholderText(QStringLiteral("Команда molvex-sim выбранной строки"));
+    CommandEdit->setPlaceholderText(tr("Команда molvex-sim выбранной строки"));
 
     ApplyPanelStyle(*this);
 
@@ -140,8 +139,8 @@ TSweepTab::TSweepTab(QWidget& panel, const TWindowPort& window, char decimalSepa
         if (!CommandEdit->text().isEmpty()) QApplication::clipboard()->setText(CommandEdit->text());
     });
     connect(SaveCsvButton, &QPushButton::clicked, this, [this] {
-        if (const auto choice = AskCsvFile(this, SaveDialogHook, QStringLiteral("Сохранить таблицу"),
-                                           SuggestedSavePath(QStringLiteral("sweep"))))
+        if (const auto choice =
+                AskCsvFile(this, SaveDialogHook, tr("Сохранить таблицу"), SuggestedSavePath(QStringLiteral("sweep"))))
             SaveCsv(choice->first, choice->second);
     });
     connect(SaveImageButton, &QPushButton::clicked, this, &TSweepTab::SaveImage);
@@ -189,7 +188,7 @@ void TSweepTab::StartSweep()
         if (ResultBox->currentIndex() == 1) {
             plan.AverageFraction = StrToFloat(FractionEdit->text().toStdString(), separator_);
             if (!(plan.AverageFraction > 0 && plan.AverageFraction <= 1))
-                throw TConversionError("Доля для среднего должна быть больше 0 и не больше 1");
+                throw TConversionError(tr("Доля для среднего должна быть больше 0 и не больше 1").toStdString());
         }
         CheckPlan(plan);
     } catch (const std::exception& error) {
@@ -205,11 +204,11 @@ void TSweepTab::StartSweep()
     shown_.assign(static_cast<std::size_t>(count), false);
 
     std::vector<std::string> header = SweepHeader(ParameterBox->currentText().toStdString());
-    header.emplace_back("Команда molvex-sim");
+    header.emplace_back(tr("Команда molvex-sim").toStdString());
     Table->clear();
     Table->setColumnCount(static_cast<int>(header.size()));
     QStringList labels;
-    for (const std::string& name : header) labels << ToQString(name);
+    for (const std::string& name : header) labels << Translated(name);
     Table->setHorizontalHeaderLabels(labels);
     Table->setRowCount(count);
     for (int k = 0; k < count; ++k) {
@@ -266,7 +265,7 @@ void TSweepTab::ShowRow(int index, const TSweepRow& row)
         // The fault's own column is far to the right: every cell of the row says it.
         if (!row.Result.Valid()) {
             item->setForeground(QColor(0xB0, 0, 0));
-            item->setToolTip(ToQString(RunProblem(row.Result)));
+            item->setToolTip(Translated(RunProblem(row.Result)));
         }
         Table->setItem(index, static_cast<int>(column), item);
     }
@@ -288,7 +287,7 @@ void TSweepTab::UpdatePlot()
     for (int k = 0; k < Plot->plottableCount(); ++k)
         if (auto* bars = qobject_cast<QCPErrorBars*>(Plot->plottable(k))) bars->setData(spread);
     Plot->xAxis->setLabel(ParameterBox->itemText(ParameterBox->findData(ToQString(sweep_->Plan().Name))));
-    Plot->yAxis->setLabel(ReadoutBox->currentText() + QStringLiteral(" (среднее ± ст. ошибка среднего)"));
+    Plot->yAxis->setLabel(ReadoutBox->currentText() + tr(" (среднее ± ст. ошибка среднего)"));
     Plot->rescaleAxes();
     // Room around the points, so the ends and their error bars are not on the frame; a single
     // value gets a range around it.
@@ -319,10 +318,9 @@ void TSweepTab::Finish()
     Table->resizeColumnsToContents();
     const TInvalidRuns invalid = CountInvalidRuns(sweep_->FinishedRows());
     QString note;
-    if (invalid.Faulted > 0) note += QStringLiteral("; с ошибкой: %1 (красные строки)").arg(invalid.Faulted);
+    if (invalid.Faulted > 0) note += tr("; с ошибкой: %1 (красные строки)").arg(invalid.Faulted);
     if (invalid.Escaped > 0)
-        note +=
-            QStringLiteral("; молекулы покинули сосуд: %1 (красные строки, не входят в средние)").arg(invalid.Escaped);
+        note += tr("; молекулы покинули сосуд: %1 (красные строки, не входят в средние)").arg(invalid.Escaped);
     progress_.Finish(kept, note);
     StartButton->setEnabled(true);
     CancelButton->setEnabled(false);
@@ -340,13 +338,13 @@ QString TSweepTab::CommandLine(int row) const
 void TSweepTab::SaveCsv(const QString& path, TCsvDialect dialect)
 {
     if (!sweep_) return;
-    const TCsvFormat format(dialect, separator_);
+    const TCsvFormat format(dialect, separator_, WindowCaptionWords());
     SaveText(report_, path, SweepCsv(format, sweep_->Plan().Name, sweep_->FinishedRows()));
 }
 
 void TSweepTab::SaveImage()
 {
-    if (const auto file = AskImageFile(this, SaveDialogHook, QStringLiteral("Сохранить изображение графика"),
+    if (const auto file = AskImageFile(this, SaveDialogHook, tr("Сохранить изображение графика"),
                                        SuggestedSavePath(QStringLiteral("sweep"))))
         SavePlotImage(*Plot, *file, report_);
 }

@@ -14,6 +14,7 @@
 #include "SweepTab.hpp"
 #include "TabTools.hpp"
 #include "WindowStyle.hpp"
+#include "Words.hpp"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -129,7 +130,7 @@ void TMainForm::PrepareControls()
         group->Prepare();
 
     for (QComboBox* field : {ui_.ViewSystemBackColorEdit, ui_.ViewSystemPhase1ColorEdit, ui_.ViewSystemPhase2ColorEdit})
-        for (const std::string_view caption : ColorItemCaptions) field->addItem(FromUtf8(caption));
+        for (const std::string_view caption : ColorItemCaptions) field->addItem(Translated(caption));
 
     // Labels size themselves to their text, 13 pixels high.
     for (QLabel* label : findChildren<QLabel*>()) label->resize(label->sizeHint().width(), label->height());
@@ -145,7 +146,7 @@ void TMainForm::PrepareControls()
         label->setAttribute(Qt::WA_ContentsMarginsRespectsSafeArea, false);
         // Named after its caption: a label without a name announces every new text as a new
         // name to the accessibility layer, thousands of times a second.
-        label->setAccessibleName(FromUtf8(CaptionOf(readout)));
+        label->setAccessibleName(Translated(CaptionOf(readout)));
         readoutLabels_[static_cast<std::size_t>(k)] = label;
         // Room for the longest number text before the first one arrives: a readout first set
         // late in a run (the iteration rate waits for the wall clock to move) allocates nothing.
@@ -225,7 +226,7 @@ void TMainForm::SetButton(TButton button, TBitBtnKind kind, const std::string& c
 {
     TBitBtn* control = ButtonOf(button);
     control->SetKind(kind);
-    control->setText(FromUtf8(caption));
+    control->setText(Translated(caption));
 }
 
 std::string TMainForm::EditText(TEditField field) const { return EditOf(field)->text().toStdString(); }

@@ -2,6 +2,7 @@
 
 #include "ParallelRuns.hpp"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -39,10 +40,10 @@ QPushButton* PlaceButton(QWidget* parent, const QString& name, const QString& te
 TRunControls PlaceRunControls(QWidget* box, const QString& prefix, int y)
 {
     TRunControls controls{};
-    controls.Start =
-        PlaceButton(box, prefix + QStringLiteral("StartButton"), QStringLiteral("Запустить"), 16, y, 130, 30);
-    controls.Cancel =
-        PlaceButton(box, prefix + QStringLiteral("CancelButton"), QStringLiteral("Отменить"), 158, y, 130, 30);
+    controls.Start = PlaceButton(box, prefix + QStringLiteral("StartButton"),
+                                 QCoreApplication::translate("MolvexMain::TabTools", "Запустить"), 16, y, 130, 30);
+    controls.Cancel = PlaceButton(box, prefix + QStringLiteral("CancelButton"),
+                                  QCoreApplication::translate("MolvexMain::TabTools", "Отменить"), 158, y, 130, 30);
     controls.Cancel->setEnabled(false);
     controls.Progress = Place<QProgressBar>(box, prefix + QStringLiteral("ProgressBar"), 16, y + 42, 272, 21);
     // Empty until a run gives it a count: "0 из 1" would name runs that do not exist.
@@ -66,21 +67,25 @@ QString DurationText(double seconds)
     // Not a number counts as none; a century caps what no estimate reaches.
     const double bounded = seconds > 0 ? std::min(seconds, 3.2e9) : 0.0;
     const auto whole = static_cast<long long>(std::ceil(bounded));
-    if (whole < 60) return QStringLiteral("%1 с").arg(whole);
-    if (whole < 3600) return QStringLiteral("%1 мин %2 с").arg(whole / 60).arg(whole % 60);
-    return QStringLiteral("%1 ч %2 мин").arg(whole / 3600).arg(whole % 3600 / 60);
+    if (whole < 60) return QCoreApplication::translate("MolvexMain::TabTools", "%1 с").arg(whole);
+    if (whole < 3600)
+        return QCoreApplication::translate("MolvexMain::TabTools", "%1 мин %2 с").arg(whole / 60).arg(whole % 60);
+    return QCoreApplication::translate("MolvexMain::TabTools", "%1 ч %2 мин").arg(whole / 3600).arg(whole % 3600 / 60);
 }
 
 QString ProgressText(int done, int total, double secondsLeft)
 {
-    const QString text = QStringLiteral("Выполнено %1 из %2").arg(done).arg(total);
-    return secondsLeft < 0 ? text : text + QStringLiteral(", осталось ") + DurationText(secondsLeft);
+    const QString text = QCoreApplication::translate("MolvexMain::TabTools", "Выполнено %1 из %2").arg(done).arg(total);
+    return secondsLeft < 0
+               ? text
+               : text + QCoreApplication::translate("MolvexMain::TabTools", ", осталось ") + DurationText(secondsLeft);
 }
 
 QString FinishedText(int done, int total, double seconds)
 {
-    return done == total ? QStringLiteral("Готово за ") + DurationText(seconds)
-                         : QStringLiteral("Отменено: готово %1 из %2").arg(done).arg(total);
+    return done == total
+               ? QCoreApplication::translate("MolvexMain::TabTools", "Готово за ") + DurationText(seconds)
+               : QCoreApplication::translate("MolvexMain::TabTools", "Отменено: готово %1 из %2").arg(done).arg(total);
 }
 
 void TRunProgress::Start(int total)
@@ -88,8 +93,8 @@ void TRunProgress::Start(int total)
     total_ = total;
     bar_->setRange(0, total);
     bar_->setValue(0);
-    bar_->setFormat(QStringLiteral("%v из %m"));
-    label_->setText(QStringLiteral("Идет расчет…"));
+    bar_->setFormat(QCoreApplication::translate("MolvexMain::TabTools", "%v из %m"));
+    label_->setText(QCoreApplication::translate("MolvexMain::TabTools", "Идет расчет…"));
     started_.start();
 }
 
@@ -119,7 +124,12 @@ QString SuggestedSavePath(const QString& stem)
 namespace {
 
 const QStringList ImageFilters{QStringLiteral("PNG (*.png)"), QStringLiteral("PDF (*.pdf)")};
-const QStringList CsvFilters{QStringLiteral("Excel (русский) (*.csv)"), QStringLiteral("CSV, RFC 4180 (*.csv)")};
+// Built when asked, in the window's language.
+QStringList CsvFilters()
+{
+    return {QCoreApplication::translate("MolvexMain::TabTools", "Excel (русский) (*.csv)"),
+            QStringLiteral("CSV, RFC 4180 (*.csv)")};
+}
 
 QString AskPath(QWidget* parent, const TSaveDialog& dialog, const QString& title, const QString& suggested,
                 const QStringList& filters, QString& filter)
@@ -135,11 +145,12 @@ std::optional<std::pair<QString, MolvexAnalysis::TCsvDialect>>
 AskCsvFile(QWidget* parent, const TSaveDialog& dialog, const QString& title, const QString& suggested)
 {
     QString filter;
-    QString path = AskPath(parent, dialog, title, suggested, CsvFilters, filter);
+    const QStringList filters = CsvFilters();
+    QString path = AskPath(parent, dialog, title, suggested, filters, filter);
     if (path.isEmpty()) return std::nullopt;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
-    return std::pair{path, filter == CsvFilters[1] ? MolvexAnalysis::TCsvDialect::Standard
-                                                   : MolvexAnalysis::TCsvDialect::ExcelRussian};
+    return std::pair{path, filter == filters[1] ? MolvexAnalysis::TCsvDialect::Standard
+                                                : MolvexAnalysis::TCsvDialect::ExcelRussian};
 }
 
 bool SaveText(const TErrorReport& report, const QString& path, const std::string& text)
@@ -149,7 +160,7 @@ bool SaveText(const TErrorReport& report, const QString& path, const std::string
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
         !file.commit()) {
-        report(QStringLiteral("Не удалось сохранить файл «%1»: %2")
+        report(QCoreApplication::translate("MolvexMain::TabTools", "Не удалось сохранить файл «%1»: %2")
                    .arg(QDir::toNativeSeparators(path), file.errorString()));
         return false;
     }
@@ -177,7 +188,8 @@ bool SavePlotImage(QCustomPlot& plot, const TImageFile& file, const TErrorReport
 {
     const bool saved = file.Format == TImageFormat::Pdf ? plot.savePdf(file.Path) : plot.savePng(file.Path);
     if (!saved)
-        report(QStringLiteral("Не удалось сохранить изображение «%1»").arg(QDir::toNativeSeparators(file.Path)));
+        report(QCoreApplication::translate("MolvexMain::TabTools", "Не удалось сохранить изображение «%1»")
+                   .arg(QDir::toNativeSeparators(file.Path)));
     return saved;
 }
 

@@ -21,7 +21,7 @@ TEST(PresetCommand, RunsAsItsParametersGivenOneByOne)
     std::ifstream file(preset);
     std::string line;
     while (std::getline(file, line))
-        if (!line.empty() && line[0] != '#' && line.rfind("Title=", 0) != 0 && line.rfind("Description=", 0) != 0)
+        if (!line.empty() && line[0] != '#' && line.rfind("Title", 0) != 0 && line.rfind("Description", 0) != 0)
             settings.insert(settings.end(), {"--set", line});
     ASSERT_EQ(settings.size(), 5u + 2 * 15);
 

@@ -1,10 +1,12 @@
 // The help names every field, choice, button and readout of the window in the window's own words,
-// each tab's in that tab's section, and every entry of its contents leads somewhere.
+// each tab's in that tab's section, and every entry of its contents leads somewhere; in Russian
+// and in English alike.
 
 #include "WindowFixture.hpp"
 
 #include "HelpTab.hpp"
 #include "RadioGroup.hpp"
+#include "Words.hpp"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,11 +23,14 @@
 using namespace MolvexMain;
 using namespace MolvexTest;
 
+Q_DECLARE_METATYPE(MolvexMain::TLanguage)
+
 namespace {
 
-QString HelpSource()
+QString HelpText(TLanguage language)
 {
-    QFile file(":/help/help.html");
+    QFile file(HelpSource(language).mid(3)); // "qrc:/help/..." as a resource path
+
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(file.readAll());
 }
@@ -79,12 +84,22 @@ class HelpTest : public QObject {
     {
         QStringList known = Captions(*form.ViewStartPanel);
         known << Captions(*form.findChild<QWidget*>("ViewMainPanel"));
-        return known.contains(caption) && SectionText(HelpSource(), "demonstration").contains(caption);
+        return known.contains(caption) && SectionText(HelpText(InterfaceLanguage()), "demonstration").contains(caption);
+    }
+
+    static void addLanguages()
+    {
+        QTest::addColumn<TLanguage>("language");
+        QTest::newRow("Russian") << TLanguage::Russian;
+        QTest::newRow("English") << TLanguage::English;
     }
 
 private slots:
+    void namesEveryLabelAndCaption_data() { addLanguages(); }
     void namesEveryLabelAndCaption()
     {
+        QFETCH(TLanguage, language);
+        TLanguageScope scope(language);
         TShownForm form;
         QStringList words;
         for (const QLabel* label : form->ViewStartPanel->findChildren<QLabel*>())
@@ -93,11 +108,12 @@ private slots:
         for (const QGroupBox* group : form->ViewStartPanel->findChildren<QGroupBox*>())
             words << group->title().trimmed();
         for (const QRadioButton* item : form->ViewStartPanel->findChildren<QRadioButton*>()) words << item->text();
-        for (int k = 0; k < ReadoutCount; ++k) words << QString::fromUtf8(CaptionOf(static_cast<TReadout>(k)));
+        for (int k = 0; k < ReadoutCount; ++k) words << Translated(CaptionOf(static_cast<TReadout>(k)));
         for (int k = 0; k < form->PageControl->count(); ++k) words << form->PageControl->tabText(k).trimmed();
         QVERIFY(words.size() > 60);
 
         const QString help = form->HelpTab->Browser->toPlainText();
+        QCOMPARE(help.contains(QRegularExpression("\\p{Cyrillic}")), language == TLanguage::Russian);
         QStringList missing;
         for (const QString& word : words)
             if (!help.contains(word)) missing << word;
@@ -110,29 +126,39 @@ private slots:
     // finds what it does where the tab is explained.
     void eachTabsControlsInItsSection_data()
     {
+        QTest::addColumn<TLanguage>("language");
         QTest::addColumn<QString>("panel");
         QTest::addColumn<QString>("section");
-        QTest::newRow("demonstration") << "ViewMainPanel"
-                                       << "start";
-        QTest::newRow("sweeps") << "CountStartPanel"
-                                << "sweep";
-        QTest::newRow("plots") << "PlotStartPanel"
-                               << "plots";
-        QTest::newRow("integrator test") << "TestStartPanel"
-                                         << "test";
-        QTest::newRow("options") << "OptionsStartPanel"
-                                 << "options";
+        const std::pair<TLanguage, const char*> languages[] = {{TLanguage::Russian, "Russian"},
+                                                               {TLanguage::English, "English"}};
+        for (const auto& [language, name] : languages) {
+            const auto row = [&](const char* tab) -> QTestData& {
+                return QTest::addRow("%s, %s", tab, name) << language;
+            };
+            row("demonstration") << "ViewMainPanel"
+                                 << "start";
+            row("sweeps") << "CountStartPanel"
+                          << "sweep";
+            row("plots") << "PlotStartPanel"
+                         << "plots";
+            row("integrator test") << "TestStartPanel"
+                                   << "test";
+            row("options") << "OptionsStartPanel"
+                           << "options";
+        }
     }
     void eachTabsControlsInItsSection()
     {
+        QFETCH(TLanguage, language);
         QFETCH(QString, panel);
         QFETCH(QString, section);
+        TLanguageScope scope(language);
         TShownForm form;
         const QWidget* root = form->findChild<QWidget*>(panel);
         QVERIFY(root != nullptr);
         const QStringList captions = Captions(*root);
         QVERIFY(!captions.isEmpty());
-        const QString text = SectionText(HelpSource(), section);
+        const QString text = SectionText(HelpText(language), section);
         QVERIFY2(!text.isEmpty(), qPrintable(section));
         QStringList missing;
         for (const QString& caption : captions)
@@ -141,16 +167,27 @@ private slots:
     }
 
     // The two CSV dialects every save dialog offers.
+    void namesTheCsvDialects_data()
+    {
+        QTest::addColumn<TLanguage>("language");
+        QTest::addColumn<QString>("excel");
+        QTest::newRow("Russian") << TLanguage::Russian << "Excel (русский)";
+        QTest::newRow("English") << TLanguage::English << "Excel (Russian)";
+    }
     void namesTheCsvDialects()
     {
-        const QString text = SectionText(HelpSource(), "csv");
-        QVERIFY(text.contains("Excel (русский)"));
+        QFETCH(TLanguage, language);
+        QFETCH(QString, excel);
+        const QString text = SectionText(HelpText(language), "csv");
+        QVERIFY(text.contains(excel));
         QVERIFY(text.contains("RFC 4180"));
     }
 
+    void contentsLeadToTheirSections_data() { addLanguages(); }
     void contentsLeadToTheirSections()
     {
-        const QString html = HelpSource();
+        QFETCH(TLanguage, language);
+        const QString html = HelpText(language);
         QVERIFY(!html.isEmpty());
         const QRegularExpression link(QStringLiteral("href=\"#(\\w+)\""));
         int links = 0;
@@ -159,6 +196,22 @@ private slots:
             QVERIFY2(html.contains("name=\"" + match.captured(1) + "\""), qPrintable(match.captured(1)));
         }
         QVERIFY(links >= 6);
+    }
+
+    // The English help is the Russian one translated: the same sections under the same anchors.
+    void bothLanguagesHaveTheSameSections()
+    {
+        const QRegularExpression section(QStringLiteral("<(h[1-6])>(?:<a name=\"(\\w+)\"></a>)?"));
+        const auto sections = [&](TLanguage language) {
+            QStringList found;
+            for (const QRegularExpressionMatch& match : section.globalMatch(HelpText(language)))
+                found << match.captured(1) + " " + match.captured(2);
+            return found;
+        };
+        const QStringList russian = sections(TLanguage::Russian);
+        QVERIFY(russian.size() > 20);
+        QCOMPARE(sections(TLanguage::English), russian);
+        QVERIFY(!HelpText(TLanguage::English).contains(QRegularExpression("\\p{Cyrillic}")));
     }
 };
 

@@ -11,6 +11,7 @@
 #include "RunEngine.hpp"
 #include "SavedRun.hpp"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -112,6 +113,52 @@ private slots:
         TShownForm form;
         QCOMPARE(form->EditText(TEditField::ViewConstR0Edit), Localized("4e-8", ','));
         QCOMPARE(form->SelectedIndex(TChoice::ViewStartMethodKindGroup), 0);
+    }
+
+    // The choice is kept for the next start, which takes the window's texts in it; the system's
+    // language keeps no key, as before anything was chosen.
+    void languageIsKeptForTheNextStart()
+    {
+        {
+            TShownForm form;
+            QComboBox* box = form->OptionsTab->LanguageBox;
+            QCOMPARE(box->currentIndex(), 0);
+            QVERIFY(!QSettings().contains(LanguageKey));
+            box->setCurrentIndex(2);
+            QCOMPARE(QSettings().value(LanguageKey).toString(), "en");
+            QCOMPARE(ChosenLanguage(QSettings(), {"ru"}), TLanguage::English);
+            box->setCurrentIndex(1);
+            QCOMPARE(ChosenLanguage(QSettings(), {"en"}), TLanguage::Russian);
+            // Nothing changes before the next start.
+            QCOMPARE(InterfaceLanguage(), TLanguage::Russian);
+            QCOMPARE(form->ViewStartButton->text(), "Старт");
+        }
+        {
+            TShownForm form;
+            QCOMPARE(form->OptionsTab->LanguageBox->currentIndex(), 1);
+            form->OptionsTab->LanguageBox->setCurrentIndex(0);
+            QVERIFY(!QSettings().contains(LanguageKey));
+            QCOMPARE(ChosenLanguage(QSettings(), {"de"}), TLanguage::English);
+        }
+        QSettings().setValue(LanguageKey, "klingon");
+        TShownForm form;
+        QCOMPARE(form->OptionsTab->LanguageBox->currentIndex(), 0);
+    }
+
+    void presetsInTheWindowsLanguage()
+    {
+        TLanguageScope english(TLanguage::English);
+        TShownForm form;
+        TOptionsTab& tab = *form->OptionsTab;
+        QCOMPARE(tab.PresetList->count(), int(tab.Presets().size()));
+        for (int row = 0; row < tab.PresetList->count(); ++row) {
+            const MolvexAnalysis::TPresetWords words = tab.Presets()[std::size_t(row)].WordsIn("en");
+            tab.PresetList->setCurrentRow(row);
+            QCOMPARE(tab.PresetList->item(row)->text(), QString::fromStdString(words.Title));
+            QCOMPARE(tab.PresetText->toPlainText(), QString::fromStdString(words.Description));
+            QVERIFY(tab.PresetText->toPlainText() !=
+                    QString::fromStdString(tab.Presets()[std::size_t(row)].Description));
+        }
     }
 
     // Settings edited by hand into values the window has no place for are passed over.

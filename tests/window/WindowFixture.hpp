@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Language.hpp"
 #include "TMainForm.hpp"
 
 #include <QApplication>
@@ -36,6 +37,14 @@ struct TShownForm {
 
     std::unique_ptr<TTestedForm> form;
     std::vector<QString> errors;
+};
+
+// The window in `language` for the windows built while it lives; the source texts after it.
+struct TLanguageScope {
+    explicit TLanguageScope(MolvexMain::TLanguage language) { MolvexMain::InstallLanguage(*qApp, language); }
+    ~TLanguageScope() { MolvexMain::RemoveLanguage(); }
+    TLanguageScope(const TLanguageScope&) = delete;
+    TLanguageScope& operator=(const TLanguageScope&) = delete;
 };
 
 // Replaces a field's text as a user does: select all, type.
