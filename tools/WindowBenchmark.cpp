@@ -1,7 +1,7 @@
 // Iterations per second of the real window (drawing, readouts, message pumping and the screen
 // included) against the headless runner, measured in one run so that the ratios mean something:
 // the window on the offscreen platform and, when a display is present, on X.
-//   molvex-window-bench [--iterations N]    (default 3000)
+//   molvex-window-bench [--iterations N] [--late W] [--rounds R]    (default 3000, 0, 5)
 // Prints the medians of five alternated rounds: each platform's ratio to a molvex-sim run made
 // just before it, and the text the readout "Производительность" showed at the end of a window's
 // run. The ratio of the wall-clock rates is what the user sees; the ratio of the rates per
@@ -10,7 +10,12 @@
 // Also, in the same rounds: the window with the plotting tab shown against the demonstration tab
 // (should keep 0.8), and the headless iteration with and without what the plotting tab records
 // (the recorder and the speed histogram; should cost at most 3 %).
+// With --late W, the same tabs late in a long run: the rate of N iterations after W already
+// recorded, the whole run shown, against time and against a readout ("Полная температура"),
+// each against the demonstration tab at the same point; and the largest resident memory of the
+// plotting tab's runs.
 
+#include "Controls.hpp"
 #include "Recorder.hpp"
 #include "RunEngine.hpp"
 #include "SpeedHistogram.hpp"
@@ -18,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
@@ -40,11 +46,22 @@ namespace {
 
 constexpr std::string_view WindowOption = "--window";
 constexpr std::string_view PlotsOption = "--plots";
+constexpr std::string_view XColumnOption = "--x-column";
 
 struct TRound {
     double rate = 0;    // iterations per second
     double cpuRate = 0; // iterations per processor second
     QByteArray power;   // the window's readout at the end
+    double peakMb = 0;  // the child's largest resident memory
+};
+
+// What a window round runs: `warmup` iterations before the `iterations` timed; the plots' x
+// axis at `xColumn` of the recording's header (-1 leaves it at the time).
+struct TWindowCase {
+    int iterations = 0;
+    int warmup = 0;
+    bool plotsShown = false;
+    int xColumn = -1;
 };
 
 double ProcessSeconds()
@@ -66,8 +83,10 @@ double ChildrenSeconds()
 }
 
 // The child's part: one run of the window on the platform the parent chose.
-int MeasureWindow(int argc, char* argv[], int iterations, bool plotsShown)
+int MeasureWindow(int argc, char* argv[], const TWindowCase& measured)
 {
+    const int iterations = measured.iterations;
+    const bool plotsShown = measured.plotsShown;
     QApplication application(argc, argv);
     MolvexMain::TMainForm form;
     form.ErrorReportHook = [](const QString& text) { std::fprintf(stderr, "error: %s\n", qPrintable(text)); };
@@ -76,6 +95,8 @@ int MeasureWindow(int argc, char* argv[], int iterations, bool plotsShown)
     if (plotsShown)
         form.findChild<QTabWidget*>(QStringLiteral("PageControl"))
             ->setCurrentWidget(form.findChild<QWidget*>(QStringLiteral("PlotSheet")));
+    if (measured.xColumn >= 0)
+        form.findChild<QComboBox*>(QStringLiteral("PlotXAxisBox"))->setCurrentIndex(measured.xColumn);
     // On a real display the run should start on a window the server has mapped.
     QElapsedTimer exposure;
     exposure.start();
@@ -84,20 +105,34 @@ int MeasureWindow(int argc, char* argv[], int iterations, bool plotsShown)
     QCoreApplication::processEvents();
 
     // Checked from inside the run's own pumping; the run is stopped as a click would stop it.
+    // The clock starts at the first iteration past the warm-up.
     QTimer watch;
     watch.setInterval(5);
+    QElapsedTimer clock;
+    double processorStart = 0;
+    std::int64_t timedFrom = 1;
+    const auto startClock = [&] {
+        clock.start();
+        processorStart = ProcessSeconds();
+    };
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (form.Model().Iteration > iterations && form.Run().Running) start->click();
+        if (!clock.isValid() && form.Model().Iteration > measured.warmup) {
+            timedFrom = form.Model().Iteration;
+            startClock();
+        }
+        if (clock.isValid() && form.Model().Iteration >= timedFrom + iterations && form.Run().Running) start->click();
     });
     watch.start();
-    QElapsedTimer clock;
-    clock.start();
-    const double processorStart = ProcessSeconds();
+    if (measured.warmup == 0) startClock();
     start->click();
     const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
     const double processor = ProcessSeconds() - processorStart;
-    std::printf("window_iterations_per_second\t%.1f\n", (form.Model().Iteration - 1) / seconds);
-    std::printf("window_iterations_per_cpu_second\t%.1f\n", (form.Model().Iteration - 1) / processor);
+    const double timed = static_cast<double>(form.Model().Iteration - timedFrom);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("window_iterations_per_second\t%.1f\n", timed / seconds);
+    std::printf("window_iterations_per_cpu_second\t%.1f\n", timed / processor);
+    std::printf("peak_rss_mb\t%.1f\n", static_cast<double>(usage.ru_maxrss) / 1024);
     std::printf("power_readout\t%s\n",
                 qPrintable(form.findChild<QLabel*>(QStringLiteral("ViewCurrentPowerLabel"))->text()));
     return 0;
@@ -120,15 +155,17 @@ std::optional<TRound> HeadlessRate(int iterations)
     return std::nullopt;
 }
 
-std::optional<TRound> WindowRate(const QString& platform, int iterations, bool plotsShown)
+std::optional<TRound> WindowRate(const QString& platform, const TWindowCase& measured)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", platform);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList arguments{QString::fromLatin1(WindowOption), "--iterations", QString::number(iterations)};
-    if (plotsShown) arguments << QString::fromLatin1(PlotsOption);
+    QStringList arguments{QString::fromLatin1(WindowOption), "--iterations", QString::number(measured.iterations),
+                          "--late", QString::number(measured.warmup)};
+    if (measured.plotsShown) arguments << QString::fromLatin1(PlotsOption);
+    if (measured.xColumn >= 0) arguments << QString::fromLatin1(XColumnOption) << QString::number(measured.xColumn);
     child.start(QCoreApplication::applicationFilePath(), arguments);
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return std::nullopt;
@@ -141,6 +178,8 @@ std::optional<TRound> WindowRate(const QString& platform, int iterations, bool p
             round.rate = fields[1].trimmed().toDouble(&rated);
         } else if (fields[0] == "window_iterations_per_cpu_second") {
             round.cpuRate = fields[1].trimmed().toDouble();
+        } else if (fields[0] == "peak_rss_mb") {
+            round.peakMb = fields[1].trimmed().toDouble();
         } else if (fields[0] == "power_readout") {
             round.power = fields[1].trimmed();
         }
@@ -192,8 +231,22 @@ std::pair<double, double> HeadlessAndRecordingSeconds(int iterations)
 int main(int argc, char* argv[])
 {
     int iterations = 3000;
+    int late = 0;
+    int rounds = 5;
+    int xColumn = -1;
     bool window = false;
     bool plotsShown = false;
+    const auto number = [&](int& i, int& into, int least) {
+        bool ok = false;
+        into = QByteArray(argv[i + 1]).toInt(&ok);
+        if (!ok || into < least) {
+            std::fprintf(stderr, "error: %s takes a whole number of at least %d, not '%s'\n", argv[i], least,
+                         argv[i + 1]);
+            return false;
+        }
+        ++i;
+        return true;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == WindowOption) {
@@ -201,19 +254,22 @@ int main(int argc, char* argv[])
         } else if (argument == PlotsOption) {
             plotsShown = true;
         } else if (argument == "--iterations" && i + 1 < argc) {
-            bool ok = false;
-            iterations = QByteArray(argv[++i]).toInt(&ok);
-            if (!ok || iterations < 1) {
-                std::fprintf(stderr, "error: --iterations takes a whole number of at least 1, not '%s'\n", argv[i]);
-                return 2;
-            }
+            if (!number(i, iterations, 1)) return 2;
+        } else if (argument == "--late" && i + 1 < argc) {
+            if (!number(i, late, 0)) return 2;
+        } else if (argument == "--rounds" && i + 1 < argc) {
+            if (!number(i, rounds, 1)) return 2;
+        } else if (argument == XColumnOption && i + 1 < argc) {
+            if (!number(i, xColumn, 0)) return 2;
         } else {
-            std::fprintf(stderr, "error: unknown argument '%s'\nusage: molvex-window-bench [--iterations N]\n",
+            std::fprintf(stderr,
+                         "error: unknown argument '%s'\nusage: molvex-window-bench [--iterations N] [--late W] "
+                         "[--rounds R]\n",
                          argv[i]);
             return 2;
         }
     }
-    if (window) return MeasureWindow(argc, argv, iterations, plotsShown);
+    if (window) return MeasureWindow(argc, argv, {iterations, late, plotsShown, xColumn});
 
     QCoreApplication application(argc, argv);
     QStringList platforms{"offscreen"};
@@ -225,7 +281,7 @@ int main(int argc, char* argv[])
     // Alternated rounds, medians: a busy machine slows one round, not the comparison. Each window
     // run is paired with a headless run just before it, and the ratios are the medians of the
     // pairs: a machine whose speed drifts during the rounds moves both sides of a pair alike.
-    constexpr int Rounds = 5;
+    constexpr int TemperatureColumn = 1 + static_cast<int>(MolvexMain::TReadout::Temperature);
     const auto count = static_cast<std::size_t>(platforms.size());
     std::vector<double> headless;
     std::vector<std::vector<double>> rates(count);
@@ -234,8 +290,11 @@ int main(int argc, char* argv[])
     std::vector<std::vector<double>> plots(count);
     std::vector<std::vector<double>> plotsRatios(count);
     std::vector<QByteArray> power(count);
+    std::vector<std::vector<double>> lateRatios(count);
+    std::vector<std::vector<double>> readoutRatios(count);
+    double peakMb = 0;
     std::vector<double> recordingCost;
-    for (int round = 0; round < Rounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         for (std::size_t p = 0; p < count; ++p) {
             const std::optional<TRound> sim = HeadlessRate(iterations);
             if (!sim) {
@@ -243,9 +302,17 @@ int main(int argc, char* argv[])
                 return 1;
             }
             const QString& platform = platforms[static_cast<qsizetype>(p)];
-            const std::optional<TRound> measured = WindowRate(platform, iterations, false);
-            const std::optional<TRound> withPlots = WindowRate(platform, iterations, true);
-            if (!measured || !withPlots) {
+            const std::optional<TRound> measured = WindowRate(platform, {iterations, 0, false});
+            const std::optional<TRound> withPlots = WindowRate(platform, {iterations, 0, true});
+            std::optional<TRound> lateDemo;
+            std::optional<TRound> latePlots;
+            std::optional<TRound> lateReadout;
+            if (late > 0) {
+                lateDemo = WindowRate(platform, {iterations, late, false});
+                latePlots = WindowRate(platform, {iterations, late, true});
+                lateReadout = WindowRate(platform, {iterations, late, true, TemperatureColumn});
+            }
+            if (!measured || !withPlots || (late > 0 && (!lateDemo || !latePlots || !lateReadout))) {
                 std::fprintf(stderr, "error: the window on %s did not report its rate\n", qPrintable(platform));
                 return 1;
             }
@@ -256,6 +323,12 @@ int main(int argc, char* argv[])
             power[p] = measured->power;
             plots[p].push_back(withPlots->rate);
             plotsRatios[p].push_back(withPlots->rate / measured->rate);
+            peakMb = std::max(peakMb, withPlots->peakMb);
+            if (late > 0) {
+                lateRatios[p].push_back(latePlots->rate / lateDemo->rate);
+                readoutRatios[p].push_back(lateReadout->rate / lateDemo->rate);
+                peakMb = std::max({peakMb, latePlots->peakMb, lateReadout->peakMb});
+            }
         }
         const auto [headlessSeconds, recordingSeconds] = HeadlessAndRecordingSeconds(iterations);
         recordingCost.push_back(recordingSeconds / headlessSeconds);
@@ -269,7 +342,12 @@ int main(int argc, char* argv[])
         std::printf("%s_power_readout\t%s\n", name.constData(), power[p].constData());
         std::printf("%s_plots_tab_iterations_per_second\t%.1f\n", name.constData(), Median(plots[p]));
         std::printf("%s_plots_tab_ratio\t%.3f\n", name.constData(), Median(plotsRatios[p]));
+        if (late > 0) {
+            std::printf("%s_plots_tab_late_ratio\t%.3f\n", name.constData(), Median(lateRatios[p]));
+            std::printf("%s_plots_readout_x_late_ratio\t%.3f\n", name.constData(), Median(readoutRatios[p]));
+        }
     }
     std::printf("recording_cost\t%.4f\n", Median(recordingCost));
+    std::printf("peak_rss_mb\t%.1f\n", peakMb);
     return 0;
 }
