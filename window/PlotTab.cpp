@@ -418,18 +418,23 @@ void TPlotTab::UpdateCurves(bool whole)
     std::size_t begin = rebuild ? 0 : drawnCount_;
     if (lastN) begin = end - std::min(end, static_cast<std::size_t>(windowLength_->value()));
 
-    QVector<QCPGraphData> points(static_cast<qsizetype>(end - begin));
+    // Against a column that does not grow the curve is a cloud: its spans keep their leftmost
+    // and rightmost points too, and the library puts the few points in the order of x.
+    const bool cloud = !GrowsDuringRun(column);
+    QVector<QCPGraphData> points;
     for (TSeries& series : series_) {
+        if (rebuild) series.columns.Clear();
         const int valueColumn = ColumnOf(series.readout);
         for (std::size_t k = begin; k < end; ++k) {
             const MolvexAnalysis::TRecordedSample& sample = recorder_[k];
-            points[static_cast<qsizetype>(k - begin)] =
-                QCPGraphData(ColumnValue(sample, column), ColumnValue(sample, valueColumn));
+            series.columns.Add({k, ColumnValue(sample, column), ColumnValue(sample, valueColumn)});
         }
-        if (rebuild)
-            series.graph->data()->set(points);
-        else
-            series.graph->data()->add(points);
+        series.columns.Points(cloud, drawn_);
+        points.resize(static_cast<qsizetype>(drawn_.size()));
+        for (std::size_t k = 0; k < drawn_.size(); ++k)
+            points[static_cast<qsizetype>(k)] = QCPGraphData(drawn_[k].X, drawn_[k].Y);
+        const bool sorted = std::is_sorted(points.cbegin(), points.cend(), qcpLessThanSortKey<QCPGraphData>);
+        series.graph->data()->set(points, sorted);
     }
     drawnGeneration_ = recorder_.Generation();
     drawnCount_ = std::min(end, recorder_.GridCount());
@@ -438,12 +443,31 @@ void TPlotTab::UpdateCurves(bool whole)
 
     UpdateChangeMarkers();
 
-    bool found = false;
-    const QCPRange keys = series_[0].graph->data()->keyRange(found);
+    // The ranges kept as the samples arrived, set as the axes' rescaling over the visible curves
+    // would set them.
+    const MolvexAnalysis::TCurveColumns& first = series_[0].columns;
     for (std::size_t k = 0; k < 3; ++k) {
-        if (found) rects_[k]->axis(QCPAxis::atBottom)->setRange(keys.lower, keys.upper);
+        if (first.HasRange()) rects_[k]->axis(QCPAxis::atBottom)->setRange(first.LowestX(), first.HighestX());
         QCPAxis* values = rects_[k]->axis(QCPAxis::atLeft);
-        values->rescale(true);
+        bool found = false;
+        QCPRange range;
+        for (const TSeries& series : series_) {
+            if (series.plot != static_cast<int>(k) || !series.graph->realVisibility() || !series.columns.HasRange())
+                continue;
+            const QCPRange own(series.columns.LowestY(), series.columns.HighestY());
+            if (found)
+                range.expand(own);
+            else
+                range = own;
+            found = true;
+        }
+        if (found) {
+            if (!QCPRange::validRange(range)) {
+                const double centre = (range.lower + range.upper) * 0.5;
+                range = QCPRange(centre - values->range().size() / 2, centre + values->range().size() / 2);
+            }
+            values->setRange(range);
+        }
         values->scaleRange(1.1, values->range().center());
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CurveColumns.hpp"
 #include "Recorder.hpp"
 #include "RunObserver.hpp"
 #include "SpeedHistogram.hpp"
@@ -69,6 +70,8 @@ private:
         int plot;
         QCheckBox* box = nullptr;
         QCPGraph* graph = nullptr;
+        // What the graph draws: the span shown, a few points a pixel column, in bounded memory.
+        MolvexAnalysis::TCurveColumns columns;
     };
 
     void BuildControls();
@@ -118,9 +121,10 @@ private:
     QElapsedTimer sinceRedraw_;
     QElapsedTimer sinceCopy_;
     std::uint64_t drawnGeneration_ = 0;
-    std::size_t drawnCount_ = 0; // grid samples already in the curves
-    bool rebuild_ = true;        // the curves must be built anew from the recording
-    bool drawnTail_ = false;     // the curves end with the latest, off-grid sample
+    std::size_t drawnCount_ = 0;                     // grid samples already in the curves
+    bool rebuild_ = true;                            // the curves must be built anew from the recording
+    bool drawnTail_ = false;                         // the curves end with the latest, off-grid sample
+    std::vector<MolvexAnalysis::TCurvePoint> drawn_; // reused for each curve's points
     int redraws_ = 0;
 };
 
