@@ -9,6 +9,7 @@
 
 #include <qcustomplot.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -204,6 +205,46 @@ private slots:
         Click(f.form->findChild<QPushButton*>("PlotClearButton"));
         QCOMPARE(f.tab->Recorder().Count(), 0u);
         QCOMPARE(f.Points(), 0);
+    }
+
+    // Against a readout, a run longer than the curves' columns: each curve draws a bounded cloud,
+    // and the axes span every recorded value of the curves shown, as a rescale over all would.
+    void aLongRunAgainstAReadoutIsDrawnFromBoundedPoints()
+    {
+        TPlotFixture f;
+        const int xColumn = 1 + static_cast<int>(TReadout::Temperature);
+        f.form->findChild<QComboBox*>("PlotXAxisBox")->setCurrentIndex(xColumn);
+        f.form->findChild<QCheckBox*>("PlotSeries1CheckBox")->setChecked(false);
+        QElapsedTimer deadline;
+        deadline.start();
+        DuringRun(*f.form, [&] { Click(f.form->ViewStartButton); },
+                  {[&] {
+                       f.form->PageControl->setCurrentWidget(f.form->PlotSheet);
+                       return true;
+                   },
+                   [&] { return f.tab->Recorder().Count() >= 3000 || Overdue(deadline); }});
+        const MolvexAnalysis::TRecorder& recorder = f.tab->Recorder();
+        QCustomPlot& chart = f.tab->Chart();
+        const auto rangeOf = [&](int column) {
+            QCPRange range(ColumnValue(recorder[0], column), ColumnValue(recorder[0], column));
+            for (std::size_t k = 0; k < recorder.Count(); ++k) range.expand(ColumnValue(recorder[k], column));
+            return range;
+        };
+        const QCPRange keys = rangeOf(xColumn);
+        QCPRange energies = rangeOf(1 + static_cast<int>(TReadout::TotalEk));
+        for (const TReadout shown : {TReadout::TotalE, TReadout::SuppliedEnergy})
+            energies.expand(rangeOf(1 + static_cast<int>(shown)));
+        for (int k = 0; k < 9; ++k) {
+            QVERIFY(chart.graph(k)->dataCount() > 0);
+            QVERIFY(static_cast<std::size_t>(chart.graph(k)->dataCount()) < recorder.Count());
+        }
+        QCPAxis* keyAxis = chart.graph(0)->keyAxis();
+        QCOMPARE(keyAxis->range().lower, keys.lower);
+        QCOMPARE(keyAxis->range().upper, keys.upper);
+        // The unticked potential energy is left out.
+        const QCPRange values = chart.graph(0)->valueAxis()->range();
+        QCOMPARE(values.center(), energies.center());
+        QCOMPARE(values.size(), 1.1 * energies.size());
     }
 
     // The changes as a user gives them, by mouse and by keyboard, during a run: each becomes an
