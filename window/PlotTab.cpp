@@ -485,7 +485,14 @@ void TPlotTab::UpdateChangeMarkers()
     const std::vector<TRunEvent>& events = run_.Engine().Events();
     std::size_t sample = 0;
     for (const TRunEvent& event : events) {
-        while (sample < recorder_.Count() && recorder_[sample].Iteration < event.Iteration) ++sample;
+        // The samples go up in iteration: a search, so that a late change costs no scan of the run.
+        for (std::size_t last = recorder_.Count(); sample < last;) {
+            const std::size_t middle = sample + (last - sample) / 2;
+            if (recorder_[middle].Iteration < event.Iteration)
+                sample = middle + 1;
+            else
+                last = middle;
+        }
         if (sample == recorder_.Count() || markers_.size() >= MostMarkers * 3) break;
         const double x = ColumnValue(recorder_[sample], column);
         for (std::size_t k = 0; k < 3; ++k) {
