@@ -9,6 +9,7 @@
 
 #include <qcustomplot.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -43,6 +44,24 @@ bool GrowsDuringRun(int column)
     return column == 0 || column == ColumnOf(TReadout::ModelTime) || column == ColumnOf(TReadout::Iteration) ||
            column == ColumnOf(TReadout::SuppliedEnergy) || column == ColumnOf(TReadout::WallHits) ||
            column == ColumnOf(TReadout::WallClock);
+}
+
+// A cloud's point: the smoothed disc drawn once, since thousands of discs a redraw, each a
+// path to fill, cost the run most of its speed.
+QCPScatterStyle CloudDot(const QPen& pen)
+{
+    constexpr int Side = 5;
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap dot(QSize(Side, Side) * ratio);
+    dot.setDevicePixelRatio(ratio);
+    dot.fill(Qt::transparent);
+    QCPPainter painter(&dot);
+    painter.setAntialiasing(true);
+    const QCPScatterStyle disc(QCPScatterStyle::ssDisc, 3);
+    disc.applyTo(&painter, pen);
+    disc.drawShape(&painter, Side / 2.0, Side / 2.0);
+    painter.end();
+    return QCPScatterStyle(dot);
 }
 
 struct TSeriesLook {
@@ -332,8 +351,7 @@ void TPlotTab::ApplyCurveStyle()
     const bool line = GrowsDuringRun(column);
     for (TSeries& series : series_) {
         series.graph->setLineStyle(line ? QCPGraph::lsLine : QCPGraph::lsNone);
-        series.graph->setScatterStyle(line ? QCPScatterStyle(QCPScatterStyle::ssNone)
-                                           : QCPScatterStyle(QCPScatterStyle::ssDisc, 3));
+        series.graph->setScatterStyle(line ? QCPScatterStyle(QCPScatterStyle::ssNone) : CloudDot(series.graph->pen()));
     }
     rects_[2]->axis(QCPAxis::atBottom)->setLabel(xColumn_->currentText());
 }
