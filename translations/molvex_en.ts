@@ -412,6 +412,18 @@
         <source>Начать</source>
         <translation>Begin</translation>
     </message>
+    <message>
+        <source>Высота сосуда в процентах его стороны; 100 — крышка на своём месте</source>
+        <translation>The vessel&apos;s height as a percentage of its side; 100 puts the lid in its own place</translation>
+    </message>
+    <message>
+        <source>Поршень: высота</source>
+        <translation>Piston: height</translation>
+    </message>
+    <message>
+        <source>Двигать</source>
+        <translation>Move</translation>
+    </message>
 </context>
 <context>
     <name>MolvexMain::TSweepTab</name>

@@ -169,17 +169,17 @@ void TPlotTab::BuildControls()
 
     status_ = new QLabel(group);
     status_->setObjectName("PlotStatusLabel");
-    status_->setGeometry(8, 248, 284, 13);
+    status_->setGeometry(8, 244, 284, 13);
 
     clear_ = new QPushButton(tr("Очистить"), group);
     clear_->setObjectName("PlotClearButton");
-    clear_->setGeometry(8, 272, 124, 25);
+    clear_->setGeometry(8, 262, 124, 21);
     saveCsv_ = new QPushButton(tr("Сохранить CSV…"), group);
     saveCsv_->setObjectName("PlotSaveCsvButton");
-    saveCsv_->setGeometry(8, 304, 124, 25);
+    saveCsv_->setGeometry(8, 288, 124, 21);
     saveImage_ = new QPushButton(tr("Сохранить изображение…"), group);
     saveImage_->setObjectName("PlotSaveImageButton");
-    saveImage_->setGeometry(138, 304, 154, 25);
+    saveImage_->setGeometry(138, 288, 154, 21);
 
     const auto rebuild = [this] {
         rebuild_ = true;
@@ -234,22 +234,32 @@ void TPlotTab::BuildChanges(QWidget& group)
         return result;
     };
 
-    wallTemperature_ = temperatureField("PlotWallTemperatureEdit", 72, 336, 70);
+    wallTemperature_ = temperatureField("PlotWallTemperatureEdit", 72, 314, 70);
     wallTemperature_->setToolTip(tr("0 — прежнее правило подвода энергии"));
-    label(tr("Стенки, K"), 8, 340, *wallTemperature_);
-    setWalls_ = button(tr("Задать"), "PlotSetWallsButton", 146, 336, 56);
-    reverse_ = button(tr("Обратить время"), "PlotReverseButton", 206, 336, 86);
+    label(tr("Стенки, K"), 8, 318, *wallTemperature_);
+    setWalls_ = button(tr("Задать"), "PlotSetWallsButton", 146, 314, 56);
+    reverse_ = button(tr("Обратить время"), "PlotReverseButton", 206, 314, 86);
 
-    rampTo_ = temperatureField("PlotRampTemperatureEdit", 82, 360, 62);
-    label(tr("Плавно до, K"), 8, 364, *rampTo_);
+    rampTo_ = temperatureField("PlotRampTemperatureEdit", 82, 338, 62);
+    label(tr("Плавно до, K"), 8, 342, *rampTo_);
     rampSpan_ = new QSpinBox(&group);
     rampSpan_->setObjectName("PlotRampSpanEdit");
-    rampSpan_->setGeometry(166, 360, 70, 21);
+    rampSpan_->setGeometry(166, 338, 70, 21);
     rampSpan_->setRange(1, 100'000'000);
     rampSpan_->setValue(20000);
     rampSpan_->setToolTip(tr("Итераций на весь нагрев или охлаждение"));
-    label(tr("за"), 150, 364, *rampSpan_);
-    ramp_ = button(tr("Начать"), "PlotRampButton", 240, 360, 52);
+    label(tr("за"), 150, 342, *rampSpan_);
+    ramp_ = button(tr("Начать"), "PlotRampButton", 240, 338, 52);
+
+    pistonHeight_ = new QSpinBox(&group);
+    pistonHeight_->setObjectName("PlotPistonHeightEdit");
+    pistonHeight_->setGeometry(146, 362, 56, 21);
+    pistonHeight_->setRange(static_cast<int>(std::lround(100 * LowestPistonHeight)), 100);
+    pistonHeight_->setValue(70);
+    pistonHeight_->setSuffix(QStringLiteral(" %"));
+    pistonHeight_->setToolTip(tr("Высота сосуда в процентах его стороны; 100 — крышка на своём месте"));
+    label(tr("Поршень: высота"), 8, 366, *pistonHeight_);
+    piston_ = button(tr("Двигать"), "PlotPistonButton", 206, 362, 86);
 
     connect(setWalls_, &QPushButton::clicked, this, [this] {
         run_.Engine().Command({0, TRunEventKind::WallTemperature, wallTemperature_->value(), 0, 0});
@@ -266,12 +276,18 @@ void TPlotTab::BuildChanges(QWidget& group)
             std::isfinite(from) ? std::clamp<MolvexCore::Real>(from, 0, HighestWallTemperature) : 0;
         run_.Engine().Command({0, TRunEventKind::WallRamp, start, rampTo_->value(), rampSpan_->value()});
     });
+    // Slowly, so that a compression between thermal walls stays isothermal and without them adiabatic.
+    connect(piston_, &QPushButton::clicked, this, [this] {
+        const MolvexCore::Real height = run_.Model().VesselSize * pistonHeight_->value() / 100;
+        run_.Engine().Command({0, TRunEventKind::PistonHeight, height, DefaultPistonSpeed, 0});
+    });
     EnableChanges(false);
 }
 
 void TPlotTab::EnableChanges(bool running)
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{setWalls_, reverse_, ramp_}) control->setEnabled(running);
+    for (QWidget* control : std::initializer_list<QWidget*>{setWalls_, reverse_, ramp_, piston_})
+        control->setEnabled(running);
 }
 
 void TPlotTab::BuildChart()

@@ -106,6 +106,8 @@ private:
     QDoubleSpinBox* rampTo_ = nullptr;
     QSpinBox* rampSpan_ = nullptr;
     QPushButton* ramp_ = nullptr;
+    QSpinBox* pistonHeight_ = nullptr;
+    QPushButton* piston_ = nullptr;
     QCustomPlot* chart_ = nullptr;
     std::array<QCPAxisRect*, 4> rects_{};
     std::array<QCPLegend*, 4> legends_{};

@@ -216,7 +216,10 @@ private slots:
         auto* setWalls = f.form->findChild<QPushButton*>("PlotSetWallsButton");
         auto* reverse = f.form->findChild<QPushButton*>("PlotReverseButton");
         auto* ramp = f.form->findChild<QPushButton*>("PlotRampButton");
-        QVERIFY(walls && setWalls && reverse && ramp);
+        auto* pistonHeight = f.form->findChild<QSpinBox*>("PlotPistonHeightEdit");
+        auto* piston = f.form->findChild<QPushButton*>("PlotPistonButton");
+        QVERIFY(walls && setWalls && reverse && ramp && pistonHeight && piston);
+        QVERIFY(!piston->isEnabled());
         QVERIFY(!setWalls->isEnabled());
         const TRunEngine& engine = f.form->Run().Engine();
         std::int32_t setAt = 0;
@@ -241,11 +244,14 @@ private slots:
                        reverse->setFocus();
                        QTest::keyClick(reverse, Qt::Key_Space);
                        Click(ramp);
+                       TypeInto(pistonHeight, QStringLiteral("60"));
+                       piston->setFocus();
+                       QTest::keyClick(piston, Qt::Key_Space);
                        return true;
                    },
-                   [&] { return engine.Events().size() == 3 || Overdue(deadline); }});
+                   [&] { return engine.Events().size() == 4 || Overdue(deadline); }});
         const std::vector<TRunEvent>& events = engine.Events();
-        QCOMPARE(events.size(), 3u);
+        QCOMPARE(events.size(), 4u);
         QCOMPARE(events[0].Kind, TRunEventKind::WallTemperature);
         QCOMPARE(static_cast<double>(events[0].Value), 450.0);
         // Clicked in the pump of iteration K, after its readouts: applied before K + 1.
@@ -254,10 +260,14 @@ private slots:
         QCOMPARE(events[2].Kind, TRunEventKind::WallRamp);
         QCOMPARE(static_cast<double>(events[2].Value), 450.0);
         QCOMPARE(events[1].Iteration, events[2].Iteration);
+        QCOMPARE(events[3].Kind, TRunEventKind::PistonHeight);
+        QCOMPARE(static_cast<double>(events[3].Value), static_cast<double>(engine.Model().VesselSize * 60 / 100));
+        QCOMPARE(static_cast<double>(events[3].To), static_cast<double>(DefaultPistonSpeed));
+        QVERIFY(!piston->isEnabled());
         QVERIFY(!setWalls->isEnabled());
         QVERIFY(!reverse->isEnabled());
         // A dashed line a change in each of the three curves' plots, while the x axis is time.
-        QCOMPARE(f.tab->Chart().itemCount(), 9);
+        QCOMPARE(f.tab->Chart().itemCount(), 12);
         f.form->findChild<QComboBox*>("PlotXAxisBox")->setCurrentIndex(1 + static_cast<int>(TReadout::Temperature));
         QCOMPARE(f.tab->Chart().itemCount(), 0);
     }
