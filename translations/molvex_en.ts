@@ -424,6 +424,18 @@
         <source>Двигать</source>
         <translation>Move</translation>
     </message>
+    <message>
+        <source>Время, с (для H)</source>
+        <translation>Time, s (for H)</translation>
+    </message>
+    <message>
+        <source>H = Σ f ln f</source>
+        <translation>H = Σ f ln f</translation>
+    </message>
+    <message>
+        <source>H по времени</source>
+        <translation>H over time</translation>
+    </message>
 </context>
 <context>
     <name>MolvexMain::TSweepTab</name>

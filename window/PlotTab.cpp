@@ -1,6 +1,7 @@
 #include "PlotTab.hpp"
 
 #include "CsvWriter.hpp"
+#include "HFunction.hpp"
 #include "Image.hpp"
 #include "RecordingCsv.hpp"
 #include "RunControl.hpp"
@@ -338,6 +339,17 @@ void TPlotTab::BuildChart()
     systemLaw_ = chart_->addGraph(speeds->axis(QCPAxis::atBottom), speeds->axis(QCPAxis::atLeft));
     systemLaw_->setPen(QPen(QColor(20, 120, 20), 2, Qt::DashLine));
     systemLaw_->setVisible(false);
+    // Boltzmann's H of all molecules' speeds over the model time, on the plot's own top and right
+    // axes: it falls from 0 as the start's equal speeds relax, and a reversal sends it back up.
+    QCPAxis* hTime = speeds->axis(QCPAxis::atTop);
+    QCPAxis* hAxis = speeds->axis(QCPAxis::atRight);
+    hTime->setVisible(true);
+    hAxis->setVisible(true);
+    hTime->setLabel(tr("Время, с (для H)"));
+    hAxis->setLabel(tr("H = Σ f ln f"));
+    hFunction_ = chart_->addGraph(hTime, hAxis);
+    hFunction_->setPen(QPen(QColor(120, 60, 150), 1));
+    hFunction_->setName(tr("H по времени"));
     UpdateLegends();
     Redraw();
 }
@@ -363,6 +375,7 @@ void TPlotTab::UpdateLegends()
     bars_->addToLegend(legends_[3]);
     law_->addToLegend(legends_[3]);
     if (systemLaw_->visible()) systemLaw_->addToLegend(legends_[3]);
+    if (hFunction_) hFunction_->addToLegend(legends_[3]);
 }
 
 void TPlotTab::RunStarted(const MolvexCore::TModel& model)
@@ -371,6 +384,7 @@ void TPlotTab::RunStarted(const MolvexCore::TModel& model)
     recorder_.RunStarted(model);
     histogram_.Clear();
     histogram_.Start(model);
+    ClearHFunction();
     rebuild_ = true;
     if (isVisible()) Redraw();
 }
@@ -536,12 +550,41 @@ void TPlotTab::UpdateHistogram()
     QCPAxisRect* rect = rects_[3];
     rect->axis(QCPAxis::atBottom)->setRange(0, top > 0 ? top : 1);
     rect->axis(QCPAxis::atLeft)->setRange(0, highest > 0 ? highest * 1.1 : 1);
+    UpdateHFunction();
+}
+
+// A point each redraw while a run has samples, from the last one's bins.
+void TPlotTab::UpdateHFunction()
+{
+    if (!hFunction_) return;
+    if (histogram_.Iterations() > 0 && hTimes_.size() < LongestHFunction) {
+        const MolvexAnalysis::TSpeedDistribution all = histogram_.Distribution(TPhaseSelection::All, false);
+        const double time = static_cast<double>(run_.Model().ModelTime);
+        if (hTimes_.isEmpty() || time > hTimes_.back()) {
+            hTimes_ << time;
+            hValues_ << MolvexAnalysis::HFunction(all.Counts);
+            hFunction_->setData(hTimes_, hValues_, true);
+        }
+    }
+    if (hTimes_.isEmpty()) return;
+    QCPAxisRect* rect = rects_[3];
+    rect->axis(QCPAxis::atTop)->setRange(0, hTimes_.back() > 0 ? hTimes_.back() : 1);
+    const auto [low, high] = std::minmax_element(hValues_.cbegin(), hValues_.cend());
+    rect->axis(QCPAxis::atRight)->setRange(*low - 0.1, std::max(*high, *low + 0.1) + 0.1);
+}
+
+void TPlotTab::ClearHFunction()
+{
+    hTimes_.clear();
+    hValues_.clear();
+    if (hFunction_) hFunction_->data()->clear();
 }
 
 void TPlotTab::Clear()
 {
     recorder_.Clear();
     histogram_.Clear();
+    ClearHFunction();
     rebuild_ = true;
     Redraw();
 }

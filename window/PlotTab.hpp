@@ -6,6 +6,7 @@
 #include "TabTools.hpp"
 
 #include <QElapsedTimer>
+#include <QVector>
 #include <QWidget>
 
 #include <array>
@@ -79,6 +80,8 @@ private:
     void CopyScene();
     void UpdateCurves(bool whole);
     void UpdateHistogram();
+    void UpdateHFunction();
+    void ClearHFunction();
     void UpdateChangeMarkers();
     void UpdateLegends();
     void ApplyCurveStyle();
@@ -116,6 +119,10 @@ private:
     QCPGraph* law_ = nullptr;
     std::vector<QCPItemStraightLine*> markers_; // a vertical line a change, in each curves' plot
     QCPGraph* systemLaw_ = nullptr;
+    QCPGraph* hFunction_ = nullptr;
+    static constexpr qsizetype LongestHFunction = 100'000;
+    QVector<double> hTimes_;
+    QVector<double> hValues_;
 
     QElapsedTimer sinceRedraw_;
     QElapsedTimer sinceCopy_;

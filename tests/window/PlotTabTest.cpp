@@ -160,6 +160,31 @@ private slots:
         QVERIFY(f.messages.isEmpty());
     }
 
+    // H over the model time, on the distribution's top and right axes: a point per redraw, never
+    // above 0, gone with Clear.
+    void hFunctionFollowsTheRun()
+    {
+        TPlotFixture f;
+        QCPGraph* h = nullptr;
+        for (int k = 0; k < f.tab->Chart().graphCount(); ++k)
+            if (f.tab->Chart().graph(k)->valueAxis()->axisType() == QCPAxis::atRight) h = f.tab->Chart().graph(k);
+        QVERIFY(h);
+        QCOMPARE(h->dataCount(), 0);
+        f.form->PageControl->setCurrentWidget(f.form->PlotSheet);
+        DuringRun(*f.form, [&] { Click(f.form->ViewStartButton); },
+                  {[&] { return f.tab->Recorder().Count() >= 20 && f.tab->Redraws() >= 4; }});
+        QVERIFY(h->dataCount() >= 2);
+        double lastTime = -1;
+        for (auto point = h->data()->constBegin(); point != h->data()->constEnd(); ++point) {
+            QVERIFY(point->key > lastTime);
+            QVERIFY(point->value <= 1e-12);
+            lastTime = point->key;
+        }
+        Click(f.form->findChild<QPushButton*>("PlotClearButton"));
+        QCOMPARE(h->dataCount(), 0);
+        QVERIFY(f.messages.isEmpty());
+    }
+
     void recordsWhileHiddenAndRedrawsOnlyWhileShown()
     {
         TPlotFixture f;
