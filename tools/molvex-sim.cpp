@@ -36,9 +36,11 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -332,9 +334,8 @@ int Finish(MolvexSim::TCheckedOutput& out, int status)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int RunMain(int argc, char** argv)
 {
-    MolvexSim::ReserveStandardDescriptors();
     MolvexSim::TCheckedOutput out(stdout, "standard output", false);
     Options options;
     MolvexMain::TRunEngine engine;
@@ -543,4 +544,18 @@ int main(int argc, char** argv)
         return EndBySignal(stopSignal);
     }
     return status;
+}
+
+int main(int argc, char** argv)
+{
+    MolvexSim::ReserveStandardDescriptors();
+    try {
+        return RunMain(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "error: not enough memory\n");
+    } catch (const std::system_error& error) {
+        // What reaches here is a thread that could not start.
+        std::fprintf(stderr, "error: cannot start a thread: %s\n", error.code().message().c_str());
+    }
+    return MolvexSim::ExitNoResources;
 }
