@@ -108,6 +108,25 @@
     </message>
 </context>
 <context>
+    <name>MolvexMain::TMainForm</name>
+    <message>
+        <source>Окно закроется, когда расчет будет остановлен</source>
+        <translation>The window will close when the run is stopped</translation>
+    </message>
+    <message>
+        <source>запись графиков на вкладке «Построение»</source>
+        <translation>the recording on the “Plots” tab</translation>
+    </message>
+    <message>
+        <source>таблица расчетов на вкладке «Рассчет»</source>
+        <translation>the table of runs on the “Sweep” tab</translation>
+    </message>
+    <message>
+        <source>Не сохранены: %1. Закрыть окно?</source>
+        <translation>Not saved: %1. Close the window?</translation>
+    </message>
+</context>
+<context>
     <name>MolvexMain::TOptionsTab</name>
     <message>
         <source>Состояние Molvex (*.molvexrun);;Все файлы (*)</source>

@@ -363,6 +363,7 @@ void TPlotTab::IterationDone(const MolvexCore::TModel& model, const TReadoutValu
 {
     recorder_.IterationDone(model, readouts);
     histogram_.AddMeasured(model);
+    unsaved_ = true;
     if (!isVisible()) return;
     if (sinceCopy_.nsecsElapsed() >= CopyNanoseconds) CopyScene();
     if (sinceRedraw_.nsecsElapsed() >= RedrawNanoseconds) Redraw();
@@ -526,6 +527,7 @@ void TPlotTab::Clear()
 {
     recorder_.Clear();
     histogram_.Clear();
+    unsaved_ = false;
     rebuild_ = true;
     Redraw();
 }
@@ -539,7 +541,7 @@ void TPlotTab::SaveCsv()
     MolvexAnalysis::WriteRecordingCsv(
         table, MolvexAnalysis::TCsvFormat(choice->second, run_.DecimalSeparator(), WindowCaptionWords()), recorder_,
         run_.Engine().Events());
-    SaveText(report_, choice->first, table.str());
+    if (SaveText(report_, choice->first, table.str())) unsaved_ = false;
 }
 
 void TPlotTab::SaveImage()

@@ -308,6 +308,7 @@ void TSweepTab::Finish()
     poll_->stop();
     sweep_->Wait();
     finished_ = true;
+    unsaved_ = !sweep_->FinishedRows().empty();
     int kept = 0;
     for (int k = sweep_->RunCount() - 1; k >= 0; --k) {
         if (shown_[static_cast<std::size_t>(k)])
@@ -339,7 +340,7 @@ void TSweepTab::SaveCsv(const QString& path, TCsvDialect dialect)
 {
     if (!sweep_) return;
     const TCsvFormat format(dialect, separator_, WindowCaptionWords());
-    SaveText(report_, path, SweepCsv(format, sweep_->Plan().Name, sweep_->FinishedRows()));
+    if (SaveText(report_, path, SweepCsv(format, sweep_->Plan().Name, sweep_->FinishedRows()))) unsaved_ = false;
 }
 
 void TSweepTab::SaveImage()

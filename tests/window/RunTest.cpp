@@ -8,12 +8,15 @@
 #include "ColorBox.hpp"
 #include "Defaults.hpp"
 #include "Image.hpp"
+#include "OptionsTab.hpp"
 #include "Readouts.hpp"
 #include "RunObserver.hpp"
 #include "Scene.hpp"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -291,6 +294,49 @@ private slots:
                       },
                   });
         QVERIFY(!form->isVisible());
+    }
+
+    // The close request is shown at once; a paused run can still be saved before Stop, and the
+    // unsaved recording of the plotting tab is asked about when the run stops.
+    void closeDuringRunShowsItselfAndAsks_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("closeAnyway") << true;
+        QTest::newRow("keepTheWindow") << false;
+    }
+
+    void closeDuringRunShowsItselfAndAsks()
+    {
+        QFETCH(bool, answer);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("run.molvexrun");
+        TShownForm form;
+        form.closeAnswer = answer;
+        form->OptionsTab->ChooseFile = [&](bool) { return path; };
+        QVERIFY(!form->ClosingLabel->isVisible());
+        DuringRun(*form, [&] { Click(form->ViewStartButton); },
+                  {
+                      [&] {
+                          if (Cycles(*form) < 2) return false;
+                          Click(form->ViewPauseButton);
+                          form->close();
+                          CHECK(form->isVisible());
+                          CHECK(form->ClosingLabel->isVisible());
+                          return true;
+                      },
+                      [&] {
+                          form->OptionsTab->SaveState();
+                          CHECK(QFileInfo::exists(path));
+                          CHECK(form.questions.empty());
+                          return true;
+                      },
+                  });
+        QVERIFY(form.errors.empty());
+        QCOMPARE(form.questions.size(), std::size_t{1});
+        QVERIFY2(form.questions[0].contains("Построение"), qPrintable(form.questions[0]));
+        QCOMPARE(form->isVisible(), !answer);
+        QVERIFY(!form->ClosingLabel->isVisible());
+        QCOMPARE(form->Run().CloseRequested(), answer);
     }
 
     void closeWhileIdle()
