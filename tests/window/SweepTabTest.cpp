@@ -88,9 +88,17 @@ private slots:
         Click(tab->CopyButton);
         QCOMPARE(QApplication::clipboard()->text(), tab->CommandEdit->text());
 
+        // Unsaved until written: closing the window asks, then not.
+        QVERIFY(tab->Unsaved());
+        form.closeAnswer = false;
+        QVERIFY(!form->close());
+        QVERIFY(form->isVisible());
+        QCOMPARE(form.questions.size(), std::size_t{1});
+        QVERIFY(form.questions[0].contains("Рассчет"));
         QTemporaryDir dir;
         const QString path = dir.filePath("sweep.csv");
         tab->SaveCsv(path, MolvexAnalysis::TCsvDialect::ExcelRussian);
+        QVERIFY(!tab->Unsaved());
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
