@@ -9,6 +9,38 @@
     </message>
 </context>
 <context>
+    <name>MolvexMain::TEscapeNotice</name>
+    <message>
+        <source>Молекулы покидают сосуд с итерации %1</source>
+        <translation>Molecules are leaving the vessel since iteration %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n молекула покинула сосуд</source>
+        <translation>
+            <numerusform>%n molecule left the vessel</numerusform>
+            <numerusform>%n molecules left the vessel</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n молекулы покинули сосуд</source>
+        <translation>
+            <numerusform>%n molecule left the vessel</numerusform>
+            <numerusform>%n molecules left the vessel</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n молекул покинули сосуд</source>
+        <translation>
+            <numerusform>%n molecule left the vessel</numerusform>
+            <numerusform>%n molecules left the vessel</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, первая — в итерации %1</source>
+        <translation>, the first in iteration %1</translation>
+    </message>
+</context>
+<context>
     <name>MolvexMain::TIntegratorTestTab</name>
     <message>
         <source> Параметры теста </source>

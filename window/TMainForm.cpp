@@ -2,6 +2,7 @@
 
 #include "Clock.hpp"
 #include "Defaults.hpp"
+#include "EscapeNotice.hpp"
 #include "FramePace.hpp"
 #include "HelpTab.hpp"
 #include "IntegratorTestTab.hpp"
@@ -116,6 +117,13 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     const QRect pages = ui_.PageControl->geometry();
     ClosingLabel->move(pages.right() - ClosingLabel->width() - 6, pages.top() + 4);
     ClosingLabel->hide();
+
+    EscapeLabel = new QLabel(this);
+    EscapeLabel->setObjectName(QStringLiteral("EscapeLabel"));
+    EscapeLabel->setStyle(style_.get());
+    EscapeLabel->move(0, pages.top() + 4);
+    escapeNotice_ = std::make_unique<TEscapeNotice>(*EscapeLabel, pages.right() - 6);
+    engine_.AddObserver(*escapeNotice_);
 }
 
 TMainForm::~TMainForm()

@@ -22,6 +22,7 @@ class TTestedForm;
 
 namespace MolvexMain {
 
+class TEscapeNotice;
 class TFramePace;
 class TScene;
 class THelpTab;
@@ -53,6 +54,8 @@ public:
     std::function<bool(const QString&)> CloseQuestionHook;
     // Says that a close asked for during a run waits for the run to stop.
     QLabel* ClosingLabel = nullptr;
+    // Says that molecules have left the vessel, and from which iteration.
+    QLabel* EscapeLabel = nullptr;
 
     // The filled tabs, owned by their panels.
     TOptionsTab* OptionsTab = nullptr;
@@ -123,6 +126,7 @@ private:
         std::size_t shown = 0;
     };
     std::array<TShownReadout, ReadoutCount> shownReadouts_{};
+    std::unique_ptr<TEscapeNotice> escapeNotice_;
     TPlotTab* plotTab_ = nullptr;
     TSweepTab* sweepTab_ = nullptr;
     bool ending_ = false;

@@ -12,10 +12,12 @@
 #include "Readouts.hpp"
 #include "RunObserver.hpp"
 #include "Scene.hpp"
+#include "VesselEscapes.hpp"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
+#include <QTabBar>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -337,6 +339,41 @@ private slots:
         QCOMPARE(form->isVisible(), !answer);
         QVERIFY(!form->ClosingLabel->isVisible());
         QCOMPARE(form->Run().CloseRequested(), answer);
+    }
+
+    // Molecules that leave the vessel are named once a run, with the first iteration that lost
+    // one, as molvex-sim warns; a run that keeps them shows nothing. The line stays clear of the
+    // tabs' captions.
+    void escapesNamedOncePerRun()
+    {
+        TShownForm form;
+        MolvexAnalysis::TVesselEscapes escapes;
+        form->Engine().AddObserver(escapes);
+        RunBriefly(*form);
+        QVERIFY(!form->EscapeLabel->isVisible());
+
+        TypeInto(form->ViewStartFullEkEdit, "1e30");
+        QString during;
+        DuringRun(*form, [&] { Click(form->ViewStartButton); }, {[&] {
+            if (Cycles(*form) < 5) return false;
+            during = form->EscapeLabel->isVisible() ? form->EscapeLabel->text() : QString();
+            return true;
+        }});
+        QVERIFY(form.errors.empty());
+        const QString first = QString::number(escapes.FirstIteration());
+        QVERIFY(escapes.FirstIteration() > 0);
+        QCOMPARE(during, "Молекулы покидают сосуд с итерации " + first);
+        QVERIFY(form->EscapeLabel->isVisible());
+        const QString after = form->EscapeLabel->text();
+        QVERIFY2(after.contains("покинул") && after.endsWith("первая — в итерации " + first), qPrintable(after));
+        const QTabBar* tabs = form->PageControl->tabBar();
+        const QRect lastTab = tabs->tabRect(tabs->count() - 1).translated(tabs->mapTo(&*form, QPoint()));
+        QVERIFY(!form->EscapeLabel->geometry().intersects(lastTab));
+        QVERIFY(form->EscapeLabel->geometry().right() < form->width());
+
+        TypeInto(form->ViewStartFullEkEdit, "1");
+        RunBriefly(*form);
+        QVERIFY(!form->EscapeLabel->isVisible());
     }
 
     void closeWhileIdle()
