@@ -131,12 +131,33 @@
         <translation>Notes on the results, after the test</translation>
     </message>
     <message>
-        <source>Обращение времени (Верле) из равновесного состояния: %1 шагов вперед, все скорости обращены, %1 шагов назад; молекулы дальше всего от начала на %2 (%3 от размера сосуда).</source>
-        <translation>Time reversal (Verlet) from an equilibrium state: %1 steps forward, all velocities reversed, %1 steps back; the farthest molecule is %2 from its start (%3 of the vessel size).</translation>
-    </message>
-    <message>
         <source>Обращение времени (Верле): отменено</source>
         <translation>Time reversal (Verlet): cancelled</translation>
+    </message>
+    <message>
+        <source>Обращение времени (Верле) из равновесного состояния: %1 вперед, все скорости обращены, %1 назад; молекулы дальше всего от начала на %2 (%3 от размера сосуда).</source>
+        <translation>Time reversal (Verlet) from an equilibrium state: %1 forward, all velocities reversed, %1 back; the farthest molecule is %2 from its start (%3 of the vessel size).</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n шаг</source>
+        <translation>
+            <numerusform>%n step</numerusform>
+            <numerusform>%n steps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n шага</source>
+        <translation>
+            <numerusform>%n step</numerusform>
+            <numerusform>%n steps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n шагов</source>
+        <translation>
+            <numerusform>%n step</numerusform>
+            <numerusform>%n steps</numerusform>
+        </translation>
     </message>
 </context>
 <context>

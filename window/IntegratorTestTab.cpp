@@ -1,5 +1,6 @@
 #include "IntegratorTestTab.hpp"
 
+#include "Plural.hpp"
 #include "RunArguments.hpp"
 #include "RunControl.hpp"
 #include "StartPanel.hpp"
@@ -232,12 +233,14 @@ void TIntegratorTestTab::ShowResults()
         Table->setItem(method, 8, new QTableWidgetItem(ToQString(summary.Fault)));
     }
     if (const TReversal* reversal = test_->Reversal()) {
+        const auto steps = static_cast<int>(reversal->Steps);
         ReversalLabel->setText(
             reversal->Fault.empty()
-                ? tr("Обращение времени (Верле) из равновесного состояния: %1 шагов вперед, все скорости "
-                     "обращены, %1 шагов назад; молекулы дальше всего от начала на %2 (%3 от размера "
+                ? tr("Обращение времени (Верле) из равновесного состояния: %1 вперед, все скорости "
+                     "обращены, %1 назад; молекулы дальше всего от начала на %2 (%3 от размера "
                      "сосуда).")
-                      .arg(reversal->Steps)
+                      .arg(RussianPlural(steps, tr("%n шаг", nullptr, steps), tr("%n шага", nullptr, steps),
+                                         tr("%n шагов", nullptr, steps)))
                       .arg(number(reversal->Distance, 'g', 3), number(reversal->Relative, 'g', 3))
                 : tr("Обращение времени (Верле): %1").arg(ToQString(reversal->Fault)));
     }

@@ -176,7 +176,7 @@ private slots:
         for (int method = 0; method < 3; ++method) QVERIFY(tab->Table->item(method, 4) != nullptr);
         const double eulerOrder = tab->Table->item(2, 4)->text().replace(',', '.').toDouble();
         QVERIFY(std::abs(eulerOrder - 1) < 0.3);
-        QVERIFY(tab->ReversalLabel->text().contains("2000"));
+        QVERIFY(tab->ReversalLabel->text().contains("2000 шагов вперед"));
         QVERIFY(tab->CommandEdit->text().contains("'--integrator-test'"));
         QVERIFY(form.errors.empty());
 
