@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>MolvexMain::FieldMessages</name>
+    <message>
+        <source>%1 в поле «%2» — не число</source>
+        <translation>%1 in the field “%2” is not a number</translation>
+    </message>
+    <message>
+        <source>%1 в поле «%2» на вкладке «%3» — не число</source>
+        <translation>%1 in the field “%2” on the “%3” tab is not a number</translation>
+    </message>
+    <message>
+        <source>Радиус молекулы</source>
+        <translation>Molecule radius</translation>
+    </message>
+</context>
+<context>
     <name>MolvexMain::Pictures</name>
     <message>
         <source>молекулярная физика</source>

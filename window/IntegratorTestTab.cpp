@@ -1,5 +1,6 @@
 #include "IntegratorTestTab.hpp"
 
+#include "FieldMessages.hpp"
 #include "Plural.hpp"
 #include "RunArguments.hpp"
 #include "RunControl.hpp"
@@ -148,7 +149,7 @@ void TIntegratorTestTab::StartTest()
     TIntegratorTestPlan plan;
     try {
         TDisplaySettings display;
-        ReadStartPanel(window_, separator_, plan.Base, display);
+        ReadStartPanelForTab(window_, separator_, plan.Base, display);
     } catch (const std::exception& error) {
         report_(ToQString(ErrorReportText(error.what())));
         return;
