@@ -412,7 +412,12 @@ void TMainForm::keyPressEvent(QKeyEvent* event)
     };
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: press({ui_.ViewStartButton, ui_.ViewPauseButton}, &TBitBtn::IsDefault); return;
+    case Qt::Key_Enter:
+        // A run started by Enter shows the focus on "Стоп", where the next Enter acts.
+        if (!runControl_.Running && ui_.ViewStartButton->IsDefault() && ui_.ViewStartButton->Reacts())
+            ui_.ViewStartButton->setFocus(Qt::OtherFocusReason);
+        press({ui_.ViewStartButton, ui_.ViewPauseButton}, &TBitBtn::IsDefault);
+        return;
     case Qt::Key_Escape: press({ui_.ViewPauseButton, ui_.ViewStartButton}, &TBitBtn::IsCancel); return;
     default: QWidget::keyPressEvent(event);
     }

@@ -259,6 +259,22 @@ private slots:
         QCOMPARE(form->Run().Display.BackColor, 0u);
     }
 
+    // Enter from a field starts a run and puts the focus on "Стоп", where the next Enter acts.
+    void enterShowsWhereTheNextEnterActs()
+    {
+        TShownForm form;
+        QWidget* focused = nullptr;
+        DuringRun(*form, [&] { QTest::keyClick(form->ViewStartFullEkEdit, Qt::Key_Return); }, {[&] {
+            if (Cycles(*form) < 2) return false;
+            focused = QApplication::focusWidget();
+            PressKey(*form, Qt::Key_Return);
+            CHECK(!form->Run().Running);
+            return true;
+        }});
+        QCOMPARE(focused, static_cast<QWidget*>(form->ViewStartButton));
+        QVERIFY(ShowsIdle(*form));
+    }
+
     void colourFieldWithTypedTextKeepsItsColour()
     {
         TShownForm form;
