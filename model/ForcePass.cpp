@@ -104,10 +104,10 @@ bool TModel::AccumulateForcesPaired(TStateKind state, bool track)
             const Real force = Joined(pairHi_[j], pairLo_[j]);
             const Real r = Joined(rHi_[j], rLo_[j]);
             const Real termX = (force * (xi - Joined(xHi_[j], xLo_[j]))) / r;
-            const Real termY = (force * (yi - Joined(yHi_[j], yLo_[j]))) / r;
             fx += termX;
-            fy += termY;
             Split(Joined(sumXHi_[j], sumXLo_[j]) - termX, sumXHi_[j], sumXLo_[j]);
+            const Real termY = (force * (yi - Joined(yHi_[j], yLo_[j]))) / r;
+            fy += termY;
             Split(Joined(sumYHi_[j], sumYLo_[j]) - termY, sumYHi_[j], sumYLo_[j]);
         }
         // Every partner of i has now been summed: the field enters once per molecule.
