@@ -103,6 +103,8 @@ bool TModel::AccumulateForcesPaired(TStateKind state, bool track)
         for (int j = i + 1; j <= MoleculeCount; ++j) {
             const Real force = Joined(pairHi_[j], pairLo_[j]);
             const Real r = Joined(rHi_[j], rLo_[j]);
+            // Each axis's term summed as soon as it is formed: the x87 stack then needs no
+            // exchanges in this loop.
             const Real termX = (force * (xi - Joined(xHi_[j], xLo_[j]))) / r;
             fx += termX;
             Split(Joined(sumXHi_[j], sumXLo_[j]) - termX, sumXHi_[j], sumXLo_[j]);
