@@ -512,7 +512,9 @@ static int RunMain(int argc, char** argv)
     // A faulted run is left half-way through an iteration: not a state to continue. A stopped one
     // is, but not the run the command asked for, and not to replace an older save.
     const int stopSignal = MolvexSim::StopSignalNumber();
-    if (options.saveFile && status == MolvexSim::ExitDone && stopSignal == 0) {
+    // A stop by a signal falls between two iterations: the state reached is a checkpoint that
+    // --resume continues exactly, so a batch system's requeue after its time limit loses nothing.
+    if (options.saveFile && status == MolvexSim::ExitDone) {
         try {
             MolvexAnalysis::TSavedRun saved = MolvexAnalysis::CaptureRun(model, engine.Method(), engine.LimitStep());
             saved.Events = engine.Events();
@@ -540,7 +542,7 @@ static int RunMain(int argc, char** argv)
     if (!failure.empty()) std::fprintf(stderr, "error: %s\n", failure.c_str());
     if (stopSignal != 0) {
         std::fprintf(stderr, "error: stopped by %s after %lld iterations%s\n", strsignal(stopSignal), done,
-                     options.saveFile ? "; nothing was saved" : "");
+                     options.saveFile && status == MolvexSim::ExitDone ? "; the state reached was saved" : "");
         return EndBySignal(stopSignal);
     }
     return status;
