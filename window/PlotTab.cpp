@@ -363,7 +363,6 @@ void TPlotTab::IterationDone(const MolvexCore::TModel& model, const TReadoutValu
 {
     recorder_.IterationDone(model, readouts);
     histogram_.AddMeasured(model);
-    unsaved_ = true;
     if (!isVisible()) return;
     if (sinceCopy_.nsecsElapsed() >= CopyNanoseconds) CopyScene();
     if (sinceRedraw_.nsecsElapsed() >= RedrawNanoseconds) Redraw();
@@ -400,6 +399,9 @@ void TPlotTab::CopyScene()
 void TPlotTab::Redraw()
 {
     sinceRedraw_.restart();
+    // Work to lose is a recording the user has looked at: one only the demonstration tab ran is
+    // not asked about at closing.
+    if (recorder_.Count() > 0) unsaved_ = true;
     UpdateCurves(rebuild_);
     UpdateHistogram();
     status_->setText(tr("Точек: %1, записывается каждая %2-я итерация").arg(recorder_.Count()).arg(recorder_.Stride()));

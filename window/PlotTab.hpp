@@ -58,7 +58,7 @@ public:
     void Clear();
     void SaveCsv();
     void SaveImage();
-    // Iterations recorded since the recording was last saved or cleared.
+    // A recording shown on the tab since it was last saved or cleared.
     bool Unsaved() const { return unsaved_; }
 
 protected:

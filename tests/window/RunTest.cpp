@@ -323,6 +323,17 @@ private slots:
         QTest::newRow("keepTheWindow") << false;
     }
 
+    // A run only the demonstration tab showed leaves nothing to ask about: the window closes as
+    // it always did.
+    void closeAfterADemonstrationRunAsksNothing()
+    {
+        TShownForm form;
+        DuringRun(*form, [&] { Click(form->ViewStartButton); }, {[&] { return Cycles(*form) >= 2; }});
+        form->close();
+        QVERIFY(form.questions.empty());
+        QVERIFY(!form->isVisible());
+    }
+
     void closeDuringRunShowsItselfAndAsks()
     {
         QFETCH(bool, answer);
@@ -336,6 +347,9 @@ private slots:
                   {
                       [&] {
                           if (Cycles(*form) < 2) return false;
+                          // The recording looked at, so that closing has work to ask about.
+                          form->PageControl->setCurrentWidget(form->PlotSheet);
+                          form->PageControl->setCurrentWidget(form->ViewSheet);
                           Click(form->ViewPauseButton);
                           form->close();
                           CHECK(form->isVisible());
