@@ -429,6 +429,9 @@ void TPlotTab::CopyScene()
 void TPlotTab::Redraw()
 {
     sinceRedraw_.restart();
+    // Work to lose is a recording the user has looked at: one only the demonstration tab ran is
+    // not asked about at closing.
+    if (recorder_.Count() > 0) unsaved_ = true;
     UpdateCurves(rebuild_);
     UpdateHistogram();
     status_->setText(tr("Точек: %1, записывается каждая %2-я итерация").arg(recorder_.Count()).arg(recorder_.Stride()));
@@ -585,6 +588,7 @@ void TPlotTab::Clear()
     recorder_.Clear();
     histogram_.Clear();
     ClearHFunction();
+    unsaved_ = false;
     rebuild_ = true;
     Redraw();
 }
@@ -598,7 +602,7 @@ void TPlotTab::SaveCsv()
     MolvexAnalysis::WriteRecordingCsv(
         table, MolvexAnalysis::TCsvFormat(choice->second, run_.DecimalSeparator(), WindowCaptionWords()), recorder_,
         run_.Engine().Events());
-    SaveText(report_, choice->first, table.str());
+    if (SaveText(report_, choice->first, table.str())) unsaved_ = false;
 }
 
 void TPlotTab::SaveImage()

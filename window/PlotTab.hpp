@@ -59,6 +59,8 @@ public:
     void Clear();
     void SaveCsv();
     void SaveImage();
+    // A recording shown on the tab since it was last saved or cleared.
+    bool Unsaved() const { return unsaved_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -131,6 +133,7 @@ private:
     bool rebuild_ = true;        // the curves must be built anew from the recording
     bool drawnTail_ = false;     // the curves end with the latest, off-grid sample
     int redraws_ = 0;
+    bool unsaved_ = false;
 };
 
 } // namespace MolvexMain
