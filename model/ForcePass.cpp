@@ -27,6 +27,11 @@ TMoleculeState& StateOf(TMolecule& molecule, TStateKind state)
     return state == TStateKind::Cur ? molecule.Cur : molecule.Next;
 }
 
+// A new minimum is rare: taken as a predicted branch rather than a conditional move, it leaves
+// the pairs free of one another's compare. The empty statement keeps the compiler from turning
+// the branch into the move.
+inline void KeepBranch(Real& value) { asm("" : "+t"(value)); }
+
 } // namespace
 
 void TModel::AccumulateForces(TStateKind state, bool track)
@@ -75,7 +80,7 @@ bool TModel::AccumulateForcesPaired(TStateKind state, bool track)
             const Real dy = Joined(yHi_[j], yLo_[j]) - yi;
             const Real dx = Joined(xHi_[j], xLo_[j]) - xi;
             const Real r = std::sqrt(dy * dy + dx * dx);
-            if (minDistance > r) minDistance = r;
+            if (minDistance > r) KeepBranch(minDistance = r);
             Split(r, rHi_[j], rLo_[j]);
         }
         for (int j = i + 1; j <= MoleculeCount; ++j) {
@@ -92,19 +97,19 @@ bool TModel::AccumulateForcesPaired(TStateKind state, bool track)
         auto& lo = cache.lo[i];
         for (int j = i + 1; j <= MoleculeCount; ++j) {
             Split(PairPotentialOf(Joined(rHi_[j], rLo_[j]), a6, a12, minusU0), hi[j], lo[j]);
-            cache.hi[j][i] = hi[j];
-            cache.lo[j][i] = lo[j];
         }
         Real fx = Joined(sumXHi_[i], sumXLo_[i]);
         Real fy = Joined(sumYHi_[i], sumYLo_[i]);
         for (int j = i + 1; j <= MoleculeCount; ++j) {
             const Real force = Joined(pairHi_[j], pairLo_[j]);
             const Real r = Joined(rHi_[j], rLo_[j]);
+            // Each axis's term summed as soon as it is formed: the x87 stack then needs no
+            // exchanges in this loop.
             const Real termX = (force * (xi - Joined(xHi_[j], xLo_[j]))) / r;
-            const Real termY = (force * (yi - Joined(yHi_[j], yLo_[j]))) / r;
             fx += termX;
-            fy += termY;
             Split(Joined(sumXHi_[j], sumXLo_[j]) - termX, sumXHi_[j], sumXLo_[j]);
+            const Real termY = (force * (yi - Joined(yHi_[j], yLo_[j]))) / r;
+            fy += termY;
             Split(Joined(sumYHi_[j], sumYLo_[j]) - termY, sumYHi_[j], sumYLo_[j]);
         }
         // Every partner of i has now been summed: the field enters once per molecule.

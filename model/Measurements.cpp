@@ -13,6 +13,7 @@
 #include "InteractionLaw.hpp"
 #include "Model.hpp"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -75,15 +76,16 @@ bool TModel::MeasureSystemPaired()
             if (j == i || (moved_[j] && j < i)) continue;
             const Real dx = Molecules[j].Cur.X - xi;
             const Real dy = Molecules[j].Cur.Y - yi;
-            Split(PairPotentialOf(std::sqrt(dx * dx + dy * dy), a6, a12, minusU0), cache.hi[i][j], cache.lo[i][j]);
-            cache.hi[j][i] = cache.hi[i][j];
-            cache.lo[j][i] = cache.lo[i][j];
+            const int low = std::min(i, j), high = std::max(i, j);
+            Split(PairPotentialOf(std::sqrt(dx * dx + dy * dy), a6, a12, minusU0), cache.hi[low][high],
+                  cache.lo[low][high]);
         }
     }
 
     // Each molecule's potential energy is one chain of 99 additions, partners above ascending,
     // then below; four chains at a time keep the adder busy.
     static_assert(MoleculeCount % 4 == 0);
+    // potential(i, j), i < j: the pair's entry, the same for both of its molecules.
     const auto potential = [&](int i, int j) { return Joined(cache.hi[i][j], cache.lo[i][j]); };
     for (int a = 1; a <= MoleculeCount; a += 4) {
         Real e0 = 0, e1 = 0, e2 = 0, e3 = 0;
@@ -104,17 +106,17 @@ bool TModel::MeasureSystemPaired()
         upperEp_[a + 2] = e2;
         upperEp_[a + 3] = e3;
         for (int k = 1; k < a; ++k) {
-            e0 += potential(a, k);
-            e1 += potential(a + 1, k);
-            e2 += potential(a + 2, k);
-            e3 += potential(a + 3, k);
+            e0 += potential(k, a);
+            e1 += potential(k, a + 1);
+            e2 += potential(k, a + 2);
+            e3 += potential(k, a + 3);
         }
-        e1 += potential(a + 1, a);
-        e2 += potential(a + 2, a);
-        e3 += potential(a + 3, a);
-        e2 += potential(a + 2, a + 1);
-        e3 += potential(a + 3, a + 1);
-        e3 += potential(a + 3, a + 2);
+        e1 += potential(a, a + 1);
+        e2 += potential(a, a + 2);
+        e3 += potential(a, a + 3);
+        e2 += potential(a + 1, a + 2);
+        e3 += potential(a + 1, a + 3);
+        e3 += potential(a + 2, a + 3);
         ep_[a] = e0;
         ep_[a + 1] = e1;
         ep_[a + 2] = e2;

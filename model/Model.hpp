@@ -197,9 +197,11 @@ private:
                     sizeof bits.exponent);
         return bits;
     }
-    // Pair potentials of one set of positions, both triangles, so that every molecule's sum reads
-    // one row. A force pass fills one slot, the measurement reads the slot whose keys match Cur;
-    // two slots, because the second-order methods measure Cur after the force pass on Next.
+    // Pair potentials of one set of positions, the pair (i, j), i < j, at [i][j] only: the passes
+    // fill it row by row, and the sums over the partners below read four neighbouring entries of
+    // a column at a time. A force pass fills one slot, the measurement reads the slot whose keys
+    // match Cur; two slots, because the second-order methods measure Cur after the force pass on
+    // Next.
     struct TPotentialCache {
         bool valid = false;
         TBits r0, u0;

@@ -60,6 +60,8 @@ public:
     const TReadoutValues& Readouts() const { return engine_.Readouts(); }
     char DecimalSeparator() const { return decimalSeparator_; }
     bool CloseRequested() const { return closeRequested_; }
+    // The window stays after all: the next stop does not end the program.
+    void CancelClose() { closeRequested_ = false; }
     // Number of run loops active, nested ones included.
     int LoopDepth() const { return loopDepth_; }
 

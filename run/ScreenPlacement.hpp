@@ -23,6 +23,8 @@ struct TFramePlaces {
     std::array<std::int32_t, MolvexCore::MoleculeCount> x{};
     std::array<std::int32_t, MolvexCore::MoleculeCount> y{};
     std::array<bool, MolvexCore::MoleculeCount> liquid{};
+    // Rows the top wall covers where a piston has lowered it; 0 for the vessel's own top.
+    std::int32_t wallRows = 0;
 };
 
 // Places every molecule, X before Y, testing the fault flags once for the whole pass; after a

@@ -11,6 +11,7 @@ enum TExitStatus : int {
     ExitBadInput = 2,    // a bad command line or input file: nothing was run
     ExitWriteFailed = 3, // an output was not written in full
     ExitInterrupted = 4, // SIGINT or SIGTERM ended a sweep or a task between iterations
+    ExitNoResources = 5, // no memory or no threads for the run: nothing was run
 };
 
 struct TExitStatusText {
@@ -25,6 +26,7 @@ inline constexpr TExitStatusText ExitStatusTexts[] = {
     {ExitWriteFailed, "an output could not be written in full (the cause is on stderr); this status wins over 0 and 1"},
     {ExitInterrupted, "SIGINT or SIGTERM stopped a sweep or a --task between iterations: a sweep wrote the rows it "
                       "finished, its --csv table keeps its .part name, a task wrote no row"},
+    {ExitNoResources, "not enough memory, or threads that could not start; nothing was run and nothing printed"},
 };
 
 } // namespace MolvexSim

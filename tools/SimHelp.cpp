@@ -100,7 +100,8 @@ std::string HelpText()
            "\nExit status:\n";
     for (const TExitStatusText& entry : ExitStatusTexts) Row(out, std::to_string(entry.Status), entry.Meaning, 6);
     out += "  SIGINT or SIGTERM ends a single run between two iterations: the readouts are\n"
-           "  printed, nothing is saved, and the program ends by the same signal.\n";
+           "  printed, --save writes the state reached (a checkpoint --resume continues\n"
+           "  exactly), and the program ends by the same signal.\n";
     return out;
 }
 

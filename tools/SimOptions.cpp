@@ -64,7 +64,8 @@ const TSimOption Options[] = {
      nullptr},
     {"--preset", "FILE", "set every parameter from a preset file (a later --set changes one)", nullptr},
     {"--save", "FILE",
-     "after the run, write its whole state to FILE for --resume (not after a fault or a stop); FILE must be a "
+     "after the run, or at a stop by SIGINT or SIGTERM, write its whole state to FILE for --resume (not after a "
+     "fault); FILE must be a "
      "regular file or not exist yet, a link is written through to its target; with --task, {task} in FILE stands "
      "for its index",
      nullptr},

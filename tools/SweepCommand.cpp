@@ -22,6 +22,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/resource.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -83,7 +85,55 @@ std::shared_ptr<const std::vector<MolvexCore::TMoleculeState>> StateOf(const Mol
 
 int Jobs(const TSweepCommandOptions& options) { return options.Jobs ? static_cast<int>(*options.Jobs) : DefaultJobs(); }
 
-constexpr int ExitInterrupted = 4; // SimExitStatus.hpp's, kept here so that the tests link without it
+// SimExitStatus.hpp's, kept here so that the tests link without it.
+constexpr int ExitInterrupted = 4;
+constexpr int ExitNoResources = 5;
+
+// No memory or no threads: not the command line's fault, and nothing was printed.
+class TResourceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+long double PlannedRunCount(const TSweepPlan& plan)
+{
+    long double count = static_cast<long double>(plan.Count) * plan.Repeats;
+    for (const TSweepAxis& axis : plan.MoreAxes) count *= axis.Count;
+    return count;
+}
+
+// The bytes a process may have: the machine's memory within the limits set on this process.
+long double MemoryAvailable()
+{
+    long double bytes = static_cast<long double>(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGE_SIZE);
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit{};
+        if (::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            bytes = std::min(bytes, static_cast<long double>(limit.rlim_cur));
+    }
+    return bytes;
+}
+
+// A sweep keeps its plan twice (here and in TSweep) and every row: a sweep that cannot fit is
+// refused before its first line rather than failing half-way.
+void CheckSweepMemory(const TSweepPlan& plan)
+{
+    const long double axes = static_cast<long double>(plan.MoreAxes.size());
+    const long double perRun = 2 * (sizeof(TSweepRun) + axes * (sizeof(std::string) + sizeof(Real))) +
+                               sizeof(TSweepRow) + axes * (sizeof(std::string) + sizeof(Real)) +
+                               sizeof(std::atomic<bool>);
+    const long double runs = PlannedRunCount(plan);
+    const long double need = runs * perRun;
+    const long double have = MemoryAvailable();
+    if (need > have) {
+        char message[200];
+        std::snprintf(message, sizeof message,
+                      "not enough memory for a sweep of %.0Lf runs: about %.0Lf MB, %.0Lf MB "
+                      "available",
+                      runs, need / 1e6L, have / 1e6L);
+        throw TResourceError(message);
+    }
+}
 
 const TCsvFormat TableFormat(TCsvDialect::Standard, '.');
 
@@ -330,11 +380,12 @@ int RunTask(const TSweepCommandOptions& options, const TSimSettings& settings, c
 int RunSweep(const TSweepCommandOptions& options, const TSimSettings& settings, int argc, char** argv)
 {
     const TSweepPlan plan = PlanOf(options, settings);
-    const std::vector<TSweepRun> runs = PlanRuns(plan);
     if (options.Count) {
-        settings.Out(std::to_string(runs.size()) + "\n");
+        settings.Out(std::to_string(static_cast<long long>(PlannedRunCount(plan))) + "\n");
         return 0;
     }
+    CheckSweepMemory(plan);
+    const std::vector<TSweepRun> runs = PlanRuns(plan);
     if (options.List) return ListRuns(options, settings, plan, runs, argc, argv);
     if (options.Task) return RunTask(options, settings, plan, runs, argc, argv);
 
@@ -350,8 +401,9 @@ int RunSweep(const TSweepCommandOptions& options, const TSimSettings& settings, 
     const auto line = [&](const TSweepRow& row) {
         return TableFormat.DataLine(tasks ? SweepFields(TableFormat, layout, row) : SweepFields(TableFormat, row));
     };
-    write(TableFormat.Preamble() + TableFormat.HeaderLine(tasks ? SweepHeader(layout) : SweepHeader(plan.Name)));
+    // Threads that cannot start fail here, before the header.
     TSweep sweep(plan, Jobs(options));
+    write(TableFormat.Preamble() + TableFormat.HeaderLine(tasks ? SweepHeader(layout) : SweepHeader(plan.Name)));
     TProgressLine progress;
     // Rows go out in order as soon as they and all before them are finished.
     int next = 0;
@@ -720,6 +772,17 @@ int RunSweepCommand(const TSweepCommandOptions& options, const TSimSettings& set
                           argv);
         }
         return RunSweep(options, settings, argc, argv);
+    } catch (const TResourceError& error) {
+        std::fprintf(stderr, "error: %s\n", error.what());
+        return ExitNoResources;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "error: not enough memory\n");
+        return ExitNoResources;
+    } catch (const std::system_error& error) {
+        const bool threads = error.code() == std::errc::resource_unavailable_try_again;
+        std::fprintf(stderr, "error: %s%s\n", threads ? "cannot start the threads: " : "",
+                     threads ? error.code().message().c_str() : error.what());
+        return threads ? ExitNoResources : 2;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "error: %s\n", error.what());
         return 2;

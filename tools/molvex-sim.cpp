@@ -36,9 +36,11 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -332,9 +334,8 @@ int Finish(MolvexSim::TCheckedOutput& out, int status)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int RunMain(int argc, char** argv)
 {
-    MolvexSim::ReserveStandardDescriptors();
     MolvexSim::TCheckedOutput out(stdout, "standard output", false);
     Options options;
     MolvexMain::TRunEngine engine;
@@ -511,7 +512,9 @@ int main(int argc, char** argv)
     // A faulted run is left half-way through an iteration: not a state to continue. A stopped one
     // is, but not the run the command asked for, and not to replace an older save.
     const int stopSignal = MolvexSim::StopSignalNumber();
-    if (options.saveFile && status == MolvexSim::ExitDone && stopSignal == 0) {
+    // A stop by a signal falls between two iterations: the state reached is a checkpoint that
+    // --resume continues exactly, so a batch system's requeue after its time limit loses nothing.
+    if (options.saveFile && status == MolvexSim::ExitDone) {
         try {
             MolvexAnalysis::TSavedRun saved = MolvexAnalysis::CaptureRun(model, engine.Method(), engine.LimitStep());
             saved.Events = engine.Events();
@@ -539,8 +542,22 @@ int main(int argc, char** argv)
     if (!failure.empty()) std::fprintf(stderr, "error: %s\n", failure.c_str());
     if (stopSignal != 0) {
         std::fprintf(stderr, "error: stopped by %s after %lld iterations%s\n", strsignal(stopSignal), done,
-                     options.saveFile ? "; nothing was saved" : "");
+                     options.saveFile && status == MolvexSim::ExitDone ? "; the state reached was saved" : "");
         return EndBySignal(stopSignal);
     }
     return status;
+}
+
+int main(int argc, char** argv)
+{
+    MolvexSim::ReserveStandardDescriptors();
+    try {
+        return RunMain(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "error: not enough memory\n");
+    } catch (const std::system_error& error) {
+        // What reaches here is a thread that could not start.
+        std::fprintf(stderr, "error: cannot start a thread: %s\n", error.code().message().c_str());
+    }
+    return MolvexSim::ExitNoResources;
 }

@@ -2,10 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>MolvexMain::FieldMessages</name>
+    <message>
+        <source>%1 в поле «%2» — не число</source>
+        <translation>%1 in the field “%2” is not a number</translation>
+    </message>
+    <message>
+        <source>%1 в поле «%2» на вкладке «%3» — не число</source>
+        <translation>%1 in the field “%2” on the “%3” tab is not a number</translation>
+    </message>
+    <message>
+        <source>Радиус молекулы</source>
+        <translation>Molecule radius</translation>
+    </message>
+</context>
+<context>
     <name>MolvexMain::Pictures</name>
     <message>
         <source>молекулярная физика</source>
         <translation>molecular physics</translation>
+    </message>
+</context>
+<context>
+    <name>MolvexMain::TEscapeNotice</name>
+    <message>
+        <source>Молекулы покидают сосуд с итерации %1</source>
+        <translation>Molecules are leaving the vessel since iteration %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n молекула покинула сосуд</source>
+        <translation>
+            <numerusform>%n molecule left the vessel</numerusform>
+            <numerusform>%n molecules left the vessel</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n молекулы покинули сосуд</source>
+        <translation>
+            <numerusform>%n molecule left the vessel</numerusform>
+            <numerusform>%n molecules left the vessel</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n молекул покинули сосуд</source>
+        <translation>
+            <numerusform>%n molecule left the vessel</numerusform>
+            <numerusform>%n molecules left the vessel</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, первая — в итерации %1</source>
+        <translation>, the first in iteration %1</translation>
     </message>
 </context>
 <context>
@@ -99,12 +146,52 @@
         <translation>Notes on the results, after the test</translation>
     </message>
     <message>
-        <source>Обращение времени (Верле) из равновесного состояния: %1 шагов вперед, все скорости обращены, %1 шагов назад; молекулы дальше всего от начала на %2 (%3 от размера сосуда).</source>
-        <translation>Time reversal (Verlet) from an equilibrium state: %1 steps forward, all velocities reversed, %1 steps back; the farthest molecule is %2 from its start (%3 of the vessel size).</translation>
-    </message>
-    <message>
         <source>Обращение времени (Верле): отменено</source>
         <translation>Time reversal (Verlet): cancelled</translation>
+    </message>
+    <message>
+        <source>Обращение времени (Верле) из равновесного состояния: %1 вперед, все скорости обращены, %1 назад; молекулы дальше всего от начала на %2 (%3 от размера сосуда).</source>
+        <translation>Time reversal (Verlet) from an equilibrium state: %1 forward, all velocities reversed, %1 back; the farthest molecule is %2 from its start (%3 of the vessel size).</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n шаг</source>
+        <translation>
+            <numerusform>%n step</numerusform>
+            <numerusform>%n steps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n шага</source>
+        <translation>
+            <numerusform>%n step</numerusform>
+            <numerusform>%n steps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n шагов</source>
+        <translation>
+            <numerusform>%n step</numerusform>
+            <numerusform>%n steps</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>MolvexMain::TMainForm</name>
+    <message>
+        <source>Окно закроется, когда расчет будет остановлен</source>
+        <translation>The window will close when the run is stopped</translation>
+    </message>
+    <message>
+        <source>запись графиков на вкладке «Построение»</source>
+        <translation>the recording on the “Plots” tab</translation>
+    </message>
+    <message>
+        <source>таблица расчетов на вкладке «Рассчет»</source>
+        <translation>the table of runs on the “Sweep” tab</translation>
+    </message>
+    <message>
+        <source>Не сохранены: %1. Закрыть окно?</source>
+        <translation>Not saved: %1. Close the window?</translation>
     </message>
 </context>
 <context>
@@ -411,6 +498,30 @@
     <message>
         <source>Начать</source>
         <translation>Begin</translation>
+    </message>
+    <message>
+        <source>Высота сосуда в процентах его стороны; 100 — крышка на своём месте</source>
+        <translation>The vessel&apos;s height as a percentage of its side; 100 puts the lid in its own place</translation>
+    </message>
+    <message>
+        <source>Поршень: высота</source>
+        <translation>Piston: height</translation>
+    </message>
+    <message>
+        <source>Двигать</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>Время, с (для H)</source>
+        <translation>Time, s (for H)</translation>
+    </message>
+    <message>
+        <source>H = Σ f ln f</source>
+        <translation>H = Σ f ln f</translation>
+    </message>
+    <message>
+        <source>H по времени</source>
+        <translation>H over time</translation>
     </message>
 </context>
 <context>

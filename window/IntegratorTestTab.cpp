@@ -1,5 +1,7 @@
 #include "IntegratorTestTab.hpp"
 
+#include "FieldMessages.hpp"
+#include "Plural.hpp"
 #include "RunArguments.hpp"
 #include "RunControl.hpp"
 #include "StartPanel.hpp"
@@ -147,7 +149,7 @@ void TIntegratorTestTab::StartTest()
     TIntegratorTestPlan plan;
     try {
         TDisplaySettings display;
-        ReadStartPanel(window_, separator_, plan.Base, display);
+        ReadStartPanelForTab(window_, separator_, plan.Base, display);
     } catch (const std::exception& error) {
         report_(ToQString(ErrorReportText(error.what())));
         return;
@@ -232,12 +234,14 @@ void TIntegratorTestTab::ShowResults()
         Table->setItem(method, 8, new QTableWidgetItem(ToQString(summary.Fault)));
     }
     if (const TReversal* reversal = test_->Reversal()) {
+        const auto steps = static_cast<int>(reversal->Steps);
         ReversalLabel->setText(
             reversal->Fault.empty()
-                ? tr("Обращение времени (Верле) из равновесного состояния: %1 шагов вперед, все скорости "
-                     "обращены, %1 шагов назад; молекулы дальше всего от начала на %2 (%3 от размера "
+                ? tr("Обращение времени (Верле) из равновесного состояния: %1 вперед, все скорости "
+                     "обращены, %1 назад; молекулы дальше всего от начала на %2 (%3 от размера "
                      "сосуда).")
-                      .arg(reversal->Steps)
+                      .arg(RussianPlural(steps, tr("%n шаг", nullptr, steps), tr("%n шага", nullptr, steps),
+                                         tr("%n шагов", nullptr, steps)))
                       .arg(number(reversal->Distance, 'g', 3), number(reversal->Relative, 'g', 3))
                 : tr("Обращение времени (Верле): %1").arg(ToQString(reversal->Fault)));
     }

@@ -1,6 +1,7 @@
 #include "PlotTab.hpp"
 
 #include "CsvWriter.hpp"
+#include "HFunction.hpp"
 #include "Image.hpp"
 #include "RecordingCsv.hpp"
 #include "RunControl.hpp"
@@ -188,17 +189,17 @@ void TPlotTab::BuildControls()
 
     status_ = new QLabel(group);
     status_->setObjectName("PlotStatusLabel");
-    status_->setGeometry(8, 248, 284, 13);
+    status_->setGeometry(8, 244, 284, 13);
 
     clear_ = new QPushButton(tr("Очистить"), group);
     clear_->setObjectName("PlotClearButton");
-    clear_->setGeometry(8, 272, 124, 25);
+    clear_->setGeometry(8, 262, 124, 21);
     saveCsv_ = new QPushButton(tr("Сохранить CSV…"), group);
     saveCsv_->setObjectName("PlotSaveCsvButton");
-    saveCsv_->setGeometry(8, 304, 124, 25);
+    saveCsv_->setGeometry(8, 288, 124, 21);
     saveImage_ = new QPushButton(tr("Сохранить изображение…"), group);
     saveImage_->setObjectName("PlotSaveImageButton");
-    saveImage_->setGeometry(138, 304, 154, 25);
+    saveImage_->setGeometry(138, 288, 154, 21);
 
     const auto rebuild = [this] {
         rebuild_ = true;
@@ -253,22 +254,32 @@ void TPlotTab::BuildChanges(QWidget& group)
         return result;
     };
 
-    wallTemperature_ = temperatureField("PlotWallTemperatureEdit", 72, 336, 70);
+    wallTemperature_ = temperatureField("PlotWallTemperatureEdit", 72, 314, 70);
     wallTemperature_->setToolTip(tr("0 — прежнее правило подвода энергии"));
-    label(tr("Стенки, K"), 8, 340, *wallTemperature_);
-    setWalls_ = button(tr("Задать"), "PlotSetWallsButton", 146, 336, 56);
-    reverse_ = button(tr("Обратить время"), "PlotReverseButton", 206, 336, 86);
+    label(tr("Стенки, K"), 8, 318, *wallTemperature_);
+    setWalls_ = button(tr("Задать"), "PlotSetWallsButton", 146, 314, 56);
+    reverse_ = button(tr("Обратить время"), "PlotReverseButton", 206, 314, 86);
 
-    rampTo_ = temperatureField("PlotRampTemperatureEdit", 82, 360, 62);
-    label(tr("Плавно до, K"), 8, 364, *rampTo_);
+    rampTo_ = temperatureField("PlotRampTemperatureEdit", 82, 338, 62);
+    label(tr("Плавно до, K"), 8, 342, *rampTo_);
     rampSpan_ = new QSpinBox(&group);
     rampSpan_->setObjectName("PlotRampSpanEdit");
-    rampSpan_->setGeometry(166, 360, 70, 21);
+    rampSpan_->setGeometry(166, 338, 70, 21);
     rampSpan_->setRange(1, 100'000'000);
     rampSpan_->setValue(20000);
     rampSpan_->setToolTip(tr("Итераций на весь нагрев или охлаждение"));
-    label(tr("за"), 150, 364, *rampSpan_);
-    ramp_ = button(tr("Начать"), "PlotRampButton", 240, 360, 52);
+    label(tr("за"), 150, 342, *rampSpan_);
+    ramp_ = button(tr("Начать"), "PlotRampButton", 240, 338, 52);
+
+    pistonHeight_ = new QSpinBox(&group);
+    pistonHeight_->setObjectName("PlotPistonHeightEdit");
+    pistonHeight_->setGeometry(146, 362, 56, 21);
+    pistonHeight_->setRange(static_cast<int>(std::lround(100 * LowestPistonHeight)), 100);
+    pistonHeight_->setValue(70);
+    pistonHeight_->setSuffix(QStringLiteral(" %"));
+    pistonHeight_->setToolTip(tr("Высота сосуда в процентах его стороны; 100 — крышка на своём месте"));
+    label(tr("Поршень: высота"), 8, 366, *pistonHeight_);
+    piston_ = button(tr("Двигать"), "PlotPistonButton", 206, 362, 86);
 
     connect(setWalls_, &QPushButton::clicked, this, [this] {
         run_.Engine().Command({0, TRunEventKind::WallTemperature, wallTemperature_->value(), 0, 0});
@@ -285,12 +296,18 @@ void TPlotTab::BuildChanges(QWidget& group)
             std::isfinite(from) ? std::clamp<MolvexCore::Real>(from, 0, HighestWallTemperature) : 0;
         run_.Engine().Command({0, TRunEventKind::WallRamp, start, rampTo_->value(), rampSpan_->value()});
     });
+    // Slowly, so that a compression between thermal walls stays isothermal and without them adiabatic.
+    connect(piston_, &QPushButton::clicked, this, [this] {
+        const MolvexCore::Real height = run_.Model().VesselSize * pistonHeight_->value() / 100;
+        run_.Engine().Command({0, TRunEventKind::PistonHeight, height, DefaultPistonSpeed, 0});
+    });
     EnableChanges(false);
 }
 
 void TPlotTab::EnableChanges(bool running)
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{setWalls_, reverse_, ramp_}) control->setEnabled(running);
+    for (QWidget* control : std::initializer_list<QWidget*>{setWalls_, reverse_, ramp_, piston_})
+        control->setEnabled(running);
 }
 
 void TPlotTab::BuildChart()
@@ -341,6 +358,17 @@ void TPlotTab::BuildChart()
     systemLaw_ = chart_->addGraph(speeds->axis(QCPAxis::atBottom), speeds->axis(QCPAxis::atLeft));
     systemLaw_->setPen(QPen(QColor(20, 120, 20), 2, Qt::DashLine));
     systemLaw_->setVisible(false);
+    // Boltzmann's H of all molecules' speeds over the model time, on the plot's own top and right
+    // axes: it falls from 0 as the start's equal speeds relax, and a reversal sends it back up.
+    QCPAxis* hTime = speeds->axis(QCPAxis::atTop);
+    QCPAxis* hAxis = speeds->axis(QCPAxis::atRight);
+    hTime->setVisible(true);
+    hAxis->setVisible(true);
+    hTime->setLabel(tr("Время, с (для H)"));
+    hAxis->setLabel(tr("H = Σ f ln f"));
+    hFunction_ = chart_->addGraph(hTime, hAxis);
+    hFunction_->setPen(QPen(QColor(120, 60, 150), 1));
+    hFunction_->setName(tr("H по времени"));
     UpdateLegends();
     Redraw();
 }
@@ -365,6 +393,7 @@ void TPlotTab::UpdateLegends()
     bars_->addToLegend(legends_[3]);
     law_->addToLegend(legends_[3]);
     if (systemLaw_->visible()) systemLaw_->addToLegend(legends_[3]);
+    if (hFunction_) hFunction_->addToLegend(legends_[3]);
 }
 
 void TPlotTab::RunStarted(const MolvexCore::TModel& model)
@@ -373,6 +402,7 @@ void TPlotTab::RunStarted(const MolvexCore::TModel& model)
     recorder_.RunStarted(model);
     histogram_.Clear();
     histogram_.Start(model);
+    ClearHFunction();
     rebuild_ = true;
     if (isVisible()) Redraw();
 }
@@ -417,6 +447,9 @@ void TPlotTab::CopyScene()
 void TPlotTab::Redraw()
 {
     sinceRedraw_.restart();
+    // Work to lose is a recording the user has looked at: one only the demonstration tab ran is
+    // not asked about at closing.
+    if (recorder_.Count() > 0) unsaved_ = true;
     UpdateCurves(rebuild_);
     UpdateHistogram();
     status_->setText(tr("Точек: %1, записывается каждая %2-я итерация").arg(recorder_.Count()).arg(recorder_.Stride()));
@@ -569,12 +602,42 @@ void TPlotTab::UpdateHistogram()
     QCPAxisRect* rect = rects_[3];
     rect->axis(QCPAxis::atBottom)->setRange(0, top > 0 ? top : 1);
     rect->axis(QCPAxis::atLeft)->setRange(0, highest > 0 ? highest * 1.1 : 1);
+    UpdateHFunction();
+}
+
+// A point each redraw while a run has samples, from the last one's bins.
+void TPlotTab::UpdateHFunction()
+{
+    if (!hFunction_) return;
+    if (histogram_.Iterations() > 0 && hTimes_.size() < LongestHFunction) {
+        const MolvexAnalysis::TSpeedDistribution all = histogram_.Distribution(TPhaseSelection::All, false);
+        const double time = static_cast<double>(run_.Model().ModelTime);
+        if (hTimes_.isEmpty() || time > hTimes_.back()) {
+            hTimes_ << time;
+            hValues_ << MolvexAnalysis::HFunction(all.Counts);
+            hFunction_->setData(hTimes_, hValues_, true);
+        }
+    }
+    if (hTimes_.isEmpty()) return;
+    QCPAxisRect* rect = rects_[3];
+    rect->axis(QCPAxis::atTop)->setRange(0, hTimes_.back() > 0 ? hTimes_.back() : 1);
+    const auto [low, high] = std::minmax_element(hValues_.cbegin(), hValues_.cend());
+    rect->axis(QCPAxis::atRight)->setRange(*low - 0.1, std::max(*high, *low + 0.1) + 0.1);
+}
+
+void TPlotTab::ClearHFunction()
+{
+    hTimes_.clear();
+    hValues_.clear();
+    if (hFunction_) hFunction_->data()->clear();
 }
 
 void TPlotTab::Clear()
 {
     recorder_.Clear();
     histogram_.Clear();
+    ClearHFunction();
+    unsaved_ = false;
     rebuild_ = true;
     Redraw();
 }
@@ -588,7 +651,7 @@ void TPlotTab::SaveCsv()
     MolvexAnalysis::WriteRecordingCsv(
         table, MolvexAnalysis::TCsvFormat(choice->second, run_.DecimalSeparator(), WindowCaptionWords()), recorder_,
         run_.Engine().Events());
-    SaveText(report_, choice->first, table.str());
+    if (SaveText(report_, choice->first, table.str())) unsaved_ = false;
 }
 
 void TPlotTab::SaveImage()

@@ -7,6 +7,7 @@
 #include "TabTools.hpp"
 
 #include <QElapsedTimer>
+#include <QVector>
 #include <QWidget>
 
 #include <array>
@@ -59,6 +60,8 @@ public:
     void Clear();
     void SaveCsv();
     void SaveImage();
+    // A recording shown on the tab since it was last saved or cleared.
+    bool Unsaved() const { return unsaved_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +85,8 @@ private:
     void CopyScene();
     void UpdateCurves(bool whole);
     void UpdateHistogram();
+    void UpdateHFunction();
+    void ClearHFunction();
     void UpdateChangeMarkers();
     void UpdateLegends();
     void ApplyCurveStyle();
@@ -109,6 +114,8 @@ private:
     QDoubleSpinBox* rampTo_ = nullptr;
     QSpinBox* rampSpan_ = nullptr;
     QPushButton* ramp_ = nullptr;
+    QSpinBox* pistonHeight_ = nullptr;
+    QPushButton* piston_ = nullptr;
     QCustomPlot* chart_ = nullptr;
     std::array<QCPAxisRect*, 4> rects_{};
     std::array<QCPLegend*, 4> legends_{};
@@ -117,6 +124,10 @@ private:
     QCPGraph* law_ = nullptr;
     std::vector<QCPItemStraightLine*> markers_; // a vertical line a change, in each curves' plot
     QCPGraph* systemLaw_ = nullptr;
+    QCPGraph* hFunction_ = nullptr;
+    static constexpr qsizetype LongestHFunction = 100'000;
+    QVector<double> hTimes_;
+    QVector<double> hValues_;
 
     QElapsedTimer sinceRedraw_;
     QElapsedTimer sinceCopy_;
@@ -126,6 +137,7 @@ private:
     bool drawnTail_ = false;                         // the curves end with the latest, off-grid sample
     std::vector<MolvexAnalysis::TCurvePoint> drawn_; // reused for each curve's points
     int redraws_ = 0;
+    bool unsaved_ = false;
 };
 
 } // namespace MolvexMain

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfenv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,30 @@ private:
     QWidget& widget_;
     const TScene& scene_;
 };
+
+// The piston's face as scene rows, leaving the fault flags as they were: the scene reports
+// only the faults placing the molecules raises.
+std::int32_t WallRows(const MolvexCore::TModel& model)
+{
+    if (!(model.PistonY > 0) || !(model.VesselSize > 0)) return 0;
+    std::fexcept_t flags{};
+    std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
+    const long double rows = std::min<long double>(model.PistonY / model.VesselSize, 1.0L) * ScreenSize;
+    const auto result = static_cast<std::int32_t>(std::lround(rows));
+    std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
+    return result;
+}
+
+QRgb WallColor(const QPalette& palette) { return palette.color(QPalette::Mid).rgb(); }
+QRgb WallEdgeColor(const QPalette& palette) { return palette.color(QPalette::Shadow).rgb(); }
+
+// The wall above the vessel's space, its lowest row as an edge.
+void PaintWall(QPainter& painter, int width, std::int32_t rows, QRgb wall, QRgb edge)
+{
+    if (rows <= 0) return;
+    painter.fillRect(QRect(0, 0, width, rows - 1), QColor(wall));
+    painter.fillRect(QRect(0, rows - 1, width, 1), QColor(edge));
+}
 
 } // namespace
 
@@ -208,6 +233,7 @@ void TScene::Draw(const MolvexCore::TModel& model, const TDisplaySettings& displ
 {
     try {
         PlaceMolecules(model, places_);
+        places_.wallRows = WallRows(model);
     } catch (const MolvexCore::TFloatFault&) {
         // The discs before the faulting molecule, as drawing molecule by molecule leaves them.
         Rasterise(places_, display, palette);
@@ -233,6 +259,8 @@ void TScene::Shown(const TFramePlaces& places, const TDisplaySettings& display, 
     shown_.fill = backState_.fill;
     shown_.liquid = ResolveColor(display.LiquidColor, palette);
     shown_.gas = ResolveColor(display.GasColor, palette);
+    shown_.wall = WallColor(palette);
+    shown_.wallEdge = WallEdgeColor(palette);
 }
 
 bool TScene::PaintShown(QPainter& painter, const QRegion& region) const
@@ -241,6 +269,7 @@ bool TScene::PaintShown(QPainter& painter, const QRegion& region) const
     painter.setClipRegion(region);
     const QRect bounds = region.boundingRect();
     painter.fillRect(bounds, QColor(shown_.fill));
+    PaintWall(painter, ScreenSize, shown_.places.wallRows, shown_.wall, shown_.wallEdge);
     const Real reach = std::abs(static_cast<Real>(shown_.radius)) + 2;
     for (std::size_t k = 0; k < static_cast<std::size_t>(shown_.places.count); ++k) {
         const Real px = shown_.places.x[k];
@@ -257,6 +286,7 @@ bool TScene::PaintShown(QPainter& painter, const QRegion& region) const
 void TScene::Place(const MolvexCore::TModel& model, const TDisplaySettings& display)
 {
     PlaceMolecules(model, places_);
+    places_.wallRows = WallRows(model);
     std::swap(places_, pending_);
     pendingDisplay_ = display;
     framePending_ = true;
@@ -280,6 +310,12 @@ void TScene::Rasterise(const TFramePlaces& places, const TDisplaySettings& displ
     if (!backState_.Holds(back) || display.DotRadius != radius_) backState_.known = false;
     radius_ = display.DotRadius;
     const QRect whole = back.rect();
+    if (places.wallRows > 0) {
+        // A lowered wall is drawn whole each frame: the boxes of discs vouch for no other pixels.
+        backState_.known = false;
+        QPainter painter(&back);
+        PaintWall(painter, whole.width(), places.wallRows, WallColor(palette), WallEdgeColor(palette));
+    }
     const qint64 areaLimit = static_cast<qint64>(whole.width()) * whole.height() / 4;
     for (std::size_t k = 0; k < static_cast<std::size_t>(places.count); ++k) {
         const QRgb color = places.liquid[k] ? liquid : gas;

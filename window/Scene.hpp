@@ -144,6 +144,8 @@ private:
         QRgb fill = 0;
         QRgb liquid = 0;
         QRgb gas = 0;
+        QRgb wall = 0;
+        QRgb wallEdge = 0;
     };
     void Shown(const TFramePlaces& places, const TDisplaySettings& display, const QPalette& palette);
 

@@ -1,6 +1,7 @@
 #include "SweepTab.hpp"
 
 #include "Conversions.hpp"
+#include "FieldMessages.hpp"
 #include "NumberFormat.hpp"
 #include "RunArguments.hpp"
 #include "RunControl.hpp"
@@ -176,17 +177,17 @@ void TSweepTab::StartSweep()
     TSweepPlan plan;
     try {
         TDisplaySettings display;
-        ReadStartPanel(window_, separator_, plan.Base, display);
+        ReadStartPanelForTab(window_, separator_, plan.Base, display);
         plan.Name = ParameterBox->currentData().toString().toStdString();
-        plan.From = StrToFloat(FromEdit->text().toStdString(), separator_);
-        plan.To = StrToFloat(ToEdit->text().toStdString(), separator_);
+        plan.From = ReadTabField(FromEdit->text(), separator_, tr("От"));
+        plan.To = ReadTabField(ToEdit->text(), separator_, tr("До"));
         plan.Count = CountEdit->value();
         plan.Repeats = RepeatsEdit->value();
         plan.Iterations = IterationsEdit->value();
         plan.FirstSeed = static_cast<std::uint32_t>(SeedEdit->value());
         plan.AverageFraction = 0;
         if (ResultBox->currentIndex() == 1) {
-            plan.AverageFraction = StrToFloat(FractionEdit->text().toStdString(), separator_);
+            plan.AverageFraction = ReadTabField(FractionEdit->text(), separator_, tr("Доля для среднего"));
             if (!(plan.AverageFraction > 0 && plan.AverageFraction <= 1))
                 throw TConversionError(tr("Доля для среднего должна быть больше 0 и не больше 1").toStdString());
         }
@@ -308,6 +309,7 @@ void TSweepTab::Finish()
     poll_->stop();
     sweep_->Wait();
     finished_ = true;
+    unsaved_ = !sweep_->FinishedRows().empty();
     int kept = 0;
     for (int k = sweep_->RunCount() - 1; k >= 0; --k) {
         if (shown_[static_cast<std::size_t>(k)])
@@ -339,7 +341,7 @@ void TSweepTab::SaveCsv(const QString& path, TCsvDialect dialect)
 {
     if (!sweep_) return;
     const TCsvFormat format(dialect, separator_, WindowCaptionWords());
-    SaveText(report_, path, SweepCsv(format, sweep_->Plan().Name, sweep_->FinishedRows()));
+    if (SaveText(report_, path, SweepCsv(format, sweep_->Plan().Name, sweep_->FinishedRows()))) unsaved_ = false;
 }
 
 void TSweepTab::SaveImage()

@@ -45,6 +45,8 @@ public:
     // The molvex-sim command line of a table row.
     QString CommandLine(int row) const;
     void SaveImage();
+    // Finished rows not yet saved as a table.
+    bool Unsaved() const { return unsaved_; }
 
     // Replaces the file dialogs, so that tests can save without blocking.
     TSaveDialog SaveDialogHook;
@@ -86,6 +88,7 @@ private:
     bool finished_ = true;
     QTimer* poll_;
     TRunProgress progress_;
+    bool unsaved_ = false;
 };
 
 } // namespace MolvexMain

@@ -2,6 +2,7 @@
 
 #include "Clock.hpp"
 #include "Defaults.hpp"
+#include "EscapeNotice.hpp"
 #include "FramePace.hpp"
 #include "HelpTab.hpp"
 #include "IntegratorTestTab.hpp"
@@ -21,6 +22,7 @@
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QSettings>
@@ -89,8 +91,8 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     for (QLabel* label : readoutLabels_) pace_->AddQuiet(*label);
     // The filled tabs, each owned by its panel.
     const TErrorReport report = [this](const QString& message) { ShowError(message); };
-    new TPlotTab(*ui_.PlotStartPanel, *ui_.ViewMainScreen, runControl_, report);
-    new TSweepTab(*ui_.CountStartPanel, *this, runControl_.DecimalSeparator(), report);
+    plotTab_ = new TPlotTab(*ui_.PlotStartPanel, *ui_.ViewMainScreen, runControl_, report);
+    sweepTab_ = new TSweepTab(*ui_.CountStartPanel, *this, runControl_.DecimalSeparator(), report);
     new TIntegratorTestTab(*ui_.TestStartPanel, *this, runControl_.DecimalSeparator(), report);
 
     connect(ui_.ViewStartButton, &QPushButton::clicked, this, &TMainForm::ViewStartButtonClick);
@@ -106,6 +108,22 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     connect(ui_.ViewPauseButton, &QPushButton::clicked, OptionsTab, &TOptionsTab::UpdateButtons);
     connect(ui_.ViewStartButton, &QPushButton::clicked, OptionsTab, &TOptionsTab::UpdateButtons);
     HelpTab = new THelpTab(*ui_.InfoStartPanel);
+
+    // Beside the tabs' captions, seen on every tab.
+    ClosingLabel = new QLabel(tr("Окно закроется, когда расчет будет остановлен"), this);
+    ClosingLabel->setObjectName(QStringLiteral("ClosingLabel"));
+    ClosingLabel->setStyle(style_.get());
+    ClosingLabel->adjustSize();
+    const QRect pages = ui_.PageControl->geometry();
+    ClosingLabel->move(pages.right() - ClosingLabel->width() - 6, pages.top() + 4);
+    ClosingLabel->hide();
+
+    EscapeLabel = new QLabel(this);
+    EscapeLabel->setObjectName(QStringLiteral("EscapeLabel"));
+    EscapeLabel->setStyle(style_.get());
+    EscapeLabel->move(0, pages.top() + 4);
+    escapeNotice_ = std::make_unique<TEscapeNotice>(*EscapeLabel, pages.right() - 6);
+    engine_.AddObserver(*escapeNotice_);
 }
 
 TMainForm::~TMainForm()
@@ -335,8 +353,27 @@ void TMainForm::ShowError(const QString& message)
     box.exec();
 }
 
+bool TMainForm::ConfirmClose()
+{
+    QStringList unsaved;
+    if (plotTab_->Unsaved()) unsaved << tr("запись графиков на вкладке «Построение»");
+    if (sweepTab_->Unsaved()) unsaved << tr("таблица расчетов на вкладке «Рассчет»");
+    if (unsaved.isEmpty()) return true;
+    const QString question = tr("Не сохранены: %1. Закрыть окно?").arg(unsaved.join(QStringLiteral("; ")));
+    if (CloseQuestionHook) return CloseQuestionHook(question);
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(ProgramTitle), question,
+                    QMessageBox::Close | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Close;
+}
+
 void TMainForm::EndProgram()
 {
+    ClosingLabel->hide();
+    if (!ConfirmClose()) {
+        runControl_.CancelClose();
+        return;
+    }
     ending_ = true;
     close();
 }
@@ -344,10 +381,17 @@ void TMainForm::EndProgram()
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     // During a run the request is only recorded; the run control ends the program afterwards.
-    if (ending_ || runControl_.RequestClose())
+    if (ending_) {
         event->accept();
-    else
+    } else if (!runControl_.RequestClose()) {
+        ClosingLabel->show();
+        ClosingLabel->raise();
         event->ignore();
+    } else if (ConfirmClose()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 // Enter presses the default button and Escape a cancel button, when the key reaches the window
@@ -368,7 +412,12 @@ void TMainForm::keyPressEvent(QKeyEvent* event)
     };
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: press({ui_.ViewStartButton, ui_.ViewPauseButton}, &TBitBtn::IsDefault); return;
+    case Qt::Key_Enter:
+        // A run started by Enter shows the focus on "Стоп", where the next Enter acts.
+        if (!runControl_.Running && ui_.ViewStartButton->IsDefault() && ui_.ViewStartButton->Reacts())
+            ui_.ViewStartButton->setFocus(Qt::OtherFocusReason);
+        press({ui_.ViewStartButton, ui_.ViewPauseButton}, &TBitBtn::IsDefault);
+        return;
     case Qt::Key_Escape: press({ui_.ViewPauseButton, ui_.ViewStartButton}, &TBitBtn::IsCancel); return;
     default: QWidget::keyPressEvent(event);
     }

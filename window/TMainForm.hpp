@@ -22,10 +22,13 @@ class TTestedForm;
 
 namespace MolvexMain {
 
+class TEscapeNotice;
 class TFramePace;
 class TScene;
 class THelpTab;
 class TOptionsTab;
+class TPlotTab;
+class TSweepTab;
 class TWindowStyle;
 
 // The decimal separator of the user's locale, read once at start-up; "." where the locale's
@@ -47,6 +50,12 @@ public:
 
     // Replaces the message box of the error report, so that tests can read it without blocking.
     std::function<void(const QString&)> ErrorReportHook;
+    // Replaces the question before closing with work not saved: true closes.
+    std::function<bool(const QString&)> CloseQuestionHook;
+    // Says that a close asked for during a run waits for the run to stop.
+    QLabel* ClosingLabel = nullptr;
+    // Says that molecules have left the vessel, and from which iteration.
+    QLabel* EscapeLabel = nullptr;
 
     // The filled tabs, owned by their panels.
     TOptionsTab* OptionsTab = nullptr;
@@ -91,6 +100,8 @@ private:
     void PrepareControls();
     void WriteInitialState();
     void ShowError(const QString& message);
+    // True where nothing unsaved would be lost, or the user chose to lose it.
+    bool ConfirmClose();
     TBitBtn* ButtonOf(TButton button) const;
     QLineEdit* EditOf(TEditField field) const;
     QCheckBox* CheckBoxOf(TCheckBox box) const;
@@ -115,6 +126,9 @@ private:
         std::size_t shown = 0;
     };
     std::array<TShownReadout, ReadoutCount> shownReadouts_{};
+    std::unique_ptr<TEscapeNotice> escapeNotice_;
+    TPlotTab* plotTab_ = nullptr;
+    TSweepTab* sweepTab_ = nullptr;
     bool ending_ = false;
 };
 

@@ -276,3 +276,40 @@ TEST(Piston, SlowAdiabaticCompressionKeepsTemperatureTimesArea)
 }
 
 } // namespace
+
+namespace {
+
+// The walls' pressure over `iterations` iterations as the readout measures it, the momentum of
+// the hits made meanwhile over the time and the walls' length, times the vessel's area.
+Real PressureTimesArea(THeadlessRun& run, std::int32_t iterations)
+{
+    const MolvexCore::TModel& model = run.Model();
+    const std::int32_t hits = model.WallHits;
+    const Real time = model.ModelTime;
+    Real speeds = 0;
+    run.Run(iterations, [&](const MolvexCore::TModel& m, const MolvexMain::TReadoutValues&) { speeds += m.SumSpeed; });
+    const Real meanSpeed = speeds / (100 * Real(iterations));
+    const Real side = model.VesselSize;
+    const Real height = side - model.PistonY;
+    const Real pressure =
+        2 * model.Mass * meanSpeed * Real(model.WallHits - hits) / ((model.ModelTime - time) * 2 * (side + height));
+    return pressure * side * height;
+}
+
+} // namespace
+
+// With the walls at a fixed temperature, a slow compression to 0.7 of the area is isothermal: P A
+// stays as it was, where the same compression of the isolated gas raises it with T, by 1 / 0.7.
+TEST(Piston, SlowCompressionBetweenThermalWallsKeepsPressureTimesArea)
+{
+    const Real side = MolvexMain::DefaultParameters().VesselSize;
+    THeadlessRun run(IsolatedGas(), 11, {WallTemperature(1, 200), PistonHeight(4000, 0.7L * side, 1000)});
+    run.Run(999);
+    const Real before = PressureTimesArea(run, 3000);
+    run.Run(1500);
+    ASSERT_EQ(run.Model().PistonSpeed, 0) << "the piston has arrived";
+    ASSERT_NEAR(run.Model().PistonY, 0.3L * side, 1e-12L * side);
+    const Real after = PressureTimesArea(run, 3000);
+    std::printf("P A before %.4Lg, after %.4Lg (%+.2Lf %%)\n", before, after, 100 * (after / before - 1));
+    EXPECT_NEAR(after / before, 1, 0.08L);
+}

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,24 +94,36 @@ TEST(ResumeCommand, RefusesWhatItCannotUse)
     }
 }
 
-// SIGINT and SIGTERM end the run between iterations: its readouts are printed, an older save
-// is left as it was, no temporary stays beside it, and the program ends by the signal.
+// SIGINT and SIGTERM end the run between iterations: its readouts are printed, the state reached
+// is saved as a checkpoint that --resume continues to where the whole run ends, no temporary
+// stays beside it, and the program ends by the signal.
 class StoppedRun : public testing::TestWithParam<int> {};
 
-TEST_P(StoppedRun, EndsBetweenIterationsAndLeavesTheOlderSave)
+TEST_P(StoppedRun, EndsBetweenIterationsAndSavesACheckpointThatResumesExactly)
 {
     TSimFolder folder;
     const std::string saved = folder.File("run.molvexrun");
     std::ofstream(saved) << "older";
-    const auto result = folder.Run({"--iterations", "2147483647", "--save", saved}, MolvexTest::TSimStdout::File,
-                                   GetParam(), std::chrono::milliseconds(300));
-    EXPECT_EQ(result.status, 128 + GetParam()) << result.err;
-    EXPECT_NE(result.err.find("error: stopped by " + std::string(strsignal(GetParam())) + " after "), std::string::npos)
-        << result.err;
-    EXPECT_NE(result.err.find("; nothing was saved"), std::string::npos) << result.err;
-    EXPECT_NE(result.out.find("Количество итераций\t"), std::string::npos) << result.out;
-    EXPECT_EQ(MolvexTest::ReadWholeFile(saved), "older");
+    const auto stopped = folder.Run({"--seed", "7", "--iterations", "2147483647", "--save", saved},
+                                    MolvexTest::TSimStdout::File, GetParam(), std::chrono::milliseconds(300));
+    EXPECT_EQ(stopped.status, 128 + GetParam()) << stopped.err;
+    const std::string said = "error: stopped by " + std::string(strsignal(GetParam())) + " after ";
+    const std::size_t at = stopped.err.find(said);
+    ASSERT_NE(at, std::string::npos) << stopped.err;
+    EXPECT_NE(stopped.err.find("; the state reached was saved"), std::string::npos) << stopped.err;
+    EXPECT_NE(stopped.out.find("Количество итераций\t"), std::string::npos) << stopped.out;
     EXPECT_FALSE(std::filesystem::exists(saved + ".part"));
+    const long long done = std::stoll(stopped.err.substr(at + said.size()));
+    ASSERT_GT(done, 0);
+
+    // The molecules and accumulators, without the readouts' wall clock.
+    const auto dump = [](const std::string& out) { return out.substr(std::min(out.find("molecule "), out.size())); };
+    const auto resumed = folder.Run({"--resume", saved, "--iterations", "40", "--dump"});
+    const auto whole = folder.Run({"--seed", "7", "--iterations", std::to_string(done + 40), "--dump"});
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_FALSE(dump(whole.out).empty());
+    EXPECT_EQ(dump(resumed.out), dump(whole.out));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedRun, testing::Values(SIGINT, SIGTERM), [](const auto& info) {

@@ -276,6 +276,44 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"MetaWithoutARun", {"--set", "R0=1", "--header", "--meta", "m.json"}, "--meta"}),
     TestRows::RowName);
 
+// Resource failures under a limit on the address space: a status of their own, and nothing on
+// stdout, not even the header.
+struct TResourceCase {
+    const char* name;
+    const char* kilobytes; // ulimit -v
+    std::vector<std::string> arguments;
+    const char* message;
+};
+
+class SweepResources : public testing::TestWithParam<TResourceCase> {};
+
+TEST_P(SweepResources, ExitFiveWithNothingPrinted)
+{
+    const MolvexTest::TSimFolder folder;
+    const std::string err = folder.File("err");
+    std::vector<std::string> command{"sh", "-c", std::string("ulimit -v ") + GetParam().kilobytes + " && exec \"$@\"",
+                                     "sh"};
+    const std::vector<std::string> sim = Sim(GetParam().arguments);
+    command.insert(command.end(), sim.begin(), sim.end());
+    const Output result = Shell(command, "2> " + ShellQuotedPath(err));
+    EXPECT_EQ(result.status, 5);
+    EXPECT_EQ(result.text, "");
+    const std::string message = MolvexTest::ReadWholeFile(err);
+    EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SweepResources,
+    testing::Values(TResourceCase{"SweepLargerThanMemory",
+                                  "1000000",
+                                  {"--sweep", "R0=3e-8:5e-8:1000000", "--repeat", "10", "--iterations", "1"},
+                                  "not enough memory for a sweep of 10000000 runs"},
+                    TResourceCase{"ThreadsThatCannotStart",
+                                  "200000",
+                                  {"--sweep", "R0=3e-8:5e-8:64", "--jobs", "64", "--iterations", "1"},
+                                  "cannot start the threads: Resource temporarily unavailable"}),
+    TestRows::RowName);
+
 struct TAxisCase {
     const char* name;
     const char* text;

@@ -161,6 +161,31 @@ private slots:
         QVERIFY(f.messages.isEmpty());
     }
 
+    // H over the model time, on the distribution's top and right axes: a point per redraw, never
+    // above 0, gone with Clear.
+    void hFunctionFollowsTheRun()
+    {
+        TPlotFixture f;
+        QCPGraph* h = nullptr;
+        for (int k = 0; k < f.tab->Chart().graphCount(); ++k)
+            if (f.tab->Chart().graph(k)->valueAxis()->axisType() == QCPAxis::atRight) h = f.tab->Chart().graph(k);
+        QVERIFY(h);
+        QCOMPARE(h->dataCount(), 0);
+        f.form->PageControl->setCurrentWidget(f.form->PlotSheet);
+        DuringRun(*f.form, [&] { Click(f.form->ViewStartButton); },
+                  {[&] { return f.tab->Recorder().Count() >= 20 && f.tab->Redraws() >= 4; }});
+        QVERIFY(h->dataCount() >= 2);
+        double lastTime = -1;
+        for (auto point = h->data()->constBegin(); point != h->data()->constEnd(); ++point) {
+            QVERIFY(point->key > lastTime);
+            QVERIFY(point->value <= 1e-12);
+            lastTime = point->key;
+        }
+        Click(f.form->findChild<QPushButton*>("PlotClearButton"));
+        QCOMPARE(h->dataCount(), 0);
+        QVERIFY(f.messages.isEmpty());
+    }
+
     void recordsWhileHiddenAndRedrawsOnlyWhileShown()
     {
         TPlotFixture f;
@@ -257,7 +282,10 @@ private slots:
         auto* setWalls = f.form->findChild<QPushButton*>("PlotSetWallsButton");
         auto* reverse = f.form->findChild<QPushButton*>("PlotReverseButton");
         auto* ramp = f.form->findChild<QPushButton*>("PlotRampButton");
-        QVERIFY(walls && setWalls && reverse && ramp);
+        auto* pistonHeight = f.form->findChild<QSpinBox*>("PlotPistonHeightEdit");
+        auto* piston = f.form->findChild<QPushButton*>("PlotPistonButton");
+        QVERIFY(walls && setWalls && reverse && ramp && pistonHeight && piston);
+        QVERIFY(!piston->isEnabled());
         QVERIFY(!setWalls->isEnabled());
         const TRunEngine& engine = f.form->Run().Engine();
         std::int32_t setAt = 0;
@@ -282,11 +310,14 @@ private slots:
                        reverse->setFocus();
                        QTest::keyClick(reverse, Qt::Key_Space);
                        Click(ramp);
+                       TypeInto(pistonHeight, QStringLiteral("60"));
+                       piston->setFocus();
+                       QTest::keyClick(piston, Qt::Key_Space);
                        return true;
                    },
-                   [&] { return engine.Events().size() == 3 || Overdue(deadline); }});
+                   [&] { return engine.Events().size() == 4 || Overdue(deadline); }});
         const std::vector<TRunEvent>& events = engine.Events();
-        QCOMPARE(events.size(), 3u);
+        QCOMPARE(events.size(), 4u);
         QCOMPARE(events[0].Kind, TRunEventKind::WallTemperature);
         QCOMPARE(static_cast<double>(events[0].Value), 450.0);
         // Clicked in the pump of iteration K, after its readouts: applied before K + 1.
@@ -295,10 +326,14 @@ private slots:
         QCOMPARE(events[2].Kind, TRunEventKind::WallRamp);
         QCOMPARE(static_cast<double>(events[2].Value), 450.0);
         QCOMPARE(events[1].Iteration, events[2].Iteration);
+        QCOMPARE(events[3].Kind, TRunEventKind::PistonHeight);
+        QCOMPARE(static_cast<double>(events[3].Value), static_cast<double>(engine.Model().VesselSize * 60 / 100));
+        QCOMPARE(static_cast<double>(events[3].To), static_cast<double>(DefaultPistonSpeed));
+        QVERIFY(!piston->isEnabled());
         QVERIFY(!setWalls->isEnabled());
         QVERIFY(!reverse->isEnabled());
         // A dashed line a change in each of the three curves' plots, while the x axis is time.
-        QCOMPARE(f.tab->Chart().itemCount(), 9);
+        QCOMPARE(f.tab->Chart().itemCount(), 12);
         f.form->findChild<QComboBox*>("PlotXAxisBox")->setCurrentIndex(1 + static_cast<int>(TReadout::Temperature));
         QCOMPARE(f.tab->Chart().itemCount(), 0);
     }

@@ -8,12 +8,17 @@
 #include "ColorBox.hpp"
 #include "Defaults.hpp"
 #include "Image.hpp"
+#include "OptionsTab.hpp"
 #include "Readouts.hpp"
 #include "RunObserver.hpp"
 #include "Scene.hpp"
+#include "VesselEscapes.hpp"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
+#include <QTabBar>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -254,6 +259,22 @@ private slots:
         QCOMPARE(form->Run().Display.BackColor, 0u);
     }
 
+    // Enter from a field starts a run and puts the focus on "Стоп", where the next Enter acts.
+    void enterShowsWhereTheNextEnterActs()
+    {
+        TShownForm form;
+        QWidget* focused = nullptr;
+        DuringRun(*form, [&] { QTest::keyClick(form->ViewStartFullEkEdit, Qt::Key_Return); }, {[&] {
+            if (Cycles(*form) < 2) return false;
+            focused = QApplication::focusWidget();
+            PressKey(*form, Qt::Key_Return);
+            CHECK(!form->Run().Running);
+            return true;
+        }});
+        QCOMPARE(focused, static_cast<QWidget*>(form->ViewStartButton));
+        QVERIFY(ShowsIdle(*form));
+    }
+
     void colourFieldWithTypedTextKeepsItsColour()
     {
         TShownForm form;
@@ -291,6 +312,98 @@ private slots:
                       },
                   });
         QVERIFY(!form->isVisible());
+    }
+
+    // The close request is shown at once; a paused run can still be saved before Stop, and the
+    // unsaved recording of the plotting tab is asked about when the run stops.
+    void closeDuringRunShowsItselfAndAsks_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("closeAnyway") << true;
+        QTest::newRow("keepTheWindow") << false;
+    }
+
+    // A run only the demonstration tab showed leaves nothing to ask about: the window closes as
+    // it always did.
+    void closeAfterADemonstrationRunAsksNothing()
+    {
+        TShownForm form;
+        DuringRun(*form, [&] { Click(form->ViewStartButton); }, {[&] { return Cycles(*form) >= 2; }});
+        form->close();
+        QVERIFY(form.questions.empty());
+        QVERIFY(!form->isVisible());
+    }
+
+    void closeDuringRunShowsItselfAndAsks()
+    {
+        QFETCH(bool, answer);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("run.molvexrun");
+        TShownForm form;
+        form.closeAnswer = answer;
+        form->OptionsTab->ChooseFile = [&](bool) { return path; };
+        QVERIFY(!form->ClosingLabel->isVisible());
+        DuringRun(*form, [&] { Click(form->ViewStartButton); },
+                  {
+                      [&] {
+                          if (Cycles(*form) < 2) return false;
+                          // The recording looked at, so that closing has work to ask about.
+                          form->PageControl->setCurrentWidget(form->PlotSheet);
+                          form->PageControl->setCurrentWidget(form->ViewSheet);
+                          Click(form->ViewPauseButton);
+                          form->close();
+                          CHECK(form->isVisible());
+                          CHECK(form->ClosingLabel->isVisible());
+                          return true;
+                      },
+                      [&] {
+                          form->OptionsTab->SaveState();
+                          CHECK(QFileInfo::exists(path));
+                          CHECK(form.questions.empty());
+                          return true;
+                      },
+                  });
+        QVERIFY(form.errors.empty());
+        QCOMPARE(form.questions.size(), std::size_t{1});
+        QVERIFY2(form.questions[0].contains("Построение"), qPrintable(form.questions[0]));
+        QCOMPARE(form->isVisible(), !answer);
+        QVERIFY(!form->ClosingLabel->isVisible());
+        QCOMPARE(form->Run().CloseRequested(), answer);
+    }
+
+    // Molecules that leave the vessel are named once a run, with the first iteration that lost
+    // one, as molvex-sim warns; a run that keeps them shows nothing. The line stays clear of the
+    // tabs' captions.
+    void escapesNamedOncePerRun()
+    {
+        TShownForm form;
+        MolvexAnalysis::TVesselEscapes escapes;
+        form->Engine().AddObserver(escapes);
+        RunBriefly(*form);
+        QVERIFY(!form->EscapeLabel->isVisible());
+
+        TypeInto(form->ViewStartFullEkEdit, "1e30");
+        QString during;
+        DuringRun(*form, [&] { Click(form->ViewStartButton); }, {[&] {
+            if (Cycles(*form) < 5) return false;
+            during = form->EscapeLabel->isVisible() ? form->EscapeLabel->text() : QString();
+            return true;
+        }});
+        QVERIFY(form.errors.empty());
+        const QString first = QString::number(escapes.FirstIteration());
+        QVERIFY(escapes.FirstIteration() > 0);
+        QCOMPARE(during, "Молекулы покидают сосуд с итерации " + first);
+        QVERIFY(form->EscapeLabel->isVisible());
+        const QString after = form->EscapeLabel->text();
+        QVERIFY2(after.contains("покинул") && after.endsWith("первая — в итерации " + first), qPrintable(after));
+        const QTabBar* tabs = form->PageControl->tabBar();
+        const QRect lastTab = tabs->tabRect(tabs->count() - 1).translated(tabs->mapTo(&*form, QPoint()));
+        QVERIFY(!form->EscapeLabel->geometry().intersects(lastTab));
+        QVERIFY(form->EscapeLabel->geometry().right() < form->width());
+
+        TypeInto(form->ViewStartFullEkEdit, "1");
+        RunBriefly(*form);
+        QVERIFY(!form->EscapeLabel->isVisible());
     }
 
     void closeWhileIdle()

@@ -200,6 +200,33 @@ private slots:
         QCOMPARE(frame.pixel(295, 195), face);
     }
 
+    // A lowered piston covers the rows above its face; raised back, the vessel's top is clear.
+    void pistonWallFollowsThePiston()
+    {
+        TShownForm form;
+        ClearTable(form->Model());
+        Place(form->Model(), 7, 300, 300, false);
+        const QPalette palette = form->palette();
+        const QRgb face = palette.color(QPalette::Button).rgb();
+        const QRgb wall = palette.color(QPalette::Mid).rgb();
+        const QRgb edge = palette.color(QPalette::Shadow).rgb();
+        QVERIFY(wall != face && edge != face);
+        const Real heights[] = {100, 40, 0};
+        for (const Real pistonY : heights) {
+            form->Model().PistonY = pistonY;
+            form->ClearScene(Defaults());
+            form->DrawScene(form->Model(), Defaults());
+            const QImage& frame = form->ViewMainScreen->Canvas();
+            const int rows = static_cast<int>(pistonY);
+            for (int y = 0; y < 120; ++y) {
+                const QRgb expected = y < rows - 1 ? wall : y == rows - 1 ? edge : face;
+                QCOMPARE(frame.pixel(5, y), expected);
+                QCOMPARE(frame.pixel(699, y), expected);
+            }
+            QCOMPARE(frame.pixel(300, 300), Red);
+        }
+    }
+
     void laterDiscCoversEarlier_data()
     {
         QTest::addColumn<bool>("firstLiquid");

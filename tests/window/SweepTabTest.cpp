@@ -88,9 +88,17 @@ private slots:
         Click(tab->CopyButton);
         QCOMPARE(QApplication::clipboard()->text(), tab->CommandEdit->text());
 
+        // Unsaved until written: closing the window asks, then not.
+        QVERIFY(tab->Unsaved());
+        form.closeAnswer = false;
+        QVERIFY(!form->close());
+        QVERIFY(form->isVisible());
+        QCOMPARE(form.questions.size(), std::size_t{1});
+        QVERIFY(form.questions[0].contains("Рассчет"));
         QTemporaryDir dir;
         const QString path = dir.filePath("sweep.csv");
         tab->SaveCsv(path, MolvexAnalysis::TCsvDialect::ExcelRussian);
+        QVERIFY(!tab->Unsaved());
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
@@ -131,26 +139,51 @@ private slots:
         QCOMPARE(WorkerThreads(), 0);
     }
 
+    // A tab's own field and a start panel's field read for a tab are named, the latter with the
+    // tab where it is.
     void badFieldGivesItsMessageAndStartsNothing_data()
     {
+        QTest::addColumn<bool>("test");
         QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("start panel") << "ViewConstLEdit"
-                                     << "'abc' is not a valid floating point value.";
-        QTest::newRow("from") << "SweepFromEdit"
-                              << "'abc' is not a valid floating point value.";
+        QTest::newRow("start panel") << false << "ViewConstLEdit"
+                                     << "abc"
+                                     << "«abc» в поле «Линейный размер сосуда» на вкладке «Демонстрация» — не число.";
+        QTest::newRow("from") << false << "SweepFromEdit"
+                              << "abc"
+                              << "«abc» в поле «От» — не число.";
+        QTest::newRow("to") << false << "SweepToEdit"
+                            << "1e"
+                            << "«1e» в поле «До» — не число.";
+        QTest::newRow("control characters, long")
+            << false << "SweepToEdit"
+            << "\x1b[2J" + QString(50, 'x') << "«\uFFFD[2J" + QString(36, 'x') + "»… в поле «До» — не число.";
+        QTest::newRow("fraction") << false << "SweepFractionEdit"
+                                  << "half"
+                                  << "«half» в поле «Доля для среднего» — не число.";
+        QTest::newRow("test tab, start panel") << true << "ViewStartFullEkEdit"
+                                               << "abc"
+                                               << "«abc» в поле «Начальная Ек» на вкладке «Демонстрация» — не число.";
+        QTest::newRow("test tab, radius") << true << "ViewSystemRdEdit"
+                                          << "2,5"
+                                          << "«2,5» в поле «Радиус молекулы» на вкладке «Демонстрация» — не число.";
     }
 
     void badFieldGivesItsMessageAndStartsNothing()
     {
+        QFETCH(bool, test);
         QFETCH(QString, field);
+        QFETCH(QString, text);
         QFETCH(QString, message);
         TShownForm form;
         TSweepTab* tab = SweepTabOf(form);
-        form->findChild<QLineEdit*>(field)->setText("abc");
-        Click(tab->StartButton);
+        auto* testTab = form->findChild<TIntegratorTestTab*>("IntegratorTestTab");
+        form->findChild<QLineEdit*>(field)->setText(text);
+        if (test) form->PageControl->setCurrentWidget(form->TestSheet);
+        Click(test ? testTab->StartButton : tab->StartButton);
         QCOMPARE(form.errors, std::vector<QString>{message});
-        QVERIFY(!tab->Running());
+        QVERIFY(!tab->Running() && !testTab->Running());
         QCOMPARE(tab->Sweep(), nullptr);
         QCOMPARE(tab->Table->rowCount(), 0);
     }
@@ -168,7 +201,7 @@ private slots:
         for (int method = 0; method < 3; ++method) QVERIFY(tab->Table->item(method, 4) != nullptr);
         const double eulerOrder = tab->Table->item(2, 4)->text().replace(',', '.').toDouble();
         QVERIFY(std::abs(eulerOrder - 1) < 0.3);
-        QVERIFY(tab->ReversalLabel->text().contains("2000"));
+        QVERIFY(tab->ReversalLabel->text().contains("2000 шагов вперед"));
         QVERIFY(tab->CommandEdit->text().contains("'--integrator-test'"));
         QVERIFY(form.errors.empty());
 

@@ -28,6 +28,10 @@ struct TShownForm {
     explicit TShownForm(char separator = ',') : form(std::make_unique<TTestedForm>(separator))
     {
         form->ErrorReportHook = [this](const QString& text) { errors.push_back(text); };
+        form->CloseQuestionHook = [this](const QString& text) {
+            questions.push_back(text);
+            return closeAnswer;
+        };
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -37,6 +41,8 @@ struct TShownForm {
 
     std::unique_ptr<TTestedForm> form;
     std::vector<QString> errors;
+    std::vector<QString> questions; // asked before closing with work not saved
+    bool closeAnswer = true;
 };
 
 // The window in `language` for the windows built while it lives; the source texts after it.
