@@ -118,17 +118,34 @@ void TRunEngine::ApplyEvent(const TRunEvent& event, bool touchState)
 
 // A ramp's temperature is formed afresh from its event each iteration, so that a run continued
 // from a file follows the same values.
+namespace {
+
+// The commands under iteration `at`: after the events already due, before those planned for later.
+void PlaceCommands(std::vector<TRunEvent>& events, std::size_t applied, const std::vector<TRunEvent>& commands,
+                   std::int32_t at)
+{
+    for (TRunEvent command : commands) {
+        command.Iteration = at;
+        const auto place =
+            std::upper_bound(events.begin() + static_cast<std::ptrdiff_t>(applied), events.end(), command,
+                             [](const TRunEvent& a, const TRunEvent& b) { return a.Iteration < b.Iteration; });
+        events.insert(place, command);
+    }
+}
+
+} // namespace
+
+std::vector<TRunEvent> TRunEngine::EventsWithCommands(std::int32_t next) const
+{
+    std::vector<TRunEvent> events = events_;
+    PlaceCommands(events, nextEvent_, commands_, next);
+    return events;
+}
+
 void TRunEngine::ApplyDueEvents()
 {
     MolvexCore::TModel& model = *model_;
-    for (TRunEvent command : commands_) {
-        command.Iteration = model.Iteration;
-        // After the events already due, before those planned for later.
-        const auto at =
-            std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(nextEvent_), events_.end(), command,
-                             [](const TRunEvent& a, const TRunEvent& b) { return a.Iteration < b.Iteration; });
-        events_.insert(at, command);
-    }
+    PlaceCommands(events_, nextEvent_, commands_, model.Iteration);
     commands_.clear();
     while (nextEvent_ < events_.size() && events_[nextEvent_].Iteration <= model.Iteration)
         ApplyEvent(events_[nextEvent_++], true);

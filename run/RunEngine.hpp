@@ -68,6 +68,9 @@ public:
     void Command(TRunEvent event);
     // Every event of the run, those applied and those still to come.
     const std::vector<TRunEvent>& Events() const { return events_; }
+    // The events with the commands not applied yet placed where the iteration `next` will put
+    // them: what a run saved now, to go on at `next`, must carry.
+    std::vector<TRunEvent> EventsWithCommands(std::int32_t next) const;
 
     // The values of the last readouts set (all 0 before the first).
     const TReadoutValues& Readouts() const { return readouts_; }

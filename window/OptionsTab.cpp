@@ -407,11 +407,12 @@ void TOptionsTab::SaveState()
     // The method and step limit the state was reached with, whatever the fields say since.
     MolvexAnalysis::TSavedRun saved =
         MolvexAnalysis::CaptureRun(run_.Model(), run_.Engine().Method(), run_.Engine().LimitStep());
-    saved.Events = run_.Engine().Events();
     // Paused inside the loop, the iteration shown is not counted yet: the file holds the next one.
     if (run_.Running)
         saved.Accumulators.Iteration =
             static_cast<std::int32_t>(static_cast<std::uint32_t>(saved.Accumulators.Iteration) + 1u);
+    // A change given while paused applies before that next iteration: the file carries it there.
+    saved.Events = run_.Engine().EventsWithCommands(saved.Accumulators.Iteration);
     try {
         MolvexAnalysis::WriteSavedRun(FileName(path), saved);
     } catch (const MolvexAnalysis::TSavedRunError& error) {

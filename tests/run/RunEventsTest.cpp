@@ -210,6 +210,28 @@ TEST(RunCommands, ContinuedRunTakesUpItsEvents)
     EXPECT_EQ(continued.Model().WallTemperature, whole.Model().WallTemperature);
 }
 
+// A change given while paused, before the next iteration applies it, is saved with the run
+// under that iteration: the run continued from the save ends where the uninterrupted one ends.
+TEST(RunCommands, CommandNotAppliedYetIsSavedWhereItWillApply)
+{
+    TModelParameters p = IsolatedGas();
+    THeadlessRun whole(p, 9, {WallTemperature(20, 250)});
+    whole.Run(100);
+    whole.Engine().Command({0, TRunEventKind::Reverse, 0, 0, 0});
+    const std::vector<TRunEvent> saved = whole.Engine().EventsWithCommands(whole.Model().Iteration);
+    MolvexMain::TRunEngine continued;
+    continued.SetParameters(p);
+    continued.Model() = whole.Model();
+    continued.SetEvents(saved);
+    continued.Continue();
+    whole.Run(80);
+    for (int k = 0; k < 80; ++k) continued.RunIteration();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[1].Iteration, 101);
+    ModelTesting::ExpectSameModel(continued.Model(), whole.Model());
+    EXPECT_EQ(continued.Events().size(), whole.Engine().Events().size());
+}
+
 TRunEvent PistonHeight(std::int32_t iteration, Real height, Real speed)
 {
     return {iteration, TRunEventKind::PistonHeight, height, speed, 0};
