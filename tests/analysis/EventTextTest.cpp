@@ -121,17 +121,6 @@ TEST(EventList, FileThatCannotBeReadIsNamed)
     }
 }
 
-MolvexMain::TModelParameters IsolatedGas()
-{
-    MolvexMain::TModelParameters p = MolvexMain::DefaultParameters();
-    p.U0 = 2.7613e-23L;
-    p.StartEk = 1e9L;
-    p.R0 = 1e-10L;
-    p.StepKind = 0;
-    p.BaseTimeStep = 4e-13L;
-    return p;
-}
-
 // Saved half-way through a ramp and a piston's move, between a reversal made and one to come,
 // through the file's text: the continued run ends bit for bit where the whole one ends.
 TEST(SavedRunEvents, ResumedRunEndsWhereTheWholeRunEnds)

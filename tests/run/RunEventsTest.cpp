@@ -27,20 +27,6 @@ TRunEvent WallTemperature(std::int32_t iteration, Real kelvin)
     return {iteration, TRunEventKind::WallTemperature, kelvin, 0, 0};
 }
 
-// A dilute gas whose molecules hardly feel each other (U0 a billionth of the default, R0 a
-// four-hundredth, the start energy scaled to keep 200 K), so that only the walls exchange energy
-// and a fixed step of 4e-13 s crosses the vessel in about 150 iterations.
-TModelParameters IsolatedGas()
-{
-    TModelParameters p = MolvexMain::DefaultParameters();
-    p.U0 = 2.7613e-23L;
-    p.StartEk = 1e9L;
-    p.R0 = 1e-10L;
-    p.StepKind = 0;
-    p.BaseTimeStep = 4e-13L;
-    return p;
-}
-
 struct RelaxCase {
     const char* name;
     Real wallTemperature;

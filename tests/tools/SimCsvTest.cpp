@@ -89,9 +89,9 @@ struct TBadRow {
     const char* message;
 };
 
-class SimCsvRefuses : public testing::TestWithParam<TBadRow> {};
+class SimOutputRefuses : public testing::TestWithParam<TBadRow> {};
 
-TEST_P(SimCsvRefuses, WithStatus2AndNoFile)
+TEST_P(SimOutputRefuses, WithStatus2AndNoFile)
 {
     TSimFolder folder;
     std::vector<std::string> arguments = GetParam().arguments;
@@ -105,13 +105,18 @@ TEST_P(SimCsvRefuses, WithStatus2AndNoFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, SimCsvRefuses,
-    testing::Values(TBadRow{"every_zero", {"--csv", "FILE", "--every", "0"}, "--every"},
-                    TBadRow{"every_not_a_number", {"--csv", "FILE", "--every", "2x"}, "--every"},
-                    TBadRow{"every_missing", {"--csv", "FILE", "--every"}, "missing value after --every"},
-                    TBadRow{"csv_missing", {"--csv"}, "missing value after --csv"},
-                    TBadRow{"every_without_csv", {"--every", "5"}, "--every needs --csv"},
-                    TBadRow{"folder_missing", {"--csv", "/nonexistent/run.csv"}, "cannot write CSV file"}),
+    Rows, SimOutputRefuses,
+    testing::Values(
+        TBadRow{"every_zero", {"--csv", "FILE", "--every", "0"}, "--every"},
+        TBadRow{"every_not_a_number", {"--csv", "FILE", "--every", "2x"}, "--every"},
+        TBadRow{"every_missing", {"--csv", "FILE", "--every"}, "missing value after --every"},
+        TBadRow{"csv_missing", {"--csv"}, "missing value after --csv"},
+        TBadRow{"every_without_csv", {"--every", "5"}, "--every needs --csv"},
+        TBadRow{"folder_missing", {"--csv", "/nonexistent/run.csv"}, "cannot write CSV file"},
+        TBadRow{"observables_missing", {"--observables"}, "missing value after --observables"},
+        TBadRow{"observables_every_zero", {"--observables", "FILE", "--every", "0"}, "--every"},
+        TBadRow{"observables_with_sweep", {"--observables", "FILE", "--sweep", "StartEk=1:2:2"}, "single run"},
+        TBadRow{"observables_folder_missing", {"--observables", "/nonexistent/o.csv"}, "cannot write observables"}),
     TestRows::RowName);
 
 } // namespace

@@ -1,11 +1,9 @@
 // molvex-sim --observables: the measured physics as a table of stable keys, a row every K
-// iterations, the summary on standard error, and bad uses refused before anything is written.
+// iterations, and the summary on standard error (its refusals are rows of SimCsvTest's table).
 #include "SimProcess.hpp"
-#include "TestRows.hpp"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,7 +13,6 @@ namespace {
 using MolvexTest::ReadWholeFile;
 using MolvexTest::TSimFolder;
 using MolvexTest::TSimResult;
-using TestRows::PrintTo;
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -59,34 +56,5 @@ TEST(SimObservables, TableOfKeysAndSummary)
     // The readouts still go to standard output.
     EXPECT_NE(result.out.find("iterations_per_second"), std::string::npos);
 }
-
-struct TBadRow {
-    const char* name;
-    std::vector<std::string> arguments;
-    const char* message;
-};
-
-class SimObservablesRefuses : public testing::TestWithParam<TBadRow> {};
-
-TEST_P(SimObservablesRefuses, WithStatus2AndNoFile)
-{
-    TSimFolder folder;
-    std::vector<std::string> arguments = GetParam().arguments;
-    for (std::string& argument : arguments)
-        if (argument == "FILE") argument = folder.File("out.csv");
-    const TSimResult result = folder.Run(arguments);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err.rfind("error: ", 0), 0u) << result.err;
-    EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
-    EXPECT_FALSE(std::filesystem::exists(folder.File("out.csv")));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rows, SimObservablesRefuses,
-    testing::Values(TBadRow{"Missing", {"--observables"}, "missing value after --observables"},
-                    TBadRow{"EveryZero", {"--observables", "FILE", "--every", "0"}, "--every"},
-                    TBadRow{"WithSweep", {"--observables", "FILE", "--sweep", "StartEk=1:2:2"}, "single run"},
-                    TBadRow{"FolderMissing", {"--observables", "/nonexistent/o.csv"}, "cannot write observables"}),
-    TestRows::RowName);
 
 } // namespace
