@@ -289,6 +289,9 @@ class SweepResources : public testing::TestWithParam<TResourceCase> {};
 
 TEST_P(SweepResources, ExitFiveWithNothingPrinted)
 {
+#ifdef MOLVEX_SANITIZED_CHILD
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
+#endif
     const MolvexTest::TSimFolder folder;
     const std::string err = folder.File("err");
     std::vector<std::string> command{"sh", "-c", std::string("ulimit -v ") + GetParam().kilobytes + " && exec \"$@\"",
