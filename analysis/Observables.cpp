@@ -162,43 +162,19 @@ void TPressureObserver::IterationDone(const TModel& model, const MolvexMain::TRe
 std::array<int, StructuralStateCount> LabelStates(const TModel& model,
                                                   std::array<TStructuralState, MoleculeCount>& labels)
 {
-    const double within = NeighbourDistance * D(model.R0);
-    const double within2 = within * within;
+    std::array<TPoint, MoleculeCount> points{};
+    for (int i = 0; i < MoleculeCount; ++i)
+        points[static_cast<std::size_t>(i)] = {D(model.Molecules[i + 1].Cur.X), D(model.Molecules[i + 1].Cur.Y)};
     std::array<int, MoleculeCount> neighbours{};
     std::array<std::complex<double>, MoleculeCount> psi{};
-    for (int i = 0; i < MoleculeCount; ++i) {
-        const auto& a = model.Molecules[i + 1].Cur;
-        for (int j = i + 1; j < MoleculeCount; ++j) {
-            const auto& b = model.Molecules[j + 1].Cur;
-            const double dx = D(b.X) - D(a.X), dy = D(b.Y) - D(a.Y);
-            const double r2 = dx * dx + dy * dy;
-            if (!(r2 < within2) || !(r2 > 0)) continue;
-            // exp(6 i theta) for the bond; the reversed bond has the same, since 6 pi is a full turn.
-            const std::complex<double> unit(dx / std::sqrt(r2), dy / std::sqrt(r2));
-            const std::complex<double> u2 = unit * unit;
-            const std::complex<double> term = u2 * u2 * u2;
-            psi[i] += term;
-            psi[j] += term;
-            ++neighbours[i];
-            ++neighbours[j];
-        }
-    }
-    for (int i = 0; i < MoleculeCount; ++i)
-        if (neighbours[i] > 0) psi[i] /= neighbours[i];
+    BondOrdersInto(points, D(model.R0), NeighbourDistance, psi, neighbours);
     // The bond order averaged over the molecule and its neighbours: in a crystal their phases
     // agree, in a liquid each shell is turned its own way, even where it is locally hexagonal.
     std::array<std::complex<double>, MoleculeCount> averaged = psi;
-    for (int i = 0; i < MoleculeCount; ++i) {
-        const auto& a = model.Molecules[i + 1].Cur;
-        for (int j = i + 1; j < MoleculeCount; ++j) {
-            const auto& b = model.Molecules[j + 1].Cur;
-            const double dx = D(b.X) - D(a.X), dy = D(b.Y) - D(a.Y);
-            const double r2 = dx * dx + dy * dy;
-            if (!(r2 < within2) || !(r2 > 0)) continue;
-            averaged[i] += psi[j];
-            averaged[j] += psi[i];
-        }
-    }
+    ForEachClosePair(points, D(model.R0), NeighbourDistance, [&](std::size_t i, std::size_t j, double, double) {
+        averaged[i] += psi[j];
+        averaged[j] += psi[i];
+    });
     std::array<int, StructuralStateCount> counts{};
     for (int i = 0; i < MoleculeCount; ++i) {
         TStructuralState state = TStructuralState::Gas;

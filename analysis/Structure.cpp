@@ -8,23 +8,6 @@ namespace MolvexAnalysis {
 
 namespace {
 
-// Every pair closer than `within` R0, each once as (i, j) with i < j. A hundred molecules make
-// 4,950 pairs: no cell list is worth its code. A position that is not finite has no neighbours.
-template <class F>
-void ForEachClosePair(std::span<const TPoint> points, double r0, double within, F&& pair)
-{
-    const double reach = within * r0;
-    const double reach2 = reach * reach;
-    if (!(reach2 > 0) || !std::isfinite(reach2)) return;
-    for (std::size_t i = 0; i < points.size(); ++i)
-        for (std::size_t j = i + 1; j < points.size(); ++j) {
-            const double dx = points[j].X - points[i].X;
-            const double dy = points[j].Y - points[i].Y;
-            const double r2 = dx * dx + dy * dy;
-            if (r2 < reach2) pair(i, j, dx, dy);
-        }
-}
-
 std::size_t Root(std::vector<std::size_t>& parent, std::size_t k)
 {
     while (parent[k] != k) {
@@ -82,21 +65,29 @@ int SixfoldCount(std::span<const TPoint> points, double r0, double within)
     return static_cast<int>(std::count(counts.begin(), counts.end(), 6));
 }
 
-std::vector<std::complex<double>> BondOrders(std::span<const TPoint> points, double r0, double within)
+void BondOrdersInto(std::span<const TPoint> points, double r0, double within, std::span<std::complex<double>> orders,
+                    std::span<int> counts)
 {
-    std::vector<std::complex<double>> sums(points.size());
-    std::vector<int> counts(points.size(), 0);
+    std::fill(orders.begin(), orders.end(), std::complex<double>{});
+    std::fill(counts.begin(), counts.end(), 0);
     ForEachClosePair(points, r0, within, [&](std::size_t i, std::size_t j, double dx, double dy) {
         // The bond seen from j points the other way: 6 (theta + pi) is the same angle mod 2 pi.
         const std::complex<double> bond = std::polar(1.0, 6 * std::atan2(dy, dx));
-        sums[i] += bond;
-        sums[j] += bond;
+        orders[i] += bond;
+        orders[j] += bond;
         ++counts[i];
         ++counts[j];
     });
-    for (std::size_t k = 0; k < sums.size(); ++k)
-        if (counts[k] > 0) sums[k] /= counts[k];
-    return sums;
+    for (std::size_t k = 0; k < orders.size(); ++k)
+        if (counts[k] > 0) orders[k] /= counts[k];
+}
+
+std::vector<std::complex<double>> BondOrders(std::span<const TPoint> points, double r0, double within)
+{
+    std::vector<std::complex<double>> orders(points.size());
+    std::vector<int> counts(points.size());
+    BondOrdersInto(points, r0, within, orders, counts);
+    return orders;
 }
 
 double GlobalBondOrder(std::span<const TPoint> points, double r0, double within)

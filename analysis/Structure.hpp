@@ -2,6 +2,7 @@
 
 #include "Model.hpp"
 
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <span>
@@ -39,6 +40,23 @@ struct TClusters {
 };
 TClusters FindClusters(std::span<const TPoint> points, double r0, double link = LinkDistance);
 
+// Every pair closer than `within` R0, each once as (i, j) with i < j. A hundred molecules make
+// 4,950 pairs: no cell list is worth its code. A position that is not finite has no neighbours.
+template <class F>
+void ForEachClosePair(std::span<const TPoint> points, double r0, double within, F&& pair)
+{
+    const double reach = within * r0;
+    const double reach2 = reach * reach;
+    if (!(reach2 > 0) || !std::isfinite(reach2)) return;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        for (std::size_t j = i + 1; j < points.size(); ++j) {
+            const double dx = points[j].X - points[i].X;
+            const double dy = points[j].Y - points[i].Y;
+            const double r2 = dx * dx + dy * dy;
+            if (r2 < reach2) pair(i, j, dx, dy);
+        }
+}
+
 // Each molecule's neighbours closer than `within` R0.
 std::vector<int> NeighbourCounts(std::span<const TPoint> points, double r0, double within = NeighbourDistance);
 // Molecules with exactly six neighbours: the interior of a hexagonal crystal.
@@ -49,6 +67,10 @@ int SixfoldCount(std::span<const TPoint> points, double r0, double within = Neig
 // 0 for a molecule without neighbours.
 std::vector<std::complex<double>> BondOrders(std::span<const TPoint> points, double r0,
                                              double within = NeighbourDistance);
+// BondOrders into the caller's `orders`, with each molecule's neighbour count in `counts` (both
+// of the points' size): nothing allocated, for observers of a run.
+void BondOrdersInto(std::span<const TPoint> points, double r0, double within, std::span<std::complex<double>> orders,
+                    std::span<int> counts);
 // |mean of psi6| over all molecules: near 1 when one hexagonal crystal fills the set, small when
 // the bonds point every way or the molecules are free.
 double GlobalBondOrder(std::span<const TPoint> points, double r0, double within = NeighbourDistance);
