@@ -3,6 +3,8 @@
 #include "NumberFormat.hpp"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace MolvexAnalysis {
@@ -82,6 +84,10 @@ TCsvRunWriter::TCsvRunWriter(std::ostream& out, const TCsvFormat& format, std::i
 
 void TCsvRunWriter::RunStarted(const MolvexCore::TModel&)
 {
+    if (continued_) {
+        continued_ = false;
+        return;
+    }
     out_ << format_.Preamble() << format_.HeaderLine(ReadoutHeader());
     seen_ = 0;
     latestWritten_ = true;
@@ -102,9 +108,38 @@ void TCsvRunWriter::Finish()
     out_.flush();
 }
 
-TCsvRunFile::TCsvRunFile(const std::string& path, std::int64_t every)
-    : file_(path, std::ios::binary | std::ios::trunc), writer_(file_, TCsvFormat(TCsvDialect::Standard, '.'), every)
+void TCsvRunWriter::ContinueAfter(std::int64_t seen)
 {
+    seen_ = seen;
+    continued_ = true;
+    latestWritten_ = true;
+}
+
+TCsvRunFile::TCsvRunFile(const std::string& path, std::int64_t every)
+    : file_(path, std::ios::binary | std::ios::out | std::ios::trunc),
+      writer_(file_, TCsvFormat(TCsvDialect::Standard, '.'), every)
+{
+}
+
+TCsvRunFile::TCsvRunFile(const std::string& path, std::int64_t every, std::int64_t length, std::int64_t seen)
+    : writer_(file_, TCsvFormat(TCsvDialect::Standard, '.'), every)
+{
+    std::error_code error;
+    const auto size = std::filesystem::is_regular_file(path, error) ? std::filesystem::file_size(path, error) : 0;
+    if (error || length < 0 || size < static_cast<std::uintmax_t>(length)) return;
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(length), error);
+    if (error) return;
+    file_.open(path, std::ios::binary | std::ios::in | std::ios::out);
+    file_.seekp(0, std::ios::end);
+    writer_.ContinueAfter(seen);
+}
+
+std::optional<std::int64_t> TCsvRunFile::Flush()
+{
+    file_.flush();
+    const auto at = file_.tellp();
+    if (!file_.good() || at < 0) return std::nullopt;
+    return static_cast<std::int64_t>(at);
 }
 
 bool TCsvRunFile::Finish()

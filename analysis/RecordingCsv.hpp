@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ public:
     void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override;
     // Writes the last iteration if it was not on the grid; call once the run has ended.
     void Finish();
+    // The run is continued after `seen` iterations whose rows are written already: the next
+    // start writes no header and the grid goes on.
+    void ContinueAfter(std::int64_t seen);
 
     bool Good() const { return out_.good(); }
 
@@ -43,6 +47,7 @@ private:
     TCsvFormat format_;
     std::int64_t every_;
     std::int64_t seen_ = 0;
+    bool continued_ = false;
     TRecordedSample latest_;
     bool latestWritten_ = true;
 };
@@ -51,8 +56,13 @@ private:
 class TCsvRunFile final : public MolvexMain::TRunObserver {
 public:
     TCsvRunFile(const std::string& path, std::int64_t every);
+    // A stopped run's file, cut back to the `length` bytes its rows of `seen` iterations took,
+    // to be written on from there; not open when the file is not there or is shorter.
+    TCsvRunFile(const std::string& path, std::int64_t every, std::int64_t length, std::int64_t seen);
 
     bool IsOpen() const { return file_.is_open(); }
+    // Everything so far into the file; its length, or nothing when a write failed.
+    std::optional<std::int64_t> Flush();
     void RunStarted(const MolvexCore::TModel& model) override { writer_.RunStarted(model); }
     void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override
     {
@@ -62,7 +72,7 @@ public:
     bool Finish();
 
 private:
-    std::ofstream file_;
+    std::fstream file_;
     TCsvRunWriter writer_;
 };
 
