@@ -817,6 +817,13 @@ TEST_P(SweepCheckpoint, AResumedRunWritesTheRowAndRecordingOfTheWholeRun)
     EXPECT_EQ(other.status, 2);
     EXPECT_NE(other.err.find("is the checkpoint of another run"), std::string::npos) << other.err;
 
+    // Without the stopped run's rows there is no recording to go on with.
+    std::filesystem::rename(recording + ".part", recording + ".kept");
+    const MolvexTest::TSimResult unrecorded = folder.Run(resuming);
+    EXPECT_EQ(unrecorded.status, 2);
+    EXPECT_NE(unrecorded.err.find("cannot go on with the recording"), std::string::npos) << unrecorded.err;
+    std::filesystem::rename(recording + ".kept", recording + ".part");
+
     const MolvexTest::TSimResult resumed = folder.Run(resuming);
     ASSERT_EQ(resumed.status, 0) << resumed.err;
     EXPECT_EQ(resumed.out, whole.out);
