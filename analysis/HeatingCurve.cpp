@@ -77,16 +77,14 @@ THeatingTransition FindTransition(std::span<const THeatingPoint> points)
         transition.CondensedTo = points[b].Condensed();
     };
     set(first, last);
-    transition.Plateau =
-        transition.SlopeWithin < 0.5 * std::min(transition.SlopeBelow, transition.SlopeAbove);
+    transition.Plateau = transition.SlopeWithin < 0.5 * std::min(transition.SlopeBelow, transition.SlopeAbove);
     // Heat capacity per molecule in U0 per kelvin, the sides' mean; with a side that does not
     // warm as it is heated there is none to subtract.
     const double capacity = 0.5 * (1 / transition.SlopeBelow + 1 / transition.SlopeAbove);
     const auto latent = [&](std::size_t a, std::size_t b) {
         return (points[b].Supplied - points[a].Supplied) -
-               (std::isfinite(capacity) && capacity > 0
-                    ? capacity * (points[b].Temperature - points[a].Temperature)
-                    : 0);
+               (std::isfinite(capacity) && capacity > 0 ? capacity * (points[b].Temperature - points[a].Temperature)
+                                                        : 0);
     };
     transition.LatentHeat = latent(first, last);
     double error = 0;
@@ -147,8 +145,8 @@ std::vector<THeatingPoint> THeatingCurve::Points() const
     for (const THeatingPoint& sum : sums_) {
         if (sum.Samples == 0) continue;
         const double n = double(sum.Samples);
-        points.push_back({sum.Supplied / n, sum.Temperature / n, sum.Solid / n, sum.Liquid / n, sum.Gas / n,
-                          sum.Samples});
+        points.push_back(
+            {sum.Supplied / n, sum.Temperature / n, sum.Solid / n, sum.Liquid / n, sum.Gas / n, sum.Samples});
     }
     return points;
 }
@@ -176,7 +174,8 @@ std::string HeatingSummary(const THeatingTransition& transition, double kelvinPe
                   "error from the edges moved by a bin\n",
                   transition.CondensedFrom, transition.CondensedTo, transition.From, transition.To,
                   transition.TemperatureFrom, transition.TemperatureTo, transition.SlopeBelow, transition.SlopeWithin,
-                  transition.SlopeAbove, transition.Plateau ? "a plateau" : "no plateau: the slope changes less than twofold",
+                  transition.SlopeAbove,
+                  transition.Plateau ? "a plateau" : "no plateau: the slope changes less than twofold",
                   transition.LatentHeat, transition.LatentHeatError, transition.LatentHeat * kelvinPerU0);
     return text;
 }

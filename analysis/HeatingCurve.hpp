@@ -17,8 +17,8 @@ namespace MolvexAnalysis {
 
 // One bin of supplied energy: the means of the samples that fell in it.
 struct THeatingPoint {
-    double Supplied = 0;    // the energy supplied per molecule since the start, in U0
-    double Temperature = 0; // of the whole system, K
+    double Supplied = 0;                   // the energy supplied per molecule since the start, in U0
+    double Temperature = 0;                // of the whole system, K
     double Solid = 0, Liquid = 0, Gas = 0; // molecules by structure
     std::int64_t Samples = 0;
 
@@ -36,8 +36,8 @@ struct THeatingPoint {
 //  - Its uncertainty: the largest change when either edge moves by one bin, the measure of how
 //    well a stretch this short fixes it; it does not include the scatter between seeds.
 struct THeatingTransition {
-    bool Found = false; // a fall of at least MinimumCondensedFall with enough bins on both sides
-    double From = 0, To = 0;             // supplied energy per molecule at the edges, U0
+    bool Found = false;      // a fall of at least MinimumCondensedFall with enough bins on both sides
+    double From = 0, To = 0; // supplied energy per molecule at the edges, U0
     double TemperatureFrom = 0, TemperatureTo = 0; // K
     double CondensedFrom = 0, CondensedTo = 0;
     double SlopeBelow = 0, SlopeWithin = 0, SlopeAbove = 0; // K per U0
