@@ -58,14 +58,20 @@ bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecor
 bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecorder& recorder,
                        const std::vector<MolvexMain::TRunEvent>& events)
 {
-    if (events.empty()) return WriteRecordingCsv(out, format, recorder);
+    return WriteRecordingCsv(out, format, recorder, events, std::nullopt);
+}
+
+bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecorder& recorder,
+                       const std::vector<MolvexMain::TRunEvent>& events, std::optional<std::uint32_t> seed)
+{
+    if (events.empty() && !seed) return WriteRecordingCsv(out, format, recorder);
     std::vector<std::string> header = ReadoutHeader();
     header.push_back("Изменения");
     out << format.Preamble() << format.HeaderLine(header);
     std::size_t next = 0;
     for (std::size_t k = 0; k < recorder.Count() && out; ++k) {
         std::vector<std::string> fields = RowFields(format, recorder[k]);
-        std::string changes;
+        std::string changes = k == 0 && seed ? "seed=" + std::to_string(*seed) : "";
         for (; next < events.size() && events[next].Iteration <= recorder[k].Iteration; ++next)
             changes += (changes.empty() ? "" : " ") + ChangeText(format, events[next]);
         fields.push_back(changes);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecor
 // the order of their iterations; with none the table is the one above.
 bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecorder& recorder,
                        const std::vector<MolvexMain::TRunEvent>& events);
+
+// The same, for a run that a seed and its events replay: the changes column's first row begins
+// with "seed=S", so that `molvex-sim --seed S --events FILE` with the column's changes as FILE
+// runs it again bit for bit. Without a seed, the table above.
+bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecorder& recorder,
+                       const std::vector<MolvexMain::TRunEvent>& events, std::optional<std::uint32_t> seed);
 
 // A run written as it goes, every k-th iteration from the first and then the last one, for
 // runs too long to keep: the same table as a recording, in whatever memory a row takes.

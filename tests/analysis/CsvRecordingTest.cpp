@@ -1,4 +1,5 @@
 // A recording saved as CSV reads back, through an independent parser, as the labels showed it.
+#include "EventText.hpp"
 #include "RecordingCsv.hpp"
 #include "RunEngine.hpp"
 
@@ -200,6 +201,62 @@ TEST(CsvRecordingStream, FailedStreamIsReported)
     std::ostringstream out;
     out.setstate(std::ios::badbit);
     EXPECT_FALSE(WriteRecordingCsv(out, TCsvFormat(TCsvDialect::Standard, '.'), recorder));
+}
+
+} // namespace
+
+namespace {
+
+// What the table of a run with its seed says is enough to run it again: the seed in the changes
+// column's first row and each change under the iteration that applied it (a row every iteration).
+TEST(CsvRecordingReplay, TheSeedAndTheChangesReplayTheRunBitForBit)
+{
+    using MolvexMain::TRunEventKind;
+    const std::vector<MolvexMain::TRunEvent> events{{5, TRunEventKind::WallTemperature, 450, 0, 0},
+                                                    {12, TRunEventKind::Reverse, 0, 0, 0},
+                                                    {15, TRunEventKind::WallRamp, 450, 100, 30}};
+    const TCsvFormat format(TCsvDialect::Standard, '.');
+    TRecorder recorder;
+    MolvexMain::TRunEngine engine;
+    engine.AddObserver(recorder);
+    engine.SetParameters(MolvexMain::DefaultParameters());
+    engine.SetEvents(events);
+    engine.Begin(987654321);
+    for (int k = 0; k < 40; ++k) engine.RunIteration();
+    ASSERT_EQ(engine.Seed(), 987654321u);
+    std::ostringstream out;
+    ASSERT_TRUE(WriteRecordingCsv(out, format, recorder, engine.Events(), engine.Seed()));
+    const TTable table = ParseCsv(out.str(), ',');
+
+    std::optional<std::uint32_t> seed;
+    std::string lines;
+    for (std::size_t k = 1; k < table.size(); ++k) {
+        std::istringstream words(table[k].back());
+        for (std::string word; words >> word;) {
+            if (word.rfind("seed=", 0) == 0)
+                seed = static_cast<std::uint32_t>(std::stoul(word.substr(5)));
+            else
+                lines += table[k][0] + " " + word + "\n";
+        }
+    }
+    ASSERT_EQ(seed, 987654321u);
+    MolvexMain::TRunEngine replay;
+    replay.SetParameters(MolvexMain::DefaultParameters());
+    replay.SetEvents(ParseEvents(lines));
+    replay.Begin(*seed);
+    for (int k = 0; k < 40; ++k) replay.RunIteration();
+    for (int r = 0; r < MolvexMain::ReadoutCount; ++r) {
+        const auto readout = static_cast<TReadout>(r);
+        if (readout == TReadout::WallClock || readout == TReadout::IterationRate) continue;
+        EXPECT_EQ(replay.Readouts()[readout], engine.Readouts()[readout]) << MolvexMain::NameOf(readout);
+    }
+    // A resumed run has no seed that would replay it, and its table stays the one without.
+    engine.Resume();
+    EXPECT_FALSE(engine.Seed());
+    std::ostringstream plain, unseeded;
+    ASSERT_TRUE(WriteRecordingCsv(plain, format, recorder, events));
+    ASSERT_TRUE(WriteRecordingCsv(unseeded, format, recorder, events, std::nullopt));
+    EXPECT_EQ(unseeded.str(), plain.str());
 }
 
 } // namespace
