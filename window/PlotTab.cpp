@@ -3,6 +3,7 @@
 #include "CsvWriter.hpp"
 #include "HFunction.hpp"
 #include "Image.hpp"
+#include "Parameters.hpp"
 #include "RecordingCsv.hpp"
 #include "RunControl.hpp"
 #include "TabTools.hpp"
@@ -85,9 +86,15 @@ const TSeriesLook SeriesLooks[9] = {
 };
 
 const char* const PlotTitles[4] = {QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Энергия на молекулу, U0"),
-                                   QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Температура"),
+                                   QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Температура, K"),
                                    QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Количество молекул"),
-                                   QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Плотность вероятности")};
+                                   QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Плотность вероятности, с/см")};
+
+// A column of ReadoutHeader() with its unit, as an axis names it.
+QString ColumnCaption(const QString& caption, int column)
+{
+    return column > 0 ? WithUnit(caption, ReadoutUnit(static_cast<TReadout>(column - 1))) : caption;
+}
 
 } // namespace
 
@@ -174,6 +181,10 @@ void TPlotTab::BuildControls()
     every_->setRange(1, 1'000'000);
     every_->setValue(1);
     every_->setToolTip(tr("Действует со следующего старта или очистки"));
+    everyNote_ = new QLabel(group);
+    everyNote_->setObjectName("PlotEveryNoteLabel");
+    everyNote_->setGeometry(138, 260, 154, 26);
+    everyNote_->setWordWrap(true);
 
     label(tr("Распределение"), 8, 220);
     phase_ = new QComboBox(group);
@@ -214,7 +225,11 @@ void TPlotTab::BuildControls()
         rebuild();
     });
     connect(windowLength_, &QSpinBox::valueChanged, this, rebuild);
-    connect(every_, &QSpinBox::valueChanged, this, [this](int every) { recorder_.SetEvery(every); });
+    // The recorder keeps one even grid a recording: a new k starts with the next one, and says so.
+    connect(every_, &QSpinBox::valueChanged, this, [this](int every) {
+        recorder_.SetEvery(every);
+        UpdateEveryNote();
+    });
     connect(phase_, &QComboBox::currentIndexChanged, this, &TPlotTab::Redraw);
     connect(averaging_, &QComboBox::currentIndexChanged, this, [this](int index) {
         static constexpr std::array<std::int64_t, 4> Windows{0, 0, 1000, 10000};
@@ -323,11 +338,14 @@ void TPlotTab::BuildChart()
         chart_->plotLayout()->addElement(static_cast<int>(k), 0, rect);
         rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
         rect->axis(QCPAxis::atLeft)->setLabel(tr(PlotTitles[k]));
+        ApplyTickTexts(*rect, QChar::fromLatin1(run_.DecimalSeparator()));
         auto* legend = new QCPLegend;
-        rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+        // As many captions to a row as fit beside each other.
+        constexpr int LegendColumns[4] = {2, 3, 2, 2};
+        PlaceLegendAbove(*rect, *legend, LegendColumns[k]);
         legend->setLayer(QStringLiteral("legend"));
-        legend->setBrush(QColor(255, 255, 255, 200));
         legend->setRowSpacing(-3);
+        if (k < 3) notices_[k] = AddNotice(*rect);
         rects_[k] = rect;
         legends_[k] = legend;
     }
@@ -347,7 +365,7 @@ void TPlotTab::BuildChart()
     ApplyCurveStyle();
 
     QCPAxisRect* speeds = rects_[3];
-    speeds->axis(QCPAxis::atBottom)->setLabel(tr("Скорость"));
+    speeds->axis(QCPAxis::atBottom)->setLabel(tr("Скорость, см/с"));
     bars_ = new QCPBars(speeds->axis(QCPAxis::atBottom), speeds->axis(QCPAxis::atLeft));
     bars_->setPen(QPen(QColor(70, 110, 170)));
     bars_->setBrush(QColor(120, 160, 220, 160));
@@ -369,6 +387,12 @@ void TPlotTab::BuildChart()
     hFunction_ = chart_->addGraph(hTime, hAxis);
     hFunction_->setPen(QPen(QColor(120, 60, 150), 1));
     hFunction_->setName(tr("H по времени"));
+    zoom_ = new TPlotZoom(*chart_);
+    chart_->setToolTip(tr("Колесо — масштаб, перетаскивание — сдвиг, двойной щелчок — весь график"));
+    connect(zoom_, &TPlotZoom::AutomaticRange, this, [this] {
+        rebuild_ = true;
+        Redraw();
+    });
     UpdateLegends();
     Redraw();
 }
@@ -381,7 +405,7 @@ void TPlotTab::ApplyCurveStyle()
         series.graph->setLineStyle(line ? QCPGraph::lsLine : QCPGraph::lsNone);
         series.graph->setScatterStyle(line ? QCPScatterStyle(QCPScatterStyle::ssNone) : CloudDot(series.graph->pen()));
     }
-    rects_[2]->axis(QCPAxis::atBottom)->setLabel(xColumn_->currentText());
+    rects_[2]->axis(QCPAxis::atBottom)->setLabel(ColumnCaption(xColumn_->currentText(), column));
 }
 
 void TPlotTab::UpdateLegends()
@@ -400,6 +424,8 @@ void TPlotTab::RunStarted(const MolvexCore::TModel& model)
 {
     EnableChanges(true);
     recorder_.RunStarted(model);
+    appliedEvery_ = recorder_.Every();
+    histogramTop_.Reset();
     histogram_.Clear();
     histogram_.Start(model);
     ClearHFunction();
@@ -453,6 +479,7 @@ void TPlotTab::Redraw()
     UpdateCurves(rebuild_);
     UpdateHistogram();
     status_->setText(tr("Точек: %1, записывается каждая %2-я итерация").arg(recorder_.Count()).arg(recorder_.Stride()));
+    UpdateEveryNote();
     chart_->replot(QCustomPlot::rpQueuedRefresh);
     ++redraws_;
 }
@@ -497,8 +524,17 @@ void TPlotTab::UpdateCurves(bool whole)
     // The ranges kept as the samples arrived, set as the axes' rescaling over the visible curves
     // would set them.
     const MolvexAnalysis::TCurveColumns& first = series_[0].columns;
+    UpdateNotices();
     for (std::size_t k = 0; k < 3; ++k) {
-        if (first.HasRange()) rects_[k]->axis(QCPAxis::atBottom)->setRange(first.LowestX(), first.HighestX());
+        if (zoom_->Zoomed(rects_[k])) continue;
+        // A column that keeps one value draws its points on one vertical line, in the middle.
+        if (first.HasRange() && first.LowestX() == first.HighestX()) {
+            const double x = first.LowestX();
+            const double half = std::isfinite(x) && x != 0 ? std::fabs(x) * 0.01 : 1.0;
+            rects_[k]->axis(QCPAxis::atBottom)->setRange(x - half, x + half);
+        } else if (first.HasRange()) {
+            rects_[k]->axis(QCPAxis::atBottom)->setRange(first.LowestX(), first.HighestX());
+        }
         QCPAxis* values = rects_[k]->axis(QCPAxis::atLeft);
         bool found = false;
         QCPRange range;
@@ -600,8 +636,12 @@ void TPlotTab::UpdateHistogram()
     bars_->setName(Translated(MolvexAnalysis::HistogramCaption(selection, d)));
     law_->setName(Translated(MolvexAnalysis::LawCaption(selection, d)));
     QCPAxisRect* rect = rects_[3];
-    rect->axis(QCPAxis::atBottom)->setRange(0, top > 0 ? top : 1);
-    rect->axis(QCPAxis::atLeft)->setRange(0, highest > 0 ? highest * 1.1 : 1);
+    // Followed every frame, so that a zoom given back finds the top the data have now.
+    const double valueTop = histogramTop_.Follow(highest);
+    if (!zoom_->Zoomed(rect)) {
+        rect->axis(QCPAxis::atBottom)->setRange(0, top > 0 ? top : 1);
+        rect->axis(QCPAxis::atLeft)->setRange(0, valueTop);
+    }
     UpdateHFunction();
 }
 
@@ -618,7 +658,7 @@ void TPlotTab::UpdateHFunction()
             hFunction_->setData(hTimes_, hValues_, true);
         }
     }
-    if (hTimes_.isEmpty()) return;
+    if (hTimes_.isEmpty() || zoom_->Zoomed(rects_[3])) return;
     QCPAxisRect* rect = rects_[3];
     rect->axis(QCPAxis::atTop)->setRange(0, hTimes_.back() > 0 ? hTimes_.back() : 1);
     const auto [low, high] = std::minmax_element(hValues_.cbegin(), hValues_.cend());
@@ -635,6 +675,8 @@ void TPlotTab::ClearHFunction()
 void TPlotTab::Clear()
 {
     recorder_.Clear();
+    appliedEvery_ = recorder_.Every();
+    histogramTop_.Reset();
     histogram_.Clear();
     ClearHFunction();
     unsaved_ = false;
@@ -650,7 +692,7 @@ void TPlotTab::SaveCsv()
     std::ostringstream table;
     MolvexAnalysis::WriteRecordingCsv(
         table, MolvexAnalysis::TCsvFormat(choice->second, run_.DecimalSeparator(), WindowCaptionWords()), recorder_,
-        run_.Engine().Events());
+        run_.Engine().Events(), MolvexAnalysis::ParameterLines(run_.Engine().Parameters()));
     if (SaveText(report_, choice->first, table.str())) unsaved_ = false;
 }
 
@@ -660,7 +702,55 @@ void TPlotTab::SaveImage()
         AskImageFile(this, SaveDialogHook, QString(), SuggestedSavePath(QString()) + QStringLiteral(".png"));
     if (!file) return;
     Redraw();
-    SavePlotImage(*chart_, *file, report_);
+    SaveCaptionedImage(*chart_, *file, ParametersCaption(), report_);
+}
+
+// The parameters as molvex-sim takes them, a few to a line across the image.
+QString TPlotTab::ParametersCaption() const
+{
+    constexpr int PerLine = 6;
+    QStringList lines{tr("Параметры прогона:")};
+    QStringList line;
+    for (const std::string& parameter : MolvexAnalysis::ParameterLines(run_.Engine().Parameters())) {
+        line << QString::fromStdString(parameter);
+        if (line.size() == PerLine) {
+            lines << line.join(QStringLiteral(";  "));
+            line.clear();
+        }
+    }
+    if (!line.isEmpty()) lines << line.join(QStringLiteral(";  "));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TPlotTab::UpdateNotices()
+{
+    const MolvexAnalysis::TCurveColumns& first = series_[0].columns;
+    QString text;
+    if (recorder_.Count() > 0 && first.HasRange() && first.LowestX() == first.HighestX()) {
+        const int column = xColumn_->currentIndex();
+        const QString value = QString::number(first.LowestX(), 'g', 6)
+                                  .replace(QLatin1Char('.'), QChar::fromLatin1(run_.DecimalSeparator()));
+        text =
+            tr("«%1» не меняется в этой записи (всё время %2):\nвсе точки на одной вертикали. Выберите другую ось X.")
+                .arg(xColumn_->itemText(column), value);
+    }
+    for (QCPTextElement* notice : notices_) ShowNotice(*notice, text);
+}
+
+void TPlotTab::UpdateEveryNote()
+{
+    const bool waiting = every_->value() != appliedEvery_ && recorder_.Count() > 0;
+    everyNote_->setText(waiting ? tr("k = %1 — со следующего старта или «Очистить»").arg(every_->value()) : QString());
+}
+
+void TPlotTab::SetPalette(TPlotPalette palette)
+{
+    if (palette == palette_) return;
+    palette_ = palette;
+    ApplyPalette(*chart_, palette);
+    // The clouds' dots are drawn once, in their graph's colour.
+    ApplyCurveStyle();
+    chart_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 } // namespace MolvexMain

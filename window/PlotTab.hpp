@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CurveColumns.hpp"
+#include "PlotLook.hpp"
 #include "Recorder.hpp"
 #include "RunObserver.hpp"
 #include "SpeedHistogram.hpp"
@@ -62,6 +63,10 @@ public:
     void SaveImage();
     // A recording shown on the tab since it was last saved or cleared.
     bool Unsaved() const { return unsaved_; }
+    // The plots' colours; the window keeps them told apart under colour-vision deficiencies
+    // while the scene's are.
+    void SetPalette(TPlotPalette palette);
+    TPlotPalette Palette() const { return palette_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,6 +95,10 @@ private:
     void UpdateChangeMarkers();
     void UpdateLegends();
     void ApplyCurveStyle();
+    // Why a curves' plot shows no curve though points are counted.
+    void UpdateNotices();
+    void UpdateEveryNote();
+    QString ParametersCaption() const;
 
     TImage& scene_;
     TRunControl& run_;
@@ -105,6 +114,8 @@ private:
     QComboBox* phase_ = nullptr;
     QComboBox* averaging_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* everyNote_ = nullptr; // a k typed during a recording waits for its next start
+    std::int64_t appliedEvery_ = 1;
     QPushButton* clear_ = nullptr;
     QPushButton* saveCsv_ = nullptr;
     QPushButton* saveImage_ = nullptr;
@@ -119,6 +130,10 @@ private:
     QCustomPlot* chart_ = nullptr;
     std::array<QCPAxisRect*, 4> rects_{};
     std::array<QCPLegend*, 4> legends_{};
+    std::array<QCPTextElement*, 3> notices_{};
+    TPlotZoom* zoom_ = nullptr;
+    TSteadyTop histogramTop_;
+    TPlotPalette palette_ = TPlotPalette::Usual;
     std::array<TSeries, 9> series_;
     QCPBars* bars_ = nullptr;
     QCPGraph* law_ = nullptr;

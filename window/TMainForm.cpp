@@ -107,6 +107,17 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     connect(ui_.PageControl, &QTabWidget::currentChanged, OptionsTab, &TOptionsTab::UpdateButtons);
     connect(ui_.ViewPauseButton, &QPushButton::clicked, OptionsTab, &TOptionsTab::UpdateButtons);
     connect(ui_.ViewStartButton, &QPushButton::clicked, OptionsTab, &TOptionsTab::UpdateButtons);
+    // The plots in colours told apart under colour-vision deficiencies while the scene has its
+    // colour-blind colours, however they were chosen.
+    const auto followSceneColors = [this] {
+        const bool colorBlind = ui_.ViewSystemBackColorEdit->currentIndex() == TOptionsTab::ColorBlindBackItem &&
+                                ui_.ViewSystemPhase1ColorEdit->currentIndex() == TOptionsTab::ColorBlindLiquidItem &&
+                                ui_.ViewSystemPhase2ColorEdit->currentIndex() == TOptionsTab::ColorBlindGasItem;
+        plotTab_->SetPalette(colorBlind ? TPlotPalette::ColorBlind : TPlotPalette::Usual);
+    };
+    for (QComboBox* field : {ui_.ViewSystemBackColorEdit, ui_.ViewSystemPhase1ColorEdit, ui_.ViewSystemPhase2ColorEdit})
+        connect(field, &QComboBox::currentIndexChanged, this, followSceneColors);
+    followSceneColors();
     HelpTab = new THelpTab(*ui_.InfoStartPanel);
 
     // Beside the tabs' captions, seen on every tab.

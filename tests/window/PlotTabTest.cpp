@@ -52,7 +52,8 @@ struct TPlotFixture {
 };
 
 // Records split at CRLF and `separator`; the Excel dialect's fields hold no quotes but the header's.
-QList<QStringList> ReadTable(const QString& path, QChar separator)
+// Comment lines ("# ...") before the header go to `comments`.
+QList<QStringList> ReadTable(const QString& path, QChar separator, QStringList* comments = nullptr)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -60,6 +61,10 @@ QList<QStringList> ReadTable(const QString& path, QChar separator)
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     QList<QStringList> rows;
     for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        if (rows.isEmpty() && line.startsWith(QLatin1Char('#'))) {
+            if (comments != nullptr) *comments << line;
+            continue;
+        }
         QStringList fields = line.split(separator);
         for (QString& field : fields)
             if (field.startsWith('"')) field = field.mid(1, field.size() - 2);
