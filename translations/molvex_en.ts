@@ -24,6 +24,45 @@
     </message>
 </context>
 <context>
+    <name>MolvexMain::PlotLook</name>
+    <message>
+        <source>с</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>см/с</source>
+        <translation>cm/s</translation>
+    </message>
+    <message>
+        <source>см²/с²</source>
+        <translation>cm²/s²</translation>
+    </message>
+    <message>
+        <source>U0 на молекулу</source>
+        <translation>U0 per molecule</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>дин/см</source>
+        <translation>dyn/cm</translation>
+    </message>
+    <message>
+        <source>1/(с·см)</source>
+        <translation>1/(s·cm)</translation>
+    </message>
+    <message>
+        <source>см</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>1/с</source>
+        <translation>1/s</translation>
+    </message>
+</context>
+<context>
     <name>MolvexMain::TEscapeNotice</name>
     <message>
         <source>Молекулы покидают сосуд с итерации %1</source>
@@ -376,16 +415,8 @@
         <translation>Energy per molecule, U0</translation>
     </message>
     <message>
-        <source>Температура</source>
-        <translation>Temperature</translation>
-    </message>
-    <message>
         <source>Количество молекул</source>
         <translation>Number of molecules</translation>
-    </message>
-    <message>
-        <source>Плотность вероятности</source>
-        <translation>Probability density</translation>
     </message>
     <message>
         <source> Графики </source>
@@ -450,10 +481,6 @@
     <message>
         <source>Сохранить изображение…</source>
         <translation>Save image…</translation>
-    </message>
-    <message>
-        <source>Скорость</source>
-        <translation>Speed</translation>
     </message>
     <message>
         <source>Точек: %1, записывается каждая %2-я итерация</source>
@@ -522,6 +549,36 @@
     <message>
         <source>H по времени</source>
         <translation>H over time</translation>
+    </message>
+    <message>
+        <source>Температура, K</source>
+        <translation>Temperature, K</translation>
+    </message>
+    <message>
+        <source>Плотность вероятности, с/см</source>
+        <translation>Probability density, s/cm</translation>
+    </message>
+    <message>
+        <source>Скорость, см/с</source>
+        <translation>Speed, cm/s</translation>
+    </message>
+    <message>
+        <source>Колесо — масштаб, перетаскивание — сдвиг, двойной щелчок — весь график</source>
+        <translation>Wheel: zoom; drag: pan; double click: whole plot</translation>
+    </message>
+    <message>
+        <source>Параметры прогона:</source>
+        <translation>Run parameters:</translation>
+    </message>
+    <message>
+        <source>«%1» не меняется в этой записи (всё время %2):
+все точки на одной вертикали. Выберите другую ось X.</source>
+        <translation>“%1” does not change in this recording (always %2):
+all points lie on one vertical line. Choose another X axis.</translation>
+    </message>
+    <message>
+        <source>k = %1 — со следующего старта или «Очистить»</source>
+        <translation>k = %1 from the next Start or “Clear”</translation>
     </message>
 </context>
 <context>

@@ -10,8 +10,6 @@ namespace MolvexMain {
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("MolvexMain::PlotLook", text); }
-
 // The fewest decimals that write `step` whole: the library's steps are 1, 2, 2.5 or 5 times a
 // power of ten.
 int DecimalsOf(double step)
@@ -84,21 +82,21 @@ QString ReadoutUnit(TReadout readout)
     switch (readout) {
     case TReadout::ModelTime:
     case TReadout::TimeStep:
-    case TReadout::WallClock: return Tr("с");
-    case TReadout::MeanSpeed: return Tr("см/с");
+    case TReadout::WallClock: return QCoreApplication::translate("MolvexMain::PlotLook", "с");
+    case TReadout::MeanSpeed: return QCoreApplication::translate("MolvexMain::PlotLook", "см/с");
     case TReadout::MeanSquareSpeed:
-    case TReadout::SpeedVariance: return Tr("см²/с²");
+    case TReadout::SpeedVariance: return QCoreApplication::translate("MolvexMain::PlotLook", "см²/с²");
     case TReadout::TotalEk:
     case TReadout::TotalEp:
     case TReadout::TotalE:
-    case TReadout::SuppliedEnergy: return Tr("U0 на молекулу");
+    case TReadout::SuppliedEnergy: return QCoreApplication::translate("MolvexMain::PlotLook", "U0 на молекулу");
     case TReadout::Temperature:
     case TReadout::LiquidTemperature:
-    case TReadout::GasTemperature: return Tr("K");
-    case TReadout::WallPressure: return Tr("дин/см");
-    case TReadout::HitFrequency: return Tr("1/(с·см)");
-    case TReadout::MinDistance: return Tr("см");
-    case TReadout::IterationRate: return Tr("1/с");
+    case TReadout::GasTemperature: return QCoreApplication::translate("MolvexMain::PlotLook", "K");
+    case TReadout::WallPressure: return QCoreApplication::translate("MolvexMain::PlotLook", "дин/см");
+    case TReadout::HitFrequency: return QCoreApplication::translate("MolvexMain::PlotLook", "1/(с·см)");
+    case TReadout::MinDistance: return QCoreApplication::translate("MolvexMain::PlotLook", "см");
+    case TReadout::IterationRate: return QCoreApplication::translate("MolvexMain::PlotLook", "1/с");
     case TReadout::LiquidCount:
     case TReadout::GasCount:
     case TReadout::WallHits:
