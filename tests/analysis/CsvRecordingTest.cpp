@@ -1,4 +1,5 @@
 // A recording saved as CSV reads back, through an independent parser, as the labels showed it.
+#include "RealText.hpp"
 #include "RecordingCsv.hpp"
 #include "RunEngine.hpp"
 
@@ -186,6 +187,50 @@ TEST_P(CsvRecording, RowsNameTheChangesTheyAreTheFirstToShow)
     std::ostringstream none;
     ASSERT_TRUE(WriteRecordingCsv(none, format, recorder, {}));
     EXPECT_EQ(none.str(), plain.str());
+}
+
+// Comment lines go between the preamble and the header; what follows them is the table
+// without them, so that a reader that skips "#" lines reads the same table.
+TEST_P(CsvRecording, CommentsPrecedeTheSameTable)
+{
+    const TDialectRow& row = GetParam();
+    const TCsvFormat format(row.dialect, row.userSeparator);
+    TRecorder recorder;
+    Run(format, 5, {&recorder});
+    const std::vector<MolvexMain::TRunEvent> events{{2, MolvexMain::TRunEventKind::Reverse, 0, 0, 0}};
+    const std::vector<std::string> comments{"VesselSize=1e-06 cm", "Method=0"};
+    for (const auto& changes : {std::vector<MolvexMain::TRunEvent>{}, events}) {
+        std::ostringstream plain, commented;
+        ASSERT_TRUE(WriteRecordingCsv(plain, format, recorder, changes));
+        ASSERT_TRUE(WriteRecordingCsv(commented, format, recorder, changes, comments));
+        const std::string preamble = format.Preamble();
+        EXPECT_EQ(commented.str(),
+                  preamble + "# VesselSize=1e-06 cm\r\n# Method=0\r\n" + plain.str().substr(preamble.size()));
+    }
+}
+
+// Each parameter once, as --set takes it, its value read back exactly, its unit after a space.
+TEST(CsvRecordingParameters, LinesReadBackAsTheParameters)
+{
+    MolvexMain::TModelParameters parameters = MolvexMain::DefaultParameters();
+    parameters.R0 = 4.1e-8L / 3;
+    parameters.Method = 2;
+    const std::vector<std::string> lines = ParameterLines(parameters);
+    ASSERT_EQ(lines.size(), std::size(MolvexMain::ParameterFields));
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const MolvexMain::TParameterField& field = MolvexMain::ParameterFields[k];
+        const std::string& line = lines[k];
+        ASSERT_EQ(line.rfind(std::string(field.Name) + "=", 0), 0u) << line;
+        std::string value = line.substr(field.Name.size() + 1);
+        if (!field.Unit.empty()) {
+            ASSERT_TRUE(value.ends_with(" " + std::string(field.Unit))) << line;
+            value.resize(value.size() - field.Unit.size() - 1);
+        }
+        if (field.RealMember != nullptr)
+            EXPECT_EQ(ParseRealText(value), parameters.*field.RealMember) << line;
+        else
+            EXPECT_EQ(value, std::to_string(parameters.*field.IntegerMember)) << line;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, CsvRecording,
