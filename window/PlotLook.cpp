@@ -241,6 +241,7 @@ void TPlotZoom::Reset()
 
 bool SaveCaptionedImage(QCustomPlot& plot, const TImageFile& file, const QString& caption, const TErrorReport& report)
 {
+    if (caption.isEmpty()) return SavePlotImage(plot, file, report);
     QCPLayoutGrid* layout = plot.plotLayout();
     layout->insertRow(0);
     QFont font = plot.font();

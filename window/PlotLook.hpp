@@ -98,7 +98,7 @@ private:
 };
 
 // Saves `plot` as `file` with `caption` drawn in a row above the plots, or reports why it could
-// not; the chart on screen stays as it was.
+// not; the chart on screen stays as it was. An empty caption adds no row.
 bool SaveCaptionedImage(QCustomPlot& plot, const TImageFile& file, const QString& caption, const TErrorReport& report);
 
 } // namespace MolvexMain

@@ -425,6 +425,7 @@ void TPlotTab::RunStarted(const MolvexCore::TModel& model)
     EnableChanges(true);
     recorder_.RunStarted(model);
     appliedEvery_ = recorder_.Every();
+    runParameters_ = run_.Engine().Parameters();
     histogramTop_.Reset();
     histogram_.Clear();
     histogram_.Start(model);
@@ -692,7 +693,8 @@ void TPlotTab::SaveCsv()
     std::ostringstream table;
     MolvexAnalysis::WriteRecordingCsv(
         table, MolvexAnalysis::TCsvFormat(choice->second, run_.DecimalSeparator(), WindowCaptionWords()), recorder_,
-        run_.Engine().Events(), MolvexAnalysis::ParameterLines(run_.Engine().Parameters()));
+        run_.Engine().Events(),
+        runParameters_ ? MolvexAnalysis::ParameterLines(*runParameters_) : std::vector<std::string>{});
     if (SaveText(report_, choice->first, table.str())) unsaved_ = false;
 }
 
@@ -708,10 +710,11 @@ void TPlotTab::SaveImage()
 // The parameters as molvex-sim takes them, a few to a line across the image.
 QString TPlotTab::ParametersCaption() const
 {
+    if (!runParameters_) return QString();
     constexpr int PerLine = 6;
     QStringList lines{tr("Параметры прогона:")};
     QStringList line;
-    for (const std::string& parameter : MolvexAnalysis::ParameterLines(run_.Engine().Parameters())) {
+    for (const std::string& parameter : MolvexAnalysis::ParameterLines(*runParameters_)) {
         line << QString::fromStdString(parameter);
         if (line.size() == PerLine) {
             lines << line.join(QStringLiteral(";  "));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CurveColumns.hpp"
+#include "Parameters.hpp"
 #include "PlotLook.hpp"
 #include "Recorder.hpp"
 #include "RunObserver.hpp"
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -116,6 +118,8 @@ private:
     QLabel* status_ = nullptr;
     QLabel* everyNote_ = nullptr; // a k typed during a recording waits for its next start
     std::int64_t appliedEvery_ = 1;
+    // Those of the run recorded, as it started; none before the first run.
+    std::optional<TModelParameters> runParameters_;
     QPushButton* clear_ = nullptr;
     QPushButton* saveCsv_ = nullptr;
     QPushButton* saveImage_ = nullptr;
