@@ -1,0 +1,147 @@
+#include "ScreenFit.hpp"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace MolvexMain {
+
+TScreenFit::TScreenFit(QWidget& window) : window_(window), content_(window.size())
+{
+    // Tab alone would be enough for QScrollArea; a click, a shortcut or the run's own focus
+    // moves need the same.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && area_ && area_->widget() && area_->widget()->isAncestorOf(now)) area_->ensureWidgetVisible(now);
+    });
+}
+
+void TScreenFit::Follow()
+{
+    if (!following_) window_.installEventFilter(this);
+    following_ = true;
+    if (QScreen* screen = window_.screen()) {
+        WatchScreen(screen);
+        FitInto(screen->availableGeometry(), true);
+    }
+}
+
+void TScreenFit::Refit()
+{
+    if (QScreen* screen = window_.screen()) FitInto(screen->availableGeometry(), false);
+}
+
+void TScreenFit::WatchScreen(QScreen* screen)
+{
+    disconnect(areaChanged_);
+    areaChanged_ = connect(screen, &QScreen::availableGeometryChanged, this, &TScreenFit::Refit);
+}
+
+bool TScreenFit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &window_) {
+        switch (event->type()) {
+        case QEvent::Show:
+            if (!screenChanged_ && window_.windowHandle())
+                screenChanged_ =
+                    connect(window_.windowHandle(), &QWindow::screenChanged, this, [this](QScreen* screen) {
+                        if (screen) WatchScreen(screen);
+                        Refit();
+                    });
+            Refit();
+            break;
+        // The frame's size is known only once the window system has framed the window.
+        case QEvent::Move: Refit(); break;
+        default: break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TScreenFit::FitInto(const QRect& available, bool place)
+{
+    // Zero until the window has been framed.
+    const QSize frame = window_.frameGeometry().size() - window_.geometry().size();
+    const QSize room = available.size() - frame;
+    if (content_.width() <= room.width() && content_.height() <= room.height()) {
+        Unwrap();
+        window_.setFixedSize(content_);
+        return;
+    }
+    Wrap();
+    // A scroll bar takes room across it, which may make the other one needed too.
+    const int barWidth = area_->verticalScrollBar()->sizeHint().width();
+    const int barHeight = area_->horizontalScrollBar()->sizeHint().height();
+    bool tall = content_.height() > room.height();
+    bool wide = content_.width() > room.width();
+    wide = wide || (tall && content_.width() + barWidth > room.width());
+    tall = tall || (wide && content_.height() + barHeight > room.height());
+    wide = wide || (tall && content_.width() + barWidth > room.width());
+    // A screen too small for anything still gets a window one can scroll in.
+    const QSize smallest = QSize(barWidth, barHeight) * 4;
+    const QSize size = QSize(std::min(room.width(), content_.width() + (tall ? barWidth : 0)),
+                             std::min(room.height(), content_.height() + (wide ? barHeight : 0)))
+                           .expandedTo(smallest);
+    window_.setFixedSize(size);
+    area_->setGeometry(QRect(QPoint(), size));
+    if (place) window_.move(available.topLeft());
+}
+
+bool TScreenFit::Scrolls() const { return !area_.isNull(); }
+
+QScrollArea* TScreenFit::Area() const { return area_.data(); }
+
+void TScreenFit::Reveal(QWidget& widget)
+{
+    if (area_ && area_->widget() && area_->widget()->isAncestorOf(&widget)) area_->ensureWidgetVisible(&widget);
+}
+
+void TScreenFit::MoveChildren(QWidget& from, QWidget& to)
+{
+    QWidget* const focus = window_.focusWidget();
+    for (QWidget* child : from.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() || child == area_ || child == &to) continue;
+        const bool hidden = child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        // Reparented widgets are hidden, and keep their geometry and their place in the tab order.
+        child->setParent(&to);
+        if (!hidden) child->show();
+    }
+    if (focus && !window_.focusWidget()) focus->setFocus(Qt::OtherFocusReason);
+}
+
+void TScreenFit::Wrap()
+{
+    if (area_) return;
+    auto* area = new QScrollArea(&window_);
+    area->setObjectName(QStringLiteral("ScreenFitArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    // Not a stop of its own in the tab order: the controls inside it are.
+    area->setFocusPolicy(Qt::NoFocus);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("ScreenFitContent"));
+    content->setFixedSize(content_);
+    // Inside the window before the controls move, so that they never leave it and keep their
+    // places in its tab order.
+    area->setWidget(content);
+    area->setGeometry(window_.rect());
+    area_ = area;
+    MoveChildren(window_, *content);
+    area->show();
+}
+
+void TScreenFit::Unwrap()
+{
+    if (!area_) return;
+    QWidget* const content = area_->widget();
+    QScrollArea* const area = area_.data();
+    area_.clear();
+    if (content) MoveChildren(*content, window_);
+    delete area;
+}
+
+} // namespace MolvexMain
