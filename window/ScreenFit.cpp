@@ -17,7 +17,7 @@ TScreenFit::TScreenFit(QWidget& window) : window_(window), content_(window.size(
     // Tab alone would be enough for QScrollArea; a click, a shortcut or the run's own focus
     // moves need the same.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && area_ && area_->widget() && area_->widget()->isAncestorOf(now)) area_->ensureWidgetVisible(now);
+        if (now) Reveal(*now);
     });
 }
 
@@ -98,7 +98,13 @@ QScrollArea* TScreenFit::Area() const { return area_.data(); }
 
 void TScreenFit::Reveal(QWidget& widget)
 {
-    if (area_ && area_->widget() && area_->widget()->isAncestorOf(&widget)) area_->ensureWidgetVisible(&widget);
+    if (!area_ || !area_->widget() || !area_->widget()->isAncestorOf(&widget)) return;
+    // The whole control, where QScrollArea::ensureWidgetVisible shows only a field's text cursor.
+    constexpr int margin = 8;
+    const QRect rect(widget.mapTo(area_->widget(), QPoint()), widget.size());
+    const QSize view = area_->viewport()->size();
+    area_->ensureVisible(rect.center().x(), rect.center().y(), std::min(rect.width() / 2 + margin, view.width() / 2),
+                         std::min(rect.height() / 2 + margin, view.height() / 2));
 }
 
 void TScreenFit::MoveChildren(QWidget& from, QWidget& to)
@@ -125,8 +131,8 @@ void TScreenFit::Wrap()
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("ScreenFitContent"));
     content->setFixedSize(content_);
-    // Inside the window before the controls move, so that they never leave it and keep their
-    // places in its tab order.
+    // Inside the window before the controls move, so that they never leave it: shown in a
+    // parentless widget, they would show it as a window of its own.
     area->setWidget(content);
     area->setGeometry(window_.rect());
     area_ = area;
