@@ -25,21 +25,47 @@ void TScreenFit::Follow()
 {
     if (!following_) window_.installEventFilter(this);
     following_ = true;
-    if (QScreen* screen = window_.screen()) {
-        WatchScreen(screen);
-        FitInto(screen->availableGeometry(), true);
-    }
+    WatchWindow();
+    Refit(true);
 }
 
-void TScreenFit::Refit()
+// The window's screen is known to the window system's window, which exists once the window has
+// been shown.
+void TScreenFit::WatchWindow()
 {
-    if (QScreen* screen = window_.screen()) FitInto(screen->availableGeometry(), false);
+    if (screenChanged_ || !window_.windowHandle()) return;
+    screenChanged_ = connect(window_.windowHandle(), &QWindow::screenChanged, this, [this](QScreen*) { RefitLater(); });
+}
+
+// Once, after the window system's pending events: a drag reports many moves, and the screen a
+// window has moved onto is known only once its move has been handled.
+void TScreenFit::RefitLater()
+{
+    if (refitDue_) return;
+    refitDue_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refitDue_ = false;
+            Refit(false);
+        },
+        Qt::QueuedConnection);
+}
+
+void TScreenFit::Refit(bool place)
+{
+    if (QScreen* screen = window_.screen()) {
+        WatchScreen(screen);
+        FitInto(screen->availableGeometry(), place);
+    }
 }
 
 void TScreenFit::WatchScreen(QScreen* screen)
 {
+    if (screen == watched_) return;
+    watched_ = screen;
     disconnect(areaChanged_);
-    areaChanged_ = connect(screen, &QScreen::availableGeometryChanged, this, &TScreenFit::Refit);
+    areaChanged_ = connect(screen, &QScreen::availableGeometryChanged, this, [this] { RefitLater(); });
 }
 
 bool TScreenFit::eventFilter(QObject* watched, QEvent* event)
@@ -47,16 +73,12 @@ bool TScreenFit::eventFilter(QObject* watched, QEvent* event)
     if (watched == &window_) {
         switch (event->type()) {
         case QEvent::Show:
-            if (!screenChanged_ && window_.windowHandle())
-                screenChanged_ =
-                    connect(window_.windowHandle(), &QWindow::screenChanged, this, [this](QScreen* screen) {
-                        if (screen) WatchScreen(screen);
-                        Refit();
-                    });
-            Refit();
+            WatchWindow();
+            // The frame's size is known once the window system has framed the window, at the
+            // latest when it places it; a window its frame makes scroll is placed as at Follow.
+            Refit(true);
             break;
-        // The frame's size is known only once the window system has framed the window.
-        case QEvent::Move: Refit(); break;
+        case QEvent::Move: RefitLater(); break;
         default: break;
         }
     }

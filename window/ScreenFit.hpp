@@ -42,8 +42,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Refit();
+    void Refit(bool place);
+    void RefitLater();
     void WatchScreen(QScreen* screen);
+    void WatchWindow();
     void Wrap();
     void Unwrap();
     void MoveChildren(QWidget& from, QWidget& to);
@@ -52,8 +54,10 @@ private:
     QSize content_;
     QPointer<QScrollArea> area_;
     bool following_ = false;
+    bool refitDue_ = false;
     QMetaObject::Connection screenChanged_;
     QMetaObject::Connection areaChanged_;
+    QPointer<QScreen> watched_;
 };
 
 } // namespace MolvexMain

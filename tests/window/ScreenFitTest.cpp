@@ -167,6 +167,30 @@ private slots:
         QVERIFY(available.contains(form->frameGeometry()));
     }
 
+    // Dragged onto a screen where it fits, the window is as laid out; back on the small one it
+    // scrolls.
+    void followsAScreenChange()
+    {
+        QScreen* small = QGuiApplication::screenAt(QPoint(0, 0));
+        QScreen* large = nullptr;
+        for (QScreen* screen : QGuiApplication::screens())
+            if (screen != small) large = screen;
+        if (!large) QSKIP("one screen: the test runs again on two");
+        QCOMPARE(small->size(), QSize(1024, 600));
+        TShownForm form;
+        form->FitToScreen();
+        QCoreApplication::processEvents();
+        QVERIFY(form->ScreenFit().Scrolls());
+        form->move(large->geometry().topLeft() + QPoint(40, 40));
+        QCoreApplication::processEvents();
+        QVERIFY(!form->ScreenFit().Scrolls());
+        QCOMPARE(form->size(), LaidOut);
+        form->move(small->geometry().topLeft());
+        QCoreApplication::processEvents();
+        QVERIFY(form->ScreenFit().Scrolls());
+        QVERIFY(small->availableGeometry().contains(form->frameGeometry()));
+    }
+
     // Enter, Escape and closing act on the window as they do when it does not scroll: a close asked
     // for during a run is shown, scrolled into view, and the window closes at Stop.
     void runAndCloseWhileScrolling()
