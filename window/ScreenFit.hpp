@@ -33,8 +33,6 @@ public:
     bool Scrolls() const;
     // The scroll area, null while the window is as laid out.
     QScrollArea* Area() const;
-    // The size the controls are laid out in.
-    QSize ContentSize() const { return content_; }
     // Scrolls `widget` into view where the window scrolls.
     void Reveal(QWidget& widget);
 
