@@ -379,6 +379,7 @@ void TPlotTab::BuildChart()
 void TPlotTab::BuildMeasures()
 {
     auto* showsLabel = new QLabel(tr("Показывать"), this);
+    showsLabel->setObjectName("PlotShowsLabel");
     shows_ = new QComboBox(this);
     shows_->setObjectName("PlotShowsBox");
     shows_->setGeometry(396, 4, 200, 21);
@@ -404,6 +405,7 @@ void TPlotTab::BuildMeasures()
         CopyScene();
     });
     auto* tracersLabel = new QLabel(tr("Путь молекул №"), this);
+    tracersLabel->setObjectName("PlotTracersLabel");
     tracers_ = new QLineEdit(this);
     tracers_->setObjectName("PlotTracersEdit");
     tracers_->setGeometry(886, 4, 116, 21);
