@@ -198,7 +198,9 @@ public:
         pressure_.IterationDone(model, readouts);
         if (pressure_.VirialPressure().Samples() == taken_) return;
         taken_ = pressure_.VirialPressure().Samples();
-        const double wall = pressure_.WallPressure().Samples() > 0 ? pressure_.LastWallPressure() : NotANumber;
+        const double wall = pressure_.WallPressure().Samples() > 0 && pressure_.HitsSeen() > 0
+                                ? pressure_.LastWallPressure()
+                                : NotANumber;
         const std::array<double, 4> row{D(model.ModelTime), wall, pressure_.LastVirialPressure(),
                                         pressure_.LastVirialZ()};
         series_.Add(row);
@@ -217,8 +219,15 @@ public:
         ideal_->setData({from, to}, {1.0, 1.0}, true);
         const QString averaged =
             QCoreApplication::translate("MolvexMain::TMeasuredView", "(среднее ± ст. ошибка среднего)");
-        wallMean_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "стенки: %1 %2")
-                               .arg(MeanText(pressure_.WallPressure()), averaged));
+        // Without a hit the walls have measured nothing yet, which is not a pressure of zero.
+        if (pressure_.HitsSeen() == 0) {
+            wallMean_->data()->clear();
+            wallErrors_->data()->clear();
+            wallMean_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "стенки: ударов еще не было"));
+        } else {
+            wallMean_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "стенки: %1 %2")
+                                   .arg(MeanText(pressure_.WallPressure()), averaged));
+        }
         virialMean_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "вириал: %1 %2")
                                  .arg(MeanText(pressure_.VirialPressure()), averaged));
         zMean_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "Z: %1 %2")

@@ -78,7 +78,8 @@ void TSceneMarks::Paint(QPixmap& copy, const MolvexCore::TModel& model, int canv
     painter.setRenderHint(QPainter::Antialiasing);
     if (structure_) {
         MolvexAnalysis::LabelStates(model, labels_);
-        const double radius = std::max(1.5, 0.5 * D(model.R0) / side * scale);
+        // A little larger than the scene's own disc, which it covers.
+        const double radius = std::max(2.0, 0.3 * D(model.R0) / side * scale);
         painter.setPen(Qt::NoPen);
         for (int i = 0; i < MolvexCore::MoleculeCount; ++i) {
             const auto& place = model.Molecules[i + 1].Cur;
