@@ -344,6 +344,10 @@
         <source>Барометрическая формула</source>
         <translation>Barometric formula</translation>
     </message>
+    <message>
+        <source>стенки: ударов еще не было</source>
+        <translation>walls: no hits yet</translation>
+    </message>
 </context>
 <context>
     <name>MolvexMain::TOptionsTab</name>
