@@ -1,8 +1,10 @@
 #pragma once
 
 #include "CurveColumns.hpp"
+#include "MeasuredPlots.hpp"
 #include "Recorder.hpp"
 #include "RunObserver.hpp"
+#include "SceneMarks.hpp"
 #include "SpeedHistogram.hpp"
 #include "TabTools.hpp"
 
@@ -11,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -23,6 +26,7 @@ class QCPItemStraightLine;
 class QCPLegend;
 class QCustomPlot;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
@@ -62,6 +66,9 @@ public:
     void SaveImage();
     // A recording shown on the tab since it was last saved or cleared.
     bool Unsaved() const { return unsaved_; }
+    // The measured quantity the plots show, null while they show the readouts.
+    const TMeasuredView* ShownMeasure() const { return shown_; }
+    const TSceneMarks& SceneMarks() const { return marks_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +89,10 @@ private:
     void BuildChanges(QWidget& group);
     void EnableChanges(bool running);
     void BuildChart();
+    // The choice of what the plots show, and the marks over the small scene.
+    void BuildMeasures();
+    void ShowMeasure(int choice);
+    void ApplyTracers();
     void CopyScene();
     void UpdateCurves(bool whole);
     void UpdateHistogram();
@@ -117,6 +128,12 @@ private:
     QSpinBox* pistonHeight_ = nullptr;
     QPushButton* piston_ = nullptr;
     QCustomPlot* chart_ = nullptr;
+    QComboBox* shows_ = nullptr;
+    QCheckBox* byStructure_ = nullptr;
+    QLineEdit* tracers_ = nullptr;
+    std::vector<std::unique_ptr<TMeasuredView>> measures_; // each in a chart of its own, over chart_
+    TMeasuredView* shown_ = nullptr;
+    TSceneMarks marks_;
     std::array<QCPAxisRect*, 4> rects_{};
     std::array<QCPLegend*, 4> legends_{};
     std::array<TSeries, 9> series_;
