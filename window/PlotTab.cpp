@@ -17,7 +17,9 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -105,6 +107,7 @@ TPlotTab::TPlotTab(QWidget& panel, TImage& scene, TRunControl& run, TErrorReport
     setGeometry(panel.rect());
     BuildControls();
     BuildChart();
+    BuildMeasures();
     // The window's look, as the layout's own controls have it.
     for (QWidget* widget : findChildren<QWidget*>()) widget->setStyle(panel.style());
     panel.installEventFilter(this);
@@ -329,7 +332,7 @@ void TPlotTab::BuildChart()
 {
     chart_ = new QCustomPlot(this);
     chart_->setObjectName("PlotChart");
-    chart_->setGeometry(316, 4, 690, 702);
+    chart_->setGeometry(316, 30, 690, 676);
     chart_->plotLayout()->clear();
     chart_->plotLayout()->setRowSpacing(0);
     auto* margins = new QCPMarginGroup(chart_);
@@ -397,6 +400,73 @@ void TPlotTab::BuildChart()
     Redraw();
 }
 
+void TPlotTab::BuildMeasures()
+{
+    auto* showsLabel = new QLabel(tr("Показывать"), this);
+    showsLabel->setObjectName("PlotShowsLabel");
+    shows_ = new QComboBox(this);
+    shows_->setObjectName("PlotShowsBox");
+    shows_->setGeometry(396, 4, 200, 21);
+    showsLabel->setBuddy(shows_);
+    showsLabel->move(316, 8);
+    showsLabel->resize(showsLabel->sizeHint().width(), 13);
+    shows_->addItem(tr("Показания"));
+    for (const TMeasuredChoice& choice : MeasuredChoices()) {
+        shows_->addItem(QCoreApplication::translate("MolvexMain::TMeasuredView", choice.caption));
+        auto* chart = new QCustomPlot(this);
+        chart->setObjectName(QStringLiteral("PlotMeasureChart%1").arg(measures_.size() + 1));
+        chart->setGeometry(chart_->geometry());
+        chart->hide();
+        measures_.push_back(choice.make(*chart));
+    }
+    connect(shows_, &QComboBox::currentIndexChanged, this, &TPlotTab::ShowMeasure);
+
+    byStructure_ = new QCheckBox(tr("Цвет по структуре"), this);
+    byStructure_->setObjectName("PlotStructureColoursCheckBox");
+    byStructure_->setGeometry(608, 6, 150, 17);
+    connect(byStructure_, &QCheckBox::toggled, this, [this](bool on) {
+        marks_.SetStructureColours(on);
+        CopyScene();
+    });
+    auto* tracersLabel = new QLabel(tr("Путь молекул №"), this);
+    tracersLabel->setObjectName("PlotTracersLabel");
+    tracers_ = new QLineEdit(this);
+    tracers_->setObjectName("PlotTracersEdit");
+    tracers_->setGeometry(886, 4, 116, 21);
+    tracers_->setToolTip(tr("Номера молекул от 1 до 100 через запятую, до пяти; пусто — без пути"));
+    tracers_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9, ]*")), tracers_));
+    tracersLabel->setBuddy(tracers_);
+    tracersLabel->move(764, 8);
+    tracersLabel->resize(tracersLabel->sizeHint().width(), 13);
+    connect(tracers_, &QLineEdit::editingFinished, this, &TPlotTab::ApplyTracers);
+}
+
+// Each measured view starts from the state the run is in when it is chosen.
+void TPlotTab::ShowMeasure(int choice)
+{
+    shown_ = choice >= 1 && choice <= static_cast<int>(measures_.size())
+                 ? measures_[static_cast<std::size_t>(choice - 1)].get()
+                 : nullptr;
+    for (const auto& measure : measures_) measure->Chart().setVisible(measure.get() == shown_);
+    chart_->setVisible(shown_ == nullptr);
+    if (shown_) shown_->RunStarted(run_.Model());
+    rebuild_ = true;
+    Redraw();
+}
+
+void TPlotTab::ApplyTracers()
+{
+    std::vector<int> molecules;
+    for (const QString& part :
+         tracers_->text().split(QRegularExpression(QStringLiteral("[, ]+")), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int molecule = part.toInt(&ok);
+        if (ok) molecules.push_back(molecule);
+    }
+    marks_.SetTracers(molecules);
+    CopyScene();
+}
+
 void TPlotTab::ApplyCurveStyle()
 {
     const int column = xColumn_->currentIndex();
@@ -431,6 +501,8 @@ void TPlotTab::RunStarted(const MolvexCore::TModel& model)
     histogram_.Start(model);
     ClearHFunction();
     rebuild_ = true;
+    marks_.RunStarted();
+    if (shown_) shown_->RunStarted(model);
     if (isVisible()) Redraw();
 }
 
@@ -438,7 +510,10 @@ void TPlotTab::IterationDone(const MolvexCore::TModel& model, const TReadoutValu
 {
     recorder_.IterationDone(model, readouts);
     histogram_.AddMeasured(model);
+    marks_.IterationDone(model);
     if (!isVisible()) return;
+    // The measured quantities cost their passes only while they are in sight.
+    if (shown_) shown_->IterationDone(model, readouts);
     if (sinceCopy_.nsecsElapsed() >= CopyNanoseconds) CopyScene();
     if (sinceRedraw_.nsecsElapsed() >= RedrawNanoseconds) Redraw();
 }
@@ -468,7 +543,9 @@ void TPlotTab::CopyScene()
     if (!scene_.HasCanvas()) return;
     const QImage& frame = scene_.Canvas();
     const QSize inside = sceneCopy_->contentsRect().size();
-    sceneCopy_->setPixmap(QPixmap::fromImage(frame.scaled(inside, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    QPixmap copy = QPixmap::fromImage(frame.scaled(inside, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    marks_.Paint(copy, run_.Model(), frame.width());
+    sceneCopy_->setPixmap(copy);
 }
 
 void TPlotTab::Redraw()
@@ -477,11 +554,16 @@ void TPlotTab::Redraw()
     // Work to lose is a recording the user has looked at: one only the demonstration tab ran is
     // not asked about at closing.
     if (recorder_.Count() > 0) unsaved_ = true;
-    UpdateCurves(rebuild_);
-    UpdateHistogram();
+    if (shown_) {
+        shown_->Draw();
+        shown_->Chart().replot(QCustomPlot::rpQueuedRefresh);
+    } else {
+        UpdateCurves(rebuild_);
+        UpdateHistogram();
+        chart_->replot(QCustomPlot::rpQueuedRefresh);
+    }
     status_->setText(tr("Точек: %1, записывается каждая %2-я итерация").arg(recorder_.Count()).arg(recorder_.Stride()));
     UpdateEveryNote();
-    chart_->replot(QCustomPlot::rpQueuedRefresh);
     ++redraws_;
 }
 
@@ -680,6 +762,8 @@ void TPlotTab::Clear()
     histogramTop_.Reset();
     histogram_.Clear();
     ClearHFunction();
+    marks_.RunStarted();
+    if (shown_) shown_->RunStarted(run_.Model());
     unsaved_ = false;
     rebuild_ = true;
     Redraw();
@@ -691,10 +775,13 @@ void TPlotTab::SaveCsv()
         AskCsvFile(this, SaveDialogHook, QString(), SuggestedSavePath(QString()) + QStringLiteral(".csv"));
     if (!choice) return;
     std::ostringstream table;
-    MolvexAnalysis::WriteRecordingCsv(
-        table, MolvexAnalysis::TCsvFormat(choice->second, run_.DecimalSeparator(), WindowCaptionWords()), recorder_,
-        run_.Engine().Events(),
-        runParameters_ ? MolvexAnalysis::ParameterLines(*runParameters_) : std::vector<std::string>{});
+    const MolvexAnalysis::TCsvFormat format(choice->second, run_.DecimalSeparator(), WindowCaptionWords());
+    if (shown_)
+        shown_->WriteCsv(table, format);
+    else
+        MolvexAnalysis::WriteRecordingCsv(table, format, recorder_, run_.Engine().Events(),
+                                          runParameters_ ? MolvexAnalysis::ParameterLines(*runParameters_)
+                                                         : std::vector<std::string>{});
     if (SaveText(report_, choice->first, table.str())) unsaved_ = false;
 }
 
@@ -704,7 +791,7 @@ void TPlotTab::SaveImage()
         AskImageFile(this, SaveDialogHook, QString(), SuggestedSavePath(QString()) + QStringLiteral(".png"));
     if (!file) return;
     Redraw();
-    SaveCaptionedImage(*chart_, *file, ParametersCaption(), report_);
+    SaveCaptionedImage(shown_ ? shown_->Chart() : *chart_, *file, ParametersCaption(), report_);
 }
 
 // The parameters as molvex-sim takes them, a few to a line across the image.

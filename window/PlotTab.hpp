@@ -1,10 +1,12 @@
 #pragma once
 
 #include "CurveColumns.hpp"
+#include "MeasuredPlots.hpp"
 #include "Parameters.hpp"
 #include "PlotLook.hpp"
 #include "Recorder.hpp"
 #include "RunObserver.hpp"
+#include "SceneMarks.hpp"
 #include "SpeedHistogram.hpp"
 #include "TabTools.hpp"
 
@@ -13,6 +15,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,6 +29,7 @@ class QCPItemStraightLine;
 class QCPLegend;
 class QCustomPlot;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
@@ -69,6 +73,9 @@ public:
     // while the scene's are.
     void SetPalette(TPlotPalette palette);
     TPlotPalette Palette() const { return palette_; }
+    // The measured quantity the plots show, null while they show the readouts.
+    const TMeasuredView* ShownMeasure() const { return shown_; }
+    const TSceneMarks& SceneMarks() const { return marks_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,6 +96,10 @@ private:
     void BuildChanges(QWidget& group);
     void EnableChanges(bool running);
     void BuildChart();
+    // The choice of what the plots show, and the marks over the small scene.
+    void BuildMeasures();
+    void ShowMeasure(int choice);
+    void ApplyTracers();
     void CopyScene();
     void UpdateCurves(bool whole);
     void UpdateHistogram();
@@ -132,6 +143,12 @@ private:
     QSpinBox* pistonHeight_ = nullptr;
     QPushButton* piston_ = nullptr;
     QCustomPlot* chart_ = nullptr;
+    QComboBox* shows_ = nullptr;
+    QCheckBox* byStructure_ = nullptr;
+    QLineEdit* tracers_ = nullptr;
+    std::vector<std::unique_ptr<TMeasuredView>> measures_; // each in a chart of its own, over chart_
+    TMeasuredView* shown_ = nullptr;
+    TSceneMarks marks_;
     std::array<QCPAxisRect*, 4> rects_{};
     std::array<QCPLegend*, 4> legends_{};
     std::array<QCPTextElement*, 3> notices_{};

@@ -12,6 +12,7 @@
 #include "PlotTab.hpp"
 #include "ProgramInfo.hpp"
 #include "Scene.hpp"
+#include "ScreenFit.hpp"
 #include "SweepTab.hpp"
 #include "TabTools.hpp"
 #include "WindowStyle.hpp"
@@ -82,6 +83,7 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
     move(0, 0);
+    fit_ = std::make_unique<TScreenFit>(*this);
     setWindowIcon(QPixmap::fromImage(WithTransparentKey(ProgramIcon())));
     ApplyFonts();
     PrepareControls();
@@ -139,9 +141,13 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
 
 TMainForm::~TMainForm()
 {
+    // It follows focus changes, which the controls' deletion makes.
+    fit_.reset();
     // The controls go before the style they are drawn with.
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
+
+void TMainForm::FitToScreen() { fit_->Follow(); }
 
 void TMainForm::ApplyFonts()
 {
@@ -397,6 +403,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     } else if (!runControl_.RequestClose()) {
         ClosingLabel->show();
         ClosingLabel->raise();
+        fit_->Reveal(*ClosingLabel);
         event->ignore();
     } else if (ConfirmClose()) {
         event->accept();
