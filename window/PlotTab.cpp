@@ -418,6 +418,7 @@ void TPlotTab::BuildMeasures()
         chart->setGeometry(chart_->geometry());
         chart->hide();
         measures_.push_back(choice.make(*chart));
+        for (QCPAxisRect* rect : chart->axisRects()) ApplyTickTexts(*rect, QChar::fromLatin1(run_.DecimalSeparator()));
     }
     connect(shows_, &QComboBox::currentIndexChanged, this, &TPlotTab::ShowMeasure);
 
@@ -449,7 +450,10 @@ void TPlotTab::ShowMeasure(int choice)
                  : nullptr;
     for (const auto& measure : measures_) measure->Chart().setVisible(measure.get() == shown_);
     chart_->setVisible(shown_ == nullptr);
-    if (shown_) shown_->RunStarted(run_.Model());
+    if (shown_) {
+        ApplyPalette(shown_->Chart(), palette_);
+        shown_->RunStarted(run_.Model());
+    }
     rebuild_ = true;
     Redraw();
 }
@@ -838,6 +842,10 @@ void TPlotTab::SetPalette(TPlotPalette palette)
     if (palette == palette_) return;
     palette_ = palette;
     ApplyPalette(*chart_, palette);
+    if (shown_) {
+        ApplyPalette(shown_->Chart(), palette);
+        shown_->Chart().replot(QCustomPlot::rpQueuedReplot);
+    }
     // The clouds' dots are drawn once, in their graph's colour.
     ApplyCurveStyle();
     chart_->replot(QCustomPlot::rpQueuedReplot);
