@@ -1,6 +1,9 @@
 #include "RecordingCsv.hpp"
 
+#include "EventText.hpp"
+
 #include "NumberFormat.hpp"
+#include "Sweep.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -60,10 +63,22 @@ bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecor
 bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecorder& recorder,
                        const std::vector<MolvexMain::TRunEvent>& events)
 {
-    if (events.empty()) return WriteRecordingCsv(out, format, recorder);
+    return WriteRecordingCsv(out, format, recorder, events, {});
+}
+
+bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecorder& recorder,
+                       const std::vector<MolvexMain::TRunEvent>& events, const std::vector<std::string>& comments)
+{
     std::vector<std::string> header = ReadoutHeader();
-    header.push_back("Изменения");
-    out << format.Preamble() << format.HeaderLine(header);
+    if (!events.empty()) header.push_back("Изменения");
+    out << format.Preamble();
+    for (const std::string& comment : comments) out << "# " << comment << "\r\n";
+    out << format.HeaderLine(header);
+    if (events.empty()) {
+        for (std::size_t k = 0; k < recorder.Count() && out; ++k) out << RecordingRow(format, recorder[k]);
+        out.flush();
+        return out.good();
+    }
     std::size_t next = 0;
     for (std::size_t k = 0; k < recorder.Count() && out; ++k) {
         std::vector<std::string> fields = RowFields(format, recorder[k]);
@@ -75,6 +90,29 @@ bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecor
     }
     out.flush();
     return out.good();
+}
+
+std::vector<std::string> ReplayLines(std::optional<std::uint32_t> seed,
+                                     const std::vector<MolvexMain::TRunEvent>& events)
+{
+    std::vector<std::string> lines;
+    if (seed) lines.push_back("seed=" + std::to_string(*seed));
+    for (const MolvexMain::TRunEvent& event : events) lines.push_back("event=" + EventText(event));
+    return lines;
+}
+
+std::vector<std::string> ParameterLines(const MolvexMain::TModelParameters& parameters)
+{
+    std::vector<std::string> lines;
+    for (const MolvexMain::TParameterField& field : MolvexMain::ParameterFields) {
+        std::string line(field.Name);
+        line += '=';
+        line += field.RealMember != nullptr ? RealText(parameters.*field.RealMember)
+                                            : std::to_string(parameters.*field.IntegerMember);
+        if (!field.Unit.empty()) (line += ' ') += field.Unit;
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 TCsvRunWriter::TCsvRunWriter(std::ostream& out, const TCsvFormat& format, std::int64_t every)

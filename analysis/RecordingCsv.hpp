@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CsvWriter.hpp"
+#include "Parameters.hpp"
 #include "Recorder.hpp"
 #include "RunEvents.hpp"
 #include "RunObserver.hpp"
@@ -25,6 +26,21 @@ bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecor
 // the order of their iterations; with none the table is the one above.
 bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecorder& recorder,
                        const std::vector<MolvexMain::TRunEvent>& events);
+// The same after a comment line "# text" for each of `comments`, between the preamble and the
+// header: a reader that skips such lines (pandas' comment="#", gnuplot) reads the table above.
+bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecorder& recorder,
+                       const std::vector<MolvexMain::TRunEvent>& events, const std::vector<std::string>& comments);
+
+// What replays a run begun from `seed` with `events`: "seed=S", then "event=ITERATION NAME=VALUE"
+// a change, each as an events file line (EventText), so that the lines after "event=" given to
+// `molvex-sim --seed S --events FILE` with the same parameters run it again bit for bit. A run
+// without a seed (resumed) gives its events alone.
+std::vector<std::string> ReplayLines(std::optional<std::uint32_t> seed,
+                                     const std::vector<MolvexMain::TRunEvent>& events);
+
+// A run's parameters as molvex-sim's --set takes them, one "Name=value" a line, with the unit
+// after a space where the parameter has one: "VesselSize=1e-06 cm".
+std::vector<std::string> ParameterLines(const MolvexMain::TModelParameters& parameters);
 
 // A run written as it goes, every k-th iteration from the first and then the last one, for
 // runs too long to keep: the same table as a recording, in whatever memory a row takes.

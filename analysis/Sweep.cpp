@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace MolvexAnalysis {
 
@@ -405,6 +406,57 @@ std::vector<TPointStatistics> PointStatistics(const std::vector<TSweepRow>& rows
     }
     MolvexCore::ClearFloatFaults();
     return points;
+}
+
+TSweepHeatCapacity SweepHeatCapacity(const TSweepPlan& plan, const std::vector<TSweepRow>& rows)
+{
+    // Per point: the mean over its valid runs of E in kelvin per molecule, and of T.
+    std::vector<double> energies, temperatures;
+    std::size_t k = 0;
+    while (k < rows.size()) {
+        const int point = rows[k].Run.Point;
+        double e = 0, t = 0;
+        int runs = 0;
+        for (; k < rows.size() && rows[k].Run.Point == point; ++k) {
+            if (!rows[k].Result.Valid()) continue;
+            const MolvexMain::TModelParameters parameters = RunParameters(plan, rows[k].Run);
+            const double kelvinPerU0 = static_cast<double>(parameters.U0 / parameters.Boltzmann);
+            e += static_cast<double>(rows[k].Result.Readouts[TReadout::TotalE]) * kelvinPerU0;
+            t += static_cast<double>(rows[k].Result.Readouts[TReadout::Temperature]);
+            ++runs;
+        }
+        if (runs == 0) continue;
+        energies.push_back(e / runs);
+        temperatures.push_back(t / runs);
+    }
+    TSweepHeatCapacity capacity;
+    capacity.Points = static_cast<int>(energies.size());
+    if (capacity.Points < 2) return capacity;
+    const double n = capacity.Points;
+    double meanE = 0, meanT = 0;
+    for (int j = 0; j < capacity.Points; ++j) {
+        meanE += energies[j] / n;
+        meanT += temperatures[j] / n;
+    }
+    double tt = 0, te = 0;
+    for (int j = 0; j < capacity.Points; ++j) {
+        tt += (temperatures[j] - meanT) * (temperatures[j] - meanT);
+        te += (temperatures[j] - meanT) * (energies[j] - meanE);
+    }
+    if (!(tt > 0) || !std::isfinite(te)) return capacity;
+    capacity.Known = true;
+    capacity.PerMoleculeInK = te / tt;
+    capacity.StandardError = std::numeric_limits<double>::quiet_NaN();
+    if (capacity.Points > 2) {
+        double residuals = 0;
+        for (int j = 0; j < capacity.Points; ++j) {
+            const double r = energies[j] - meanE - capacity.PerMoleculeInK * (temperatures[j] - meanT);
+            residuals += r * r;
+        }
+        capacity.StandardError = std::sqrt(residuals / (n - 2) / tt);
+    }
+    MolvexCore::ClearFloatFaults();
+    return capacity;
 }
 
 TInvalidRuns CountInvalidRuns(const std::vector<TSweepRow>& rows)

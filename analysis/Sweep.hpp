@@ -229,6 +229,19 @@ struct TPointStatistics {
 // In the order of the points; a point without a valid run is left out.
 std::vector<TPointStatistics> PointStatistics(const std::vector<TSweepRow>& rows, MolvexMain::TReadout readout);
 
+// The heat capacity across a sweep's points, Cv = dE/dT: the least-squares slope of the points'
+// mean total energy (each run's U0 and k turning it into kelvin per molecule) against their mean
+// temperature, with the slope's standard error from the points' scatter about the line (NaN
+// with two points). In units of N k. A sweep over StartEk of an isolated gas moves E and T
+// together; one over the wall temperature, with thermal walls, does too.
+struct TSweepHeatCapacity {
+    bool Known = false; // two valid points at different temperatures at least
+    double PerMoleculeInK = 0;
+    double StandardError = 0;
+    int Points = 0;
+};
+TSweepHeatCapacity SweepHeatCapacity(const TSweepPlan& plan, const std::vector<TSweepRow>& rows);
+
 // The rows that faulted, and those that lost molecules without a fault.
 struct TInvalidRuns {
     int Faulted = 0;

@@ -526,10 +526,16 @@ int RunSweep(const TSweepCommandOptions& options, const TSimSettings& settings, 
                      StopSignalNumber(), static_cast<int>(sweep.FinishedRows().size()), sweep.RunCount());
         return ExitInterrupted;
     }
-    const TInvalidRuns invalid = CountInvalidRuns(sweep.FinishedRows());
+    const std::vector<TSweepRow> rows = sweep.FinishedRows();
+    const TInvalidRuns invalid = CountInvalidRuns(rows);
     if (invalid.Escaped > 0)
         std::fprintf(stderr, "warning: molecules left the vessel in %d of %d runs (marked in the last column)\n",
                      invalid.Escaped, sweep.RunCount());
+    if (const TSweepHeatCapacity capacity = SweepHeatCapacity(plan, rows); capacity.Known)
+        std::fprintf(stderr,
+                     "Cv = %.4g +- %.2g N k, dE/dT of the mean total energy against the mean temperature "
+                     "across %d points\n",
+                     capacity.PerMoleculeInK, capacity.StandardError, capacity.Points);
     return 0;
 }
 

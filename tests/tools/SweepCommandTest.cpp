@@ -855,3 +855,22 @@ INSTANTIATE_TEST_SUITE_P(
     TestRows::RowName);
 
 } // namespace
+
+namespace {
+
+// The sweep's summary: a near-ideal 2D gas over its start energy gives Cv = dE/dT = N k, its
+// energy all kinetic.
+TEST(SweepCommand, SummaryGivesTheHeatCapacityAcrossThePoints)
+{
+    const MolvexTest::TSimFolder dir;
+    const MolvexTest::TSimResult result =
+        dir.Run({"--set", "U0=2.7613e-23", "--set", "R0=1e-10", "--set", "StepKind=0", "--set", "BaseTimeStep=4e-13",
+                 "--sweep", "StartEk=5e8:2e9:4", "--iterations", "300", "--average", "0.5", "--seed", "1"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::size_t at = result.err.find("Cv = ");
+    ASSERT_NE(at, std::string::npos) << result.err;
+    EXPECT_NEAR(std::stod(result.err.substr(at + 5)), 1.0, 0.01) << result.err;
+    EXPECT_NE(result.err.find("across 4 points"), std::string::npos) << result.err;
+}
+
+} // namespace
