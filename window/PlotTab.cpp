@@ -782,10 +782,15 @@ void TPlotTab::SaveCsv()
     const MolvexAnalysis::TCsvFormat format(choice->second, run_.DecimalSeparator(), WindowCaptionWords());
     if (shown_)
         shown_->WriteCsv(table, format);
-    else
-        MolvexAnalysis::WriteRecordingCsv(table, format, recorder_, run_.Engine().Events(),
-                                          runParameters_ ? MolvexAnalysis::ParameterLines(*runParameters_)
-                                                         : std::vector<std::string>{});
+    else {
+        std::vector<std::string> comments;
+        if (runParameters_) {
+            comments = MolvexAnalysis::ParameterLines(*runParameters_);
+            for (std::string& line : MolvexAnalysis::ReplayLines(run_.Engine().Seed(), run_.Engine().Events()))
+                comments.push_back(std::move(line));
+        }
+        MolvexAnalysis::WriteRecordingCsv(table, format, recorder_, run_.Engine().Events(), comments);
+    }
     if (SaveText(report_, choice->first, table.str())) unsaved_ = false;
 }
 
