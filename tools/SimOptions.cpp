@@ -34,6 +34,12 @@ const TSimOption Options[] = {
     {"--jobs", "J", "with --sweep or --integrator-test: run on J threads",
      [] { return std::string("the number of cores"); }},
     {"--average", "F", "with --sweep or --row: the readouts' means over the last fraction F of each run", nullptr},
+    {"--measure", "",
+     "with --sweep or --row and --average F: run the measured physics over the last fraction F of each run and add "
+     "its means to every row: P_wall, P_virial and Z with their standard errors, D_msd, D_vacf, Cv, solid, liquid, "
+     "gas; with --repeat, print each point's means over its repeats with the standard error over them on standard "
+     "error; a measuring run stopped by a signal writes no checkpoint",
+     nullptr},
     {"--list", "",
      "with --sweep: print one shell-quoted command per run instead of running (--task K for a grid or with "
      "--columns keys); with --csv, --save or --meta, each --task line carries the name with {task} for its task "

@@ -175,6 +175,8 @@ Options ParseOptions(int argc, char** argv)
         } else if (arg == "--list") {
             options.sweep.List = true;
             options.sweep.OwnWhole(at, k);
+        } else if (arg == "--measure") {
+            options.sweep.Measure = true;
         } else if (arg == "--row") {
             options.sweep.Row = true;
         } else if (arg == "--header") {
