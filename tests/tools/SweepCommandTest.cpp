@@ -783,6 +783,21 @@ TEST_P(SweepStop, AStoppedTaskLeavesNoRowAndNoFinishedRecording)
     EXPECT_EQ(MolvexTest::ReadWholeFile(out), "");
 }
 
+// A checkpoint holds no observers' sums: a measuring task stopped with --save leaves none that
+// --resume would take for the whole run.
+TEST(SweepStopMeasuring, AStoppedMeasuringTaskLeavesNoCheckpoint)
+{
+    const MolvexTest::TSimFolder folder;
+    const pid_t pid =
+        Start({"--sweep", "StartEk=0.5:2:2", "--iterations", "100000000", "--task", "1", "--average", "0.5",
+               "--measure", "--csv", folder.File("run-{task}.csv"), "--save", folder.File("run-{task}.run")},
+              folder.File("row.csv"));
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(StopAndWait(pid, SIGTERM, folder.File("run-1.csv.part")), 4);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("run-1.run")));
+    EXPECT_EQ(MolvexTest::ReadWholeFile(folder.File("row.csv")), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, SweepStop,
                          testing::Values(TStopCase{"Terminate", SIGTERM}, TStopCase{"Interrupt", SIGINT}),
                          TestRows::RowName);
