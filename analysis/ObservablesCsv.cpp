@@ -62,6 +62,8 @@ void TObservablesWriter::RunStarted(const MolvexCore::TModel& model)
     temperature_.Clear();
     firstIteration_ = lastIteration_ = 0;
     field_ = model.Gravity != 0;
+    heating_.RunStarted(model);
+    kelvinPerU0_ = D(model.U0) / D(model.Boltzmann);
     out_ << format_.Preamble() << format_.HeaderLine(Keys());
 }
 
@@ -80,6 +82,9 @@ void TObservablesWriter::IterationDone(const MolvexCore::TModel& model, const Mo
         for (int s = 0; s < StructuralStateCount; ++s)
             states_[s].Add(structure_.Count(static_cast<TStructuralState>(s)));
     }
+    heating_.Add(static_cast<double>(readouts[MolvexMain::TReadout::SuppliedEnergy]), temperature,
+                 {structure_.Count(TStructuralState::Gas), structure_.Count(TStructuralState::Liquid),
+                  structure_.Count(TStructuralState::Solid)});
     fields_[0] = std::to_string(model.Iteration);
     fields_[1] = format_.Number(model.ModelTime);
     fields_[2] = format_.Number(temperature);
@@ -118,6 +123,8 @@ std::string TObservablesWriter::Summary() const
             text += line;
         }
     }
+    if (const std::vector<THeatingPoint> points = heating_.Points(); points.size() >= 2 * MinimumSideBins + 2)
+        text += HeatingSummary(FindTransition(points), kelvinPerU0_);
     return text;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "CsvWriter.hpp"
+#include "Parameters.hpp"
 #include "Recorder.hpp"
 #include "RunEvents.hpp"
 #include "RunObserver.hpp"
 
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,6 +26,21 @@ bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecor
 // the order of their iterations; with none the table is the one above.
 bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecorder& recorder,
                        const std::vector<MolvexMain::TRunEvent>& events);
+// The same after a comment line "# text" for each of `comments`, between the preamble and the
+// header: a reader that skips such lines (pandas' comment="#", gnuplot) reads the table above.
+bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecorder& recorder,
+                       const std::vector<MolvexMain::TRunEvent>& events, const std::vector<std::string>& comments);
+
+// What replays a run begun from `seed` with `events`: "seed=S", then "event=ITERATION NAME=VALUE"
+// a change, each as an events file line (EventText), so that the lines after "event=" given to
+// `molvex-sim --seed S --events FILE` with the same parameters run it again bit for bit. A run
+// without a seed (resumed) gives its events alone.
+std::vector<std::string> ReplayLines(std::optional<std::uint32_t> seed,
+                                     const std::vector<MolvexMain::TRunEvent>& events);
+
+// A run's parameters as molvex-sim's --set takes them, one "Name=value" a line, with the unit
+// after a space where the parameter has one: "VesselSize=1e-06 cm".
+std::vector<std::string> ParameterLines(const MolvexMain::TModelParameters& parameters);
 
 // A run written as it goes, every k-th iteration from the first and then the last one, for
 // runs too long to keep: the same table as a recording, in whatever memory a row takes.
@@ -35,6 +52,9 @@ public:
     void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override;
     // Writes the last iteration if it was not on the grid; call once the run has ended.
     void Finish();
+    // The run is continued after `seen` iterations whose rows are written already: the next
+    // start writes no header and the grid goes on.
+    void ContinueAfter(std::int64_t seen);
 
     bool Good() const { return out_.good(); }
 
@@ -43,6 +63,7 @@ private:
     TCsvFormat format_;
     std::int64_t every_;
     std::int64_t seen_ = 0;
+    bool continued_ = false;
     TRecordedSample latest_;
     bool latestWritten_ = true;
 };
@@ -51,8 +72,13 @@ private:
 class TCsvRunFile final : public MolvexMain::TRunObserver {
 public:
     TCsvRunFile(const std::string& path, std::int64_t every);
+    // A stopped run's file, cut back to the `length` bytes its rows of `seen` iterations took,
+    // to be written on from there; not open when the file is not there or is shorter.
+    TCsvRunFile(const std::string& path, std::int64_t every, std::int64_t length, std::int64_t seen);
 
     bool IsOpen() const { return file_.is_open(); }
+    // Everything so far into the file; its length, or nothing when a write failed.
+    std::optional<std::int64_t> Flush();
     void RunStarted(const MolvexCore::TModel& model) override { writer_.RunStarted(model); }
     void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override
     {
@@ -62,7 +88,7 @@ public:
     bool Finish();
 
 private:
-    std::ofstream file_;
+    std::fstream file_;
     TCsvRunWriter writer_;
 };
 

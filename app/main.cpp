@@ -23,6 +23,7 @@ int main(int argc, char* argv[])
                                                  ? MolvexMain::ChosenLanguage(QSettings())
                                                  : MolvexMain::SystemLanguage(QLocale::system().uiLanguages()));
     MolvexMain::TMainForm MainForm;
+    MainForm.FitToScreen();
     MainForm.show();
     QApplication::exec();
     return 0;

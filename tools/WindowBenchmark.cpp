@@ -10,12 +10,16 @@
 // Also, in the same rounds: the window with the plotting tab shown against the demonstration tab
 // (should keep 0.8), and the headless iteration with and without what the plotting tab records
 // (the recorder and the speed histogram; should cost at most 3 %).
+// Also each measured quantity the plotting tab can show instead of the readouts, with the small
+// scene's structure colours and two tracer paths on, against the demonstration tab (should keep
+// 0.8 too).
 // With --late W, the same tabs late in a long run: the rate of N iterations after W already
 // recorded, the whole run shown, against time and against a readout ("Полная температура"),
 // each against the demonstration tab at the same point; and the largest resident memory of the
 // plotting tab's runs.
 
 #include "Controls.hpp"
+#include "MeasuredPlots.hpp"
 #include "Recorder.hpp"
 #include "RunEngine.hpp"
 #include "SpeedHistogram.hpp"
@@ -23,9 +27,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTimer>
@@ -38,6 +44,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -47,6 +54,7 @@ namespace {
 constexpr std::string_view WindowOption = "--window";
 constexpr std::string_view PlotsOption = "--plots";
 constexpr std::string_view XColumnOption = "--x-column";
+constexpr std::string_view MeasureOption = "--measure";
 
 struct TRound {
     double rate = 0;    // iterations per second
@@ -62,6 +70,7 @@ struct TWindowCase {
     int warmup = 0;
     bool plotsShown = false;
     int xColumn = -1;
+    int measure = 0; // the plots' choice: 0 the readouts, k the k-th measured quantity, marks on
 };
 
 double ProcessSeconds()
@@ -97,6 +106,13 @@ int MeasureWindow(int argc, char* argv[], const TWindowCase& measured)
             ->setCurrentWidget(form.findChild<QWidget*>(QStringLiteral("PlotSheet")));
     if (measured.xColumn >= 0)
         form.findChild<QComboBox*>(QStringLiteral("PlotXAxisBox"))->setCurrentIndex(measured.xColumn);
+    if (measured.measure > 0) {
+        form.findChild<QComboBox*>(QStringLiteral("PlotShowsBox"))->setCurrentIndex(measured.measure);
+        form.findChild<QCheckBox*>(QStringLiteral("PlotStructureColoursCheckBox"))->setChecked(true);
+        auto* tracers = form.findChild<QLineEdit*>(QStringLiteral("PlotTracersEdit"));
+        tracers->setText(QStringLiteral("1, 50"));
+        emit tracers->editingFinished();
+    }
     // On a real display the run should start on a window the server has mapped.
     QElapsedTimer exposure;
     exposure.start();
@@ -166,6 +182,7 @@ std::optional<TRound> WindowRate(const QString& platform, const TWindowCase& mea
                           "--late", QString::number(measured.warmup)};
     if (measured.plotsShown) arguments << QString::fromLatin1(PlotsOption);
     if (measured.xColumn >= 0) arguments << QString::fromLatin1(XColumnOption) << QString::number(measured.xColumn);
+    if (measured.measure > 0) arguments << QString::fromLatin1(MeasureOption) << QString::number(measured.measure);
     child.start(QCoreApplication::applicationFilePath(), arguments);
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return std::nullopt;
@@ -234,6 +251,7 @@ int main(int argc, char* argv[])
     int late = 0;
     int rounds = 5;
     int xColumn = -1;
+    int measure = 0;
     bool window = false;
     bool plotsShown = false;
     const auto number = [&](int& i, int& into, int least) {
@@ -261,6 +279,8 @@ int main(int argc, char* argv[])
             if (!number(i, rounds, 1)) return 2;
         } else if (argument == XColumnOption && i + 1 < argc) {
             if (!number(i, xColumn, 0)) return 2;
+        } else if (argument == MeasureOption && i + 1 < argc) {
+            if (!number(i, measure, 0)) return 2;
         } else {
             std::fprintf(stderr,
                          "error: unknown argument '%s'\nusage: molvex-window-bench [--iterations N] [--late W] "
@@ -269,7 +289,7 @@ int main(int argc, char* argv[])
             return 2;
         }
     }
-    if (window) return MeasureWindow(argc, argv, {iterations, late, plotsShown, xColumn});
+    if (window) return MeasureWindow(argc, argv, {iterations, late, plotsShown, xColumn, measure});
 
     QCoreApplication application(argc, argv);
     QStringList platforms{"offscreen"};
@@ -292,6 +312,10 @@ int main(int argc, char* argv[])
     std::vector<QByteArray> power(count);
     std::vector<std::vector<double>> lateRatios(count);
     std::vector<std::vector<double>> readoutRatios(count);
+    const std::span<const MolvexMain::TMeasuredChoice> choices = MolvexMain::MeasuredChoices();
+    // [platform][choice]: the tab showing the quantity against the demonstration tab.
+    std::vector<std::vector<std::vector<double>>> measureRatios(count,
+                                                                std::vector<std::vector<double>>(choices.size()));
     double peakMb = 0;
     std::vector<double> recordingCost;
     for (int round = 0; round < rounds; ++round) {
@@ -315,6 +339,16 @@ int main(int argc, char* argv[])
             if (!measured || !withPlots || (late > 0 && (!lateDemo || !latePlots || !lateReadout))) {
                 std::fprintf(stderr, "error: the window on %s did not report its rate\n", qPrintable(platform));
                 return 1;
+            }
+            for (std::size_t c = 0; c < choices.size(); ++c) {
+                const std::optional<TRound> shown =
+                    WindowRate(platform, {iterations, 0, true, -1, static_cast<int>(c + 1)});
+                if (!shown) {
+                    std::fprintf(stderr, "error: the window on %s did not report its rate\n", qPrintable(platform));
+                    return 1;
+                }
+                measureRatios[p][c].push_back(shown->rate / measured->rate);
+                peakMb = std::max(peakMb, shown->peakMb);
             }
             headless.push_back(sim->rate);
             rates[p].push_back(measured->rate);
@@ -342,6 +376,9 @@ int main(int argc, char* argv[])
         std::printf("%s_power_readout\t%s\n", name.constData(), power[p].constData());
         std::printf("%s_plots_tab_iterations_per_second\t%.1f\n", name.constData(), Median(plots[p]));
         std::printf("%s_plots_tab_ratio\t%.3f\n", name.constData(), Median(plotsRatios[p]));
+        for (std::size_t c = 0; c < choices.size(); ++c)
+            std::printf("%s_plots_tab_measure%zu_ratio\t%.3f\t%s\n", name.constData(), c + 1,
+                        Median(measureRatios[p][c]), choices[c].caption);
         if (late > 0) {
             std::printf("%s_plots_tab_late_ratio\t%.3f\n", name.constData(), Median(lateRatios[p]));
             std::printf("%s_plots_readout_x_late_ratio\t%.3f\n", name.constData(), Median(readoutRatios[p]));

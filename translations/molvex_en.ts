@@ -24,6 +24,45 @@
     </message>
 </context>
 <context>
+    <name>MolvexMain::PlotLook</name>
+    <message>
+        <source>с</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>см/с</source>
+        <translation>cm/s</translation>
+    </message>
+    <message>
+        <source>см²/с²</source>
+        <translation>cm²/s²</translation>
+    </message>
+    <message>
+        <source>U0 на молекулу</source>
+        <translation>U0 per molecule</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>дин/см</source>
+        <translation>dyn/cm</translation>
+    </message>
+    <message>
+        <source>1/(с·см)</source>
+        <translation>1/(s·cm)</translation>
+    </message>
+    <message>
+        <source>см</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>1/с</source>
+        <translation>1/s</translation>
+    </message>
+</context>
+<context>
     <name>MolvexMain::TEscapeNotice</name>
     <message>
         <source>Молекулы покидают сосуд с итерации %1</source>
@@ -192,6 +231,161 @@
     <message>
         <source>Не сохранены: %1. Закрыть окно?</source>
         <translation>Not saved: %1. Close the window?</translation>
+    </message>
+</context>
+<context>
+    <name>MolvexMain::TMeasuredView</name>
+    <message>
+        <source>Время, с</source>
+        <translation>Time, s</translation>
+    </message>
+    <message>
+        <source>Давление, дин/см</source>
+        <translation>Pressure, dyn/cm</translation>
+    </message>
+    <message>
+        <source>Z = PA / NkT</source>
+        <translation>Z = PA / NkT</translation>
+    </message>
+    <message>
+        <source>идеальный газ, Z = 1</source>
+        <translation>ideal gas, Z = 1</translation>
+    </message>
+    <message>
+        <source>по ударам о стенки</source>
+        <translation>from wall hits</translation>
+    </message>
+    <message>
+        <source>по вириалу</source>
+        <translation>from the virial</translation>
+    </message>
+    <message>
+        <source>Z по вириалу</source>
+        <translation>Z from the virial</translation>
+    </message>
+    <message>
+        <source>(среднее ± ст. ошибка среднего)</source>
+        <translation>(mean ± standard error of the mean)</translation>
+    </message>
+    <message>
+        <source>стенки: %1 %2</source>
+        <translation>walls: %1 %2</translation>
+    </message>
+    <message>
+        <source>вириал: %1 %2</source>
+        <translation>virial: %1 %2</translation>
+    </message>
+    <message>
+        <source>Z: %1 %2</source>
+        <translation>Z: %1 %2</translation>
+    </message>
+    <message>
+        <source>Расстояние r, R0</source>
+        <translation>Distance r, R0</translation>
+    </message>
+    <message>
+        <source>g(r)</source>
+        <translation>g(r)</translation>
+    </message>
+    <message>
+        <source>все молекулы</source>
+        <translation>all molecules</translation>
+    </message>
+    <message>
+        <source>от твердых</source>
+        <translation>from solid</translation>
+    </message>
+    <message>
+        <source>от жидких</source>
+        <translation>from liquid</translation>
+    </message>
+    <message>
+        <source>от газа</source>
+        <translation>from gas</translation>
+    </message>
+    <message>
+        <source>без взаимодействия, g = 1</source>
+        <translation>without interaction, g = 1</translation>
+    </message>
+    <message>
+        <source>Время t, с</source>
+        <translation>Time t, s</translation>
+    </message>
+    <message>
+        <source>СКС, см²</source>
+        <translation>MSD, cm²</translation>
+    </message>
+    <message>
+        <source>⟨v(0)·v(t)⟩, см²/с²</source>
+        <translation>⟨v(0)·v(t)⟩, cm²/s²</translation>
+    </message>
+    <message>
+        <source>среднеквадратичное смещение</source>
+        <translation>mean squared displacement</translation>
+    </message>
+    <message>
+        <source>автокорреляция скорости</source>
+        <translation>velocity autocorrelation</translation>
+    </message>
+    <message>
+        <source>4Dt, D по СКС = %1 см²/с</source>
+        <translation>4Dt, D from the MSD = %1 cm²/s</translation>
+    </message>
+    <message>
+        <source>автокорреляция скорости, D по Грину — Кубо = %1 см²/с</source>
+        <translation>velocity autocorrelation, Green–Kubo D = %1 cm²/s</translation>
+    </message>
+    <message>
+        <source>Количество молекул</source>
+        <translation>Number of molecules</translation>
+    </message>
+    <message>
+        <source>твердые</source>
+        <translation>solid</translation>
+    </message>
+    <message>
+        <source>жидкие</source>
+        <translation>liquid</translation>
+    </message>
+    <message>
+        <source>газ</source>
+        <translation>gas</translation>
+    </message>
+    <message>
+        <source>Высота над дном, см</source>
+        <translation>Height above the bottom, cm</translation>
+    </message>
+    <message>
+        <source>Молекул в слое</source>
+        <translation>Molecules in the layer</translation>
+    </message>
+    <message>
+        <source>измерено</source>
+        <translation>measured</translation>
+    </message>
+    <message>
+        <source>n(0)·exp(−mgh/kT)</source>
+        <translation>n(0)·exp(−mgh/kT)</translation>
+    </message>
+    <message>
+        <source>Давление и Z</source>
+        <translation>Pressure and Z</translation>
+    </message>
+    <message>
+        <source>Диффузия (СКС)</source>
+        <translation>Diffusion (MSD)</translation>
+    </message>
+    <message>
+        <source>Состояния по структуре</source>
+        <translation>States by structure</translation>
+    </message>
+    <message>
+        <source>Барометрическая формула</source>
+        <translation>Barometric formula</translation>
+    </message>
+    <message>
+        <source>стенки: ударов еще не было</source>
+        <translation>walls: no hits yet</translation>
     </message>
 </context>
 <context>
@@ -376,16 +570,8 @@
         <translation>Energy per molecule, U0</translation>
     </message>
     <message>
-        <source>Температура</source>
-        <translation>Temperature</translation>
-    </message>
-    <message>
         <source>Количество молекул</source>
         <translation>Number of molecules</translation>
-    </message>
-    <message>
-        <source>Плотность вероятности</source>
-        <translation>Probability density</translation>
     </message>
     <message>
         <source> Графики </source>
@@ -450,10 +636,6 @@
     <message>
         <source>Сохранить изображение…</source>
         <translation>Save image…</translation>
-    </message>
-    <message>
-        <source>Скорость</source>
-        <translation>Speed</translation>
     </message>
     <message>
         <source>Точек: %1, записывается каждая %2-я итерация</source>
@@ -522,6 +704,56 @@
     <message>
         <source>H по времени</source>
         <translation>H over time</translation>
+    </message>
+    <message>
+        <source>Температура, K</source>
+        <translation>Temperature, K</translation>
+    </message>
+    <message>
+        <source>Плотность вероятности, с/см</source>
+        <translation>Probability density, s/cm</translation>
+    </message>
+    <message>
+        <source>Скорость, см/с</source>
+        <translation>Speed, cm/s</translation>
+    </message>
+    <message>
+        <source>Колесо — масштаб, перетаскивание — сдвиг, двойной щелчок — весь график</source>
+        <translation>Wheel: zoom; drag: pan; double click: whole plot</translation>
+    </message>
+    <message>
+        <source>Параметры прогона:</source>
+        <translation>Run parameters:</translation>
+    </message>
+    <message>
+        <source>«%1» не меняется в этой записи (всё время %2):
+все точки на одной вертикали. Выберите другую ось X.</source>
+        <translation>“%1” does not change in this recording (always %2):
+all points lie on one vertical line. Choose another X axis.</translation>
+    </message>
+    <message>
+        <source>k = %1 — со следующего старта или «Очистить»</source>
+        <translation>k = %1 from the next Start or “Clear”</translation>
+    </message>
+    <message>
+        <source>Показывать</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Показания</source>
+        <translation>Readouts</translation>
+    </message>
+    <message>
+        <source>Цвет по структуре</source>
+        <translation>Colour by structure</translation>
+    </message>
+    <message>
+        <source>Путь молекул №</source>
+        <translation>Trace molecules no.</translation>
+    </message>
+    <message>
+        <source>Номера молекул от 1 до 100 через запятую, до пяти; пусто — без пути</source>
+        <translation>Molecule numbers from 1 to 100, separated by commas, up to five; empty: no path</translation>
     </message>
 </context>
 <context>

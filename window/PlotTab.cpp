@@ -3,6 +3,7 @@
 #include "CsvWriter.hpp"
 #include "HFunction.hpp"
 #include "Image.hpp"
+#include "Parameters.hpp"
 #include "RecordingCsv.hpp"
 #include "RunControl.hpp"
 #include "TabTools.hpp"
@@ -16,7 +17,9 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -85,9 +88,15 @@ const TSeriesLook SeriesLooks[9] = {
 };
 
 const char* const PlotTitles[4] = {QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Энергия на молекулу, U0"),
-                                   QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Температура"),
+                                   QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Температура, K"),
                                    QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Количество молекул"),
-                                   QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Плотность вероятности")};
+                                   QT_TRANSLATE_NOOP("MolvexMain::TPlotTab", "Плотность вероятности, с/см")};
+
+// A column of ReadoutHeader() with its unit, as an axis names it.
+QString ColumnCaption(const QString& caption, int column)
+{
+    return column > 0 ? WithUnit(caption, ReadoutUnit(static_cast<TReadout>(column - 1))) : caption;
+}
 
 } // namespace
 
@@ -98,6 +107,7 @@ TPlotTab::TPlotTab(QWidget& panel, TImage& scene, TRunControl& run, TErrorReport
     setGeometry(panel.rect());
     BuildControls();
     BuildChart();
+    BuildMeasures();
     // The window's look, as the layout's own controls have it.
     for (QWidget* widget : findChildren<QWidget*>()) widget->setStyle(panel.style());
     panel.installEventFilter(this);
@@ -174,6 +184,10 @@ void TPlotTab::BuildControls()
     every_->setRange(1, 1'000'000);
     every_->setValue(1);
     every_->setToolTip(tr("Действует со следующего старта или очистки"));
+    everyNote_ = new QLabel(group);
+    everyNote_->setObjectName("PlotEveryNoteLabel");
+    everyNote_->setGeometry(138, 260, 154, 26);
+    everyNote_->setWordWrap(true);
 
     label(tr("Распределение"), 8, 220);
     phase_ = new QComboBox(group);
@@ -214,7 +228,11 @@ void TPlotTab::BuildControls()
         rebuild();
     });
     connect(windowLength_, &QSpinBox::valueChanged, this, rebuild);
-    connect(every_, &QSpinBox::valueChanged, this, [this](int every) { recorder_.SetEvery(every); });
+    // The recorder keeps one even grid a recording: a new k starts with the next one, and says so.
+    connect(every_, &QSpinBox::valueChanged, this, [this](int every) {
+        recorder_.SetEvery(every);
+        UpdateEveryNote();
+    });
     connect(phase_, &QComboBox::currentIndexChanged, this, &TPlotTab::Redraw);
     connect(averaging_, &QComboBox::currentIndexChanged, this, [this](int index) {
         static constexpr std::array<std::int64_t, 4> Windows{0, 0, 1000, 10000};
@@ -314,7 +332,7 @@ void TPlotTab::BuildChart()
 {
     chart_ = new QCustomPlot(this);
     chart_->setObjectName("PlotChart");
-    chart_->setGeometry(316, 4, 690, 702);
+    chart_->setGeometry(316, 30, 690, 676);
     chart_->plotLayout()->clear();
     chart_->plotLayout()->setRowSpacing(0);
     auto* margins = new QCPMarginGroup(chart_);
@@ -323,11 +341,14 @@ void TPlotTab::BuildChart()
         chart_->plotLayout()->addElement(static_cast<int>(k), 0, rect);
         rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
         rect->axis(QCPAxis::atLeft)->setLabel(tr(PlotTitles[k]));
+        ApplyTickTexts(*rect, QChar::fromLatin1(run_.DecimalSeparator()));
         auto* legend = new QCPLegend;
-        rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+        // As many captions to a row as fit beside each other.
+        constexpr int LegendColumns[4] = {2, 3, 2, 2};
+        PlaceLegendAbove(*rect, *legend, LegendColumns[k]);
         legend->setLayer(QStringLiteral("legend"));
-        legend->setBrush(QColor(255, 255, 255, 200));
         legend->setRowSpacing(-3);
+        if (k < 3) notices_[k] = AddNotice(*rect);
         rects_[k] = rect;
         legends_[k] = legend;
     }
@@ -347,7 +368,7 @@ void TPlotTab::BuildChart()
     ApplyCurveStyle();
 
     QCPAxisRect* speeds = rects_[3];
-    speeds->axis(QCPAxis::atBottom)->setLabel(tr("Скорость"));
+    speeds->axis(QCPAxis::atBottom)->setLabel(tr("Скорость, см/с"));
     bars_ = new QCPBars(speeds->axis(QCPAxis::atBottom), speeds->axis(QCPAxis::atLeft));
     bars_->setPen(QPen(QColor(70, 110, 170)));
     bars_->setBrush(QColor(120, 160, 220, 160));
@@ -369,8 +390,85 @@ void TPlotTab::BuildChart()
     hFunction_ = chart_->addGraph(hTime, hAxis);
     hFunction_->setPen(QPen(QColor(120, 60, 150), 1));
     hFunction_->setName(tr("H по времени"));
+    zoom_ = new TPlotZoom(*chart_);
+    chart_->setToolTip(tr("Колесо — масштаб, перетаскивание — сдвиг, двойной щелчок — весь график"));
+    connect(zoom_, &TPlotZoom::AutomaticRange, this, [this] {
+        rebuild_ = true;
+        Redraw();
+    });
     UpdateLegends();
     Redraw();
+}
+
+void TPlotTab::BuildMeasures()
+{
+    auto* showsLabel = new QLabel(tr("Показывать"), this);
+    showsLabel->setObjectName("PlotShowsLabel");
+    shows_ = new QComboBox(this);
+    shows_->setObjectName("PlotShowsBox");
+    shows_->setGeometry(396, 4, 200, 21);
+    showsLabel->setBuddy(shows_);
+    showsLabel->move(316, 8);
+    showsLabel->resize(showsLabel->sizeHint().width(), 13);
+    shows_->addItem(tr("Показания"));
+    for (const TMeasuredChoice& choice : MeasuredChoices()) {
+        shows_->addItem(QCoreApplication::translate("MolvexMain::TMeasuredView", choice.caption));
+        auto* chart = new QCustomPlot(this);
+        chart->setObjectName(QStringLiteral("PlotMeasureChart%1").arg(measures_.size() + 1));
+        chart->setGeometry(chart_->geometry());
+        chart->hide();
+        measures_.push_back(choice.make(*chart));
+        for (QCPAxisRect* rect : chart->axisRects()) ApplyTickTexts(*rect, QChar::fromLatin1(run_.DecimalSeparator()));
+    }
+    connect(shows_, &QComboBox::currentIndexChanged, this, &TPlotTab::ShowMeasure);
+
+    byStructure_ = new QCheckBox(tr("Цвет по структуре"), this);
+    byStructure_->setObjectName("PlotStructureColoursCheckBox");
+    byStructure_->setGeometry(608, 6, 150, 17);
+    connect(byStructure_, &QCheckBox::toggled, this, [this](bool on) {
+        marks_.SetStructureColours(on);
+        CopyScene();
+    });
+    auto* tracersLabel = new QLabel(tr("Путь молекул №"), this);
+    tracersLabel->setObjectName("PlotTracersLabel");
+    tracers_ = new QLineEdit(this);
+    tracers_->setObjectName("PlotTracersEdit");
+    tracers_->setGeometry(886, 4, 116, 21);
+    tracers_->setToolTip(tr("Номера молекул от 1 до 100 через запятую, до пяти; пусто — без пути"));
+    tracers_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9, ]*")), tracers_));
+    tracersLabel->setBuddy(tracers_);
+    tracersLabel->move(764, 8);
+    tracersLabel->resize(tracersLabel->sizeHint().width(), 13);
+    connect(tracers_, &QLineEdit::editingFinished, this, &TPlotTab::ApplyTracers);
+}
+
+// Each measured view starts from the state the run is in when it is chosen.
+void TPlotTab::ShowMeasure(int choice)
+{
+    shown_ = choice >= 1 && choice <= static_cast<int>(measures_.size())
+                 ? measures_[static_cast<std::size_t>(choice - 1)].get()
+                 : nullptr;
+    for (const auto& measure : measures_) measure->Chart().setVisible(measure.get() == shown_);
+    chart_->setVisible(shown_ == nullptr);
+    if (shown_) {
+        ApplyPalette(shown_->Chart(), palette_);
+        shown_->RunStarted(run_.Model());
+    }
+    rebuild_ = true;
+    Redraw();
+}
+
+void TPlotTab::ApplyTracers()
+{
+    std::vector<int> molecules;
+    for (const QString& part :
+         tracers_->text().split(QRegularExpression(QStringLiteral("[, ]+")), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int molecule = part.toInt(&ok);
+        if (ok) molecules.push_back(molecule);
+    }
+    marks_.SetTracers(molecules);
+    CopyScene();
 }
 
 void TPlotTab::ApplyCurveStyle()
@@ -381,7 +479,7 @@ void TPlotTab::ApplyCurveStyle()
         series.graph->setLineStyle(line ? QCPGraph::lsLine : QCPGraph::lsNone);
         series.graph->setScatterStyle(line ? QCPScatterStyle(QCPScatterStyle::ssNone) : CloudDot(series.graph->pen()));
     }
-    rects_[2]->axis(QCPAxis::atBottom)->setLabel(xColumn_->currentText());
+    rects_[2]->axis(QCPAxis::atBottom)->setLabel(ColumnCaption(xColumn_->currentText(), column));
 }
 
 void TPlotTab::UpdateLegends()
@@ -400,10 +498,15 @@ void TPlotTab::RunStarted(const MolvexCore::TModel& model)
 {
     EnableChanges(true);
     recorder_.RunStarted(model);
+    appliedEvery_ = recorder_.Every();
+    runParameters_ = run_.Engine().Parameters();
+    histogramTop_.Reset();
     histogram_.Clear();
     histogram_.Start(model);
     ClearHFunction();
     rebuild_ = true;
+    marks_.RunStarted();
+    if (shown_) shown_->RunStarted(model);
     if (isVisible()) Redraw();
 }
 
@@ -411,7 +514,10 @@ void TPlotTab::IterationDone(const MolvexCore::TModel& model, const TReadoutValu
 {
     recorder_.IterationDone(model, readouts);
     histogram_.AddMeasured(model);
+    marks_.IterationDone(model);
     if (!isVisible()) return;
+    // The measured quantities cost their passes only while they are in sight.
+    if (shown_) shown_->IterationDone(model, readouts);
     if (sinceCopy_.nsecsElapsed() >= CopyNanoseconds) CopyScene();
     if (sinceRedraw_.nsecsElapsed() >= RedrawNanoseconds) Redraw();
 }
@@ -441,7 +547,9 @@ void TPlotTab::CopyScene()
     if (!scene_.HasCanvas()) return;
     const QImage& frame = scene_.Canvas();
     const QSize inside = sceneCopy_->contentsRect().size();
-    sceneCopy_->setPixmap(QPixmap::fromImage(frame.scaled(inside, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    QPixmap copy = QPixmap::fromImage(frame.scaled(inside, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    marks_.Paint(copy, run_.Model(), frame.width());
+    sceneCopy_->setPixmap(copy);
 }
 
 void TPlotTab::Redraw()
@@ -450,10 +558,16 @@ void TPlotTab::Redraw()
     // Work to lose is a recording the user has looked at: one only the demonstration tab ran is
     // not asked about at closing.
     if (recorder_.Count() > 0) unsaved_ = true;
-    UpdateCurves(rebuild_);
-    UpdateHistogram();
+    if (shown_) {
+        shown_->Draw();
+        shown_->Chart().replot(QCustomPlot::rpQueuedRefresh);
+    } else {
+        UpdateCurves(rebuild_);
+        UpdateHistogram();
+        chart_->replot(QCustomPlot::rpQueuedRefresh);
+    }
     status_->setText(tr("Точек: %1, записывается каждая %2-я итерация").arg(recorder_.Count()).arg(recorder_.Stride()));
-    chart_->replot(QCustomPlot::rpQueuedRefresh);
+    UpdateEveryNote();
     ++redraws_;
 }
 
@@ -495,8 +609,17 @@ void TPlotTab::UpdateCurves(bool whole)
     // The ranges kept as the samples arrived, set as the axes' rescaling over the visible curves
     // would set them.
     const MolvexAnalysis::TCurveColumns& first = series_[0].columns;
+    UpdateNotices();
     for (std::size_t k = 0; k < 3; ++k) {
-        if (first.HasRange()) rects_[k]->axis(QCPAxis::atBottom)->setRange(first.LowestX(), first.HighestX());
+        if (zoom_->Zoomed(rects_[k])) continue;
+        // A column that keeps one value draws its points on one vertical line, in the middle.
+        if (first.HasRange() && first.LowestX() == first.HighestX()) {
+            const double x = first.LowestX();
+            const double half = std::isfinite(x) && x != 0 ? std::fabs(x) * 0.01 : 1.0;
+            rects_[k]->axis(QCPAxis::atBottom)->setRange(x - half, x + half);
+        } else if (first.HasRange()) {
+            rects_[k]->axis(QCPAxis::atBottom)->setRange(first.LowestX(), first.HighestX());
+        }
         QCPAxis* values = rects_[k]->axis(QCPAxis::atLeft);
         bool found = false;
         QCPRange range;
@@ -598,8 +721,12 @@ void TPlotTab::UpdateHistogram()
     bars_->setName(Translated(MolvexAnalysis::HistogramCaption(selection, d)));
     law_->setName(Translated(MolvexAnalysis::LawCaption(selection, d)));
     QCPAxisRect* rect = rects_[3];
-    rect->axis(QCPAxis::atBottom)->setRange(0, top > 0 ? top : 1);
-    rect->axis(QCPAxis::atLeft)->setRange(0, highest > 0 ? highest * 1.1 : 1);
+    // Followed every frame, so that a zoom given back finds the top the data have now.
+    const double valueTop = histogramTop_.Follow(highest);
+    if (!zoom_->Zoomed(rect)) {
+        rect->axis(QCPAxis::atBottom)->setRange(0, top > 0 ? top : 1);
+        rect->axis(QCPAxis::atLeft)->setRange(0, valueTop);
+    }
     UpdateHFunction();
 }
 
@@ -616,7 +743,7 @@ void TPlotTab::UpdateHFunction()
             hFunction_->setData(hTimes_, hValues_, true);
         }
     }
-    if (hTimes_.isEmpty()) return;
+    if (hTimes_.isEmpty() || zoom_->Zoomed(rects_[3])) return;
     QCPAxisRect* rect = rects_[3];
     rect->axis(QCPAxis::atTop)->setRange(0, hTimes_.back() > 0 ? hTimes_.back() : 1);
     const auto [low, high] = std::minmax_element(hValues_.cbegin(), hValues_.cend());
@@ -633,8 +760,12 @@ void TPlotTab::ClearHFunction()
 void TPlotTab::Clear()
 {
     recorder_.Clear();
+    appliedEvery_ = recorder_.Every();
+    histogramTop_.Reset();
     histogram_.Clear();
     ClearHFunction();
+    marks_.RunStarted();
+    if (shown_) shown_->RunStarted(run_.Model());
     unsaved_ = false;
     rebuild_ = true;
     Redraw();
@@ -646,9 +777,18 @@ void TPlotTab::SaveCsv()
         AskCsvFile(this, SaveDialogHook, QString(), SuggestedSavePath(QString()) + QStringLiteral(".csv"));
     if (!choice) return;
     std::ostringstream table;
-    MolvexAnalysis::WriteRecordingCsv(
-        table, MolvexAnalysis::TCsvFormat(choice->second, run_.DecimalSeparator(), WindowCaptionWords()), recorder_,
-        run_.Engine().Events());
+    const MolvexAnalysis::TCsvFormat format(choice->second, run_.DecimalSeparator(), WindowCaptionWords());
+    if (shown_)
+        shown_->WriteCsv(table, format);
+    else {
+        std::vector<std::string> comments;
+        if (runParameters_) {
+            comments = MolvexAnalysis::ParameterLines(*runParameters_);
+            for (std::string& line : MolvexAnalysis::ReplayLines(run_.Engine().Seed(), run_.Engine().Events()))
+                comments.push_back(std::move(line));
+        }
+        MolvexAnalysis::WriteRecordingCsv(table, format, recorder_, run_.Engine().Events(), comments);
+    }
     if (SaveText(report_, choice->first, table.str())) unsaved_ = false;
 }
 
@@ -658,7 +798,60 @@ void TPlotTab::SaveImage()
         AskImageFile(this, SaveDialogHook, QString(), SuggestedSavePath(QString()) + QStringLiteral(".png"));
     if (!file) return;
     Redraw();
-    SavePlotImage(*chart_, *file, report_);
+    SaveCaptionedImage(shown_ ? shown_->Chart() : *chart_, *file, ParametersCaption(), report_);
+}
+
+// The parameters as molvex-sim takes them, a few to a line across the image.
+QString TPlotTab::ParametersCaption() const
+{
+    if (!runParameters_) return QString();
+    constexpr int PerLine = 6;
+    QStringList lines{tr("Параметры прогона:")};
+    QStringList line;
+    for (const std::string& parameter : MolvexAnalysis::ParameterLines(*runParameters_)) {
+        line << QString::fromStdString(parameter);
+        if (line.size() == PerLine) {
+            lines << line.join(QStringLiteral(";  "));
+            line.clear();
+        }
+    }
+    if (!line.isEmpty()) lines << line.join(QStringLiteral(";  "));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TPlotTab::UpdateNotices()
+{
+    const MolvexAnalysis::TCurveColumns& first = series_[0].columns;
+    QString text;
+    if (recorder_.Count() > 0 && first.HasRange() && first.LowestX() == first.HighestX()) {
+        const int column = xColumn_->currentIndex();
+        const QString value = QString::number(first.LowestX(), 'g', 6)
+                                  .replace(QLatin1Char('.'), QChar::fromLatin1(run_.DecimalSeparator()));
+        text =
+            tr("«%1» не меняется в этой записи (всё время %2):\nвсе точки на одной вертикали. Выберите другую ось X.")
+                .arg(xColumn_->itemText(column), value);
+    }
+    for (QCPTextElement* notice : notices_) ShowNotice(*notice, text);
+}
+
+void TPlotTab::UpdateEveryNote()
+{
+    const bool waiting = every_->value() != appliedEvery_ && recorder_.Count() > 0;
+    everyNote_->setText(waiting ? tr("k = %1 — со следующего старта или «Очистить»").arg(every_->value()) : QString());
+}
+
+void TPlotTab::SetPalette(TPlotPalette palette)
+{
+    if (palette == palette_) return;
+    palette_ = palette;
+    ApplyPalette(*chart_, palette);
+    if (shown_) {
+        ApplyPalette(shown_->Chart(), palette);
+        shown_->Chart().replot(QCustomPlot::rpQueuedReplot);
+    }
+    // The clouds' dots are drawn once, in their graph's colour.
+    ApplyCurveStyle();
+    chart_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 } // namespace MolvexMain

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "CurveColumns.hpp"
+#include "MeasuredPlots.hpp"
+#include "Parameters.hpp"
+#include "PlotLook.hpp"
 #include "Recorder.hpp"
 #include "RunObserver.hpp"
+#include "SceneMarks.hpp"
 #include "SpeedHistogram.hpp"
 #include "TabTools.hpp"
 
@@ -11,6 +15,8 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -23,6 +29,7 @@ class QCPItemStraightLine;
 class QCPLegend;
 class QCustomPlot;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
@@ -62,6 +69,13 @@ public:
     void SaveImage();
     // A recording shown on the tab since it was last saved or cleared.
     bool Unsaved() const { return unsaved_; }
+    // The plots' colours; the window keeps them told apart under colour-vision deficiencies
+    // while the scene's are.
+    void SetPalette(TPlotPalette palette);
+    TPlotPalette Palette() const { return palette_; }
+    // The measured quantity the plots show, null while they show the readouts.
+    const TMeasuredView* ShownMeasure() const { return shown_; }
+    const TSceneMarks& SceneMarks() const { return marks_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +96,10 @@ private:
     void BuildChanges(QWidget& group);
     void EnableChanges(bool running);
     void BuildChart();
+    // The choice of what the plots show, and the marks over the small scene.
+    void BuildMeasures();
+    void ShowMeasure(int choice);
+    void ApplyTracers();
     void CopyScene();
     void UpdateCurves(bool whole);
     void UpdateHistogram();
@@ -90,6 +108,10 @@ private:
     void UpdateChangeMarkers();
     void UpdateLegends();
     void ApplyCurveStyle();
+    // Why a curves' plot shows no curve though points are counted.
+    void UpdateNotices();
+    void UpdateEveryNote();
+    QString ParametersCaption() const;
 
     TImage& scene_;
     TRunControl& run_;
@@ -105,6 +127,10 @@ private:
     QComboBox* phase_ = nullptr;
     QComboBox* averaging_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* everyNote_ = nullptr; // a k typed during a recording waits for its next start
+    std::int64_t appliedEvery_ = 1;
+    // Those of the run recorded, as it started; none before the first run.
+    std::optional<TModelParameters> runParameters_;
     QPushButton* clear_ = nullptr;
     QPushButton* saveCsv_ = nullptr;
     QPushButton* saveImage_ = nullptr;
@@ -117,8 +143,18 @@ private:
     QSpinBox* pistonHeight_ = nullptr;
     QPushButton* piston_ = nullptr;
     QCustomPlot* chart_ = nullptr;
+    QComboBox* shows_ = nullptr;
+    QCheckBox* byStructure_ = nullptr;
+    QLineEdit* tracers_ = nullptr;
+    std::vector<std::unique_ptr<TMeasuredView>> measures_; // each in a chart of its own, over chart_
+    TMeasuredView* shown_ = nullptr;
+    TSceneMarks marks_;
     std::array<QCPAxisRect*, 4> rects_{};
     std::array<QCPLegend*, 4> legends_{};
+    std::array<QCPTextElement*, 3> notices_{};
+    TPlotZoom* zoom_ = nullptr;
+    TSteadyTop histogramTop_;
+    TPlotPalette palette_ = TPlotPalette::Usual;
     std::array<TSeries, 9> series_;
     QCPBars* bars_ = nullptr;
     QCPGraph* law_ = nullptr;

@@ -12,6 +12,7 @@
 #include "PlotTab.hpp"
 #include "ProgramInfo.hpp"
 #include "Scene.hpp"
+#include "ScreenFit.hpp"
 #include "SweepTab.hpp"
 #include "TabTools.hpp"
 #include "WindowStyle.hpp"
@@ -82,6 +83,7 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
     move(0, 0);
+    fit_ = std::make_unique<TScreenFit>(*this);
     setWindowIcon(QPixmap::fromImage(WithTransparentKey(ProgramIcon())));
     ApplyFonts();
     PrepareControls();
@@ -107,6 +109,17 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     connect(ui_.PageControl, &QTabWidget::currentChanged, OptionsTab, &TOptionsTab::UpdateButtons);
     connect(ui_.ViewPauseButton, &QPushButton::clicked, OptionsTab, &TOptionsTab::UpdateButtons);
     connect(ui_.ViewStartButton, &QPushButton::clicked, OptionsTab, &TOptionsTab::UpdateButtons);
+    // The plots in colours told apart under colour-vision deficiencies while the scene has its
+    // colour-blind colours, however they were chosen.
+    const auto followSceneColors = [this] {
+        const bool colorBlind = ui_.ViewSystemBackColorEdit->currentIndex() == TOptionsTab::ColorBlindBackItem &&
+                                ui_.ViewSystemPhase1ColorEdit->currentIndex() == TOptionsTab::ColorBlindLiquidItem &&
+                                ui_.ViewSystemPhase2ColorEdit->currentIndex() == TOptionsTab::ColorBlindGasItem;
+        plotTab_->SetPalette(colorBlind ? TPlotPalette::ColorBlind : TPlotPalette::Usual);
+    };
+    for (QComboBox* field : {ui_.ViewSystemBackColorEdit, ui_.ViewSystemPhase1ColorEdit, ui_.ViewSystemPhase2ColorEdit})
+        connect(field, &QComboBox::currentIndexChanged, this, followSceneColors);
+    followSceneColors();
     HelpTab = new THelpTab(*ui_.InfoStartPanel);
 
     // Beside the tabs' captions, seen on every tab.
@@ -128,9 +141,13 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
 
 TMainForm::~TMainForm()
 {
+    // It follows focus changes, which the controls' deletion makes.
+    fit_.reset();
     // The controls go before the style they are drawn with.
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
+
+void TMainForm::FitToScreen() { fit_->Follow(); }
 
 void TMainForm::ApplyFonts()
 {
@@ -386,6 +403,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     } else if (!runControl_.RequestClose()) {
         ClosingLabel->show();
         ClosingLabel->raise();
+        fit_->Reveal(*ClosingLabel);
         event->ignore();
     } else if (ConfirmClose()) {
         event->accept();

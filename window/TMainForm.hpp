@@ -25,6 +25,7 @@ namespace MolvexMain {
 class TEscapeNotice;
 class TFramePace;
 class TScene;
+class TScreenFit;
 class THelpTab;
 class TOptionsTab;
 class TPlotTab;
@@ -43,6 +44,11 @@ class TMainForm : public QWidget, public TWindowPort {
 public:
     explicit TMainForm(char decimalSeparator = LocaleDecimalSeparator(), QWidget* parent = nullptr);
     ~TMainForm() override;
+
+    // Keeps the window inside its screen's available area from now on: as laid out where it
+    // fits, scrolling where it does not.
+    void FitToScreen();
+    TScreenFit& ScreenFit() { return *fit_; }
 
     TRunControl& Run() { return runControl_; }
     TRunEngine& Engine() { return engine_; }
@@ -127,6 +133,7 @@ private:
     };
     std::array<TShownReadout, ReadoutCount> shownReadouts_{};
     std::unique_ptr<TEscapeNotice> escapeNotice_;
+    std::unique_ptr<TScreenFit> fit_;
     TPlotTab* plotTab_ = nullptr;
     TSweepTab* sweepTab_ = nullptr;
     bool ending_ = false;

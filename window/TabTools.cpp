@@ -123,7 +123,11 @@ QString SuggestedSavePath(const QString& stem)
 
 namespace {
 
-const QStringList ImageFilters{QStringLiteral("PNG (*.png)"), QStringLiteral("PDF (*.pdf)")};
+const QStringList ImageFilters{QStringLiteral("PNG (*.png)"), QStringLiteral("PDF (*.pdf)"),
+                               QStringLiteral("PNG, 300 dpi (*.png)"), QStringLiteral("PNG, 600 dpi (*.png)")};
+constexpr int PrintResolutions[] = {300, 600}; // of the filters after the first two
+// The resolution the library writes into a PNG drawn one pixel a window pixel.
+constexpr double ScreenDotsPerInch = 96;
 // Built when asked, in the window's language.
 QStringList CsvFilters()
 {
@@ -181,12 +185,19 @@ std::optional<TImageFile> AskImageFile(QWidget* parent, const TSaveDialog& dialo
     QString filter;
     const QString path = AskPath(parent, dialog, title, suggested, ImageFilters, filter);
     if (path.isEmpty()) return std::nullopt;
-    return ImageFileFor(path, filter == ImageFilters[1] ? TImageFormat::Pdf : TImageFormat::Png);
+    TImageFile file = ImageFileFor(path, filter == ImageFilters[1] ? TImageFormat::Pdf : TImageFormat::Png);
+    const qsizetype chosen = ImageFilters.indexOf(filter);
+    if (file.Format == TImageFormat::Png && chosen >= 2) file.DotsPerInch = PrintResolutions[chosen - 2];
+    return file;
 }
 
 bool SavePlotImage(QCustomPlot& plot, const TImageFile& file, const TErrorReport& report)
 {
-    const bool saved = file.Format == TImageFormat::Pdf ? plot.savePdf(file.Path) : plot.savePng(file.Path);
+    // A print resolution draws the same chart over more pixels, so that it prints at its screen size.
+    const int dots = file.DotsPerInch > 0 ? file.DotsPerInch : static_cast<int>(ScreenDotsPerInch);
+    const bool saved = file.Format == TImageFormat::Pdf
+                           ? plot.savePdf(file.Path)
+                           : plot.savePng(file.Path, 0, 0, dots / ScreenDotsPerInch, -1, dots);
     if (!saved)
         report(QCoreApplication::translate("MolvexMain::TabTools", "Не удалось сохранить изображение «%1»")
                    .arg(QDir::toNativeSeparators(file.Path)));

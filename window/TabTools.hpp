@@ -100,11 +100,13 @@ enum class TImageFormat { Png, Pdf };
 struct TImageFile {
     QString Path;
     TImageFormat Format;
+    int DotsPerInch = 0; // of a PNG for print; 0 for the screen's pixels
 };
 // The file an image chosen in the dialog goes to: a name ending in ".png" or ".pdf" is saved in
 // that format, any other name in the chosen one, with its suffix added.
 TImageFile ImageFileFor(const QString& path, TImageFormat chosen);
-// Asks for an image file from `suggested`; nothing when the user cancels.
+// Asks for an image file from `suggested`; nothing when the user cancels. The PNG filters for
+// print give the file their resolution.
 std::optional<TImageFile> AskImageFile(QWidget* parent, const TSaveDialog& dialog, const QString& title,
                                        const QString& suggested);
 // Saves the plot as it is drawn, or reports why it could not.

@@ -1,4 +1,6 @@
 // A recording saved as CSV reads back, through an independent parser, as the labels showed it.
+#include "EventText.hpp"
+#include "RealText.hpp"
 #include "RecordingCsv.hpp"
 #include "RunEngine.hpp"
 
@@ -188,6 +190,50 @@ TEST_P(CsvRecording, RowsNameTheChangesTheyAreTheFirstToShow)
     EXPECT_EQ(none.str(), plain.str());
 }
 
+// Comment lines go between the preamble and the header; what follows them is the table
+// without them, so that a reader that skips "#" lines reads the same table.
+TEST_P(CsvRecording, CommentsPrecedeTheSameTable)
+{
+    const TDialectRow& row = GetParam();
+    const TCsvFormat format(row.dialect, row.userSeparator);
+    TRecorder recorder;
+    Run(format, 5, {&recorder});
+    const std::vector<MolvexMain::TRunEvent> events{{2, MolvexMain::TRunEventKind::Reverse, 0, 0, 0}};
+    const std::vector<std::string> comments{"VesselSize=1e-06 cm", "Method=0"};
+    for (const auto& changes : {std::vector<MolvexMain::TRunEvent>{}, events}) {
+        std::ostringstream plain, commented;
+        ASSERT_TRUE(WriteRecordingCsv(plain, format, recorder, changes));
+        ASSERT_TRUE(WriteRecordingCsv(commented, format, recorder, changes, comments));
+        const std::string preamble = format.Preamble();
+        EXPECT_EQ(commented.str(),
+                  preamble + "# VesselSize=1e-06 cm\r\n# Method=0\r\n" + plain.str().substr(preamble.size()));
+    }
+}
+
+// Each parameter once, as --set takes it, its value read back exactly, its unit after a space.
+TEST(CsvRecordingParameters, LinesReadBackAsTheParameters)
+{
+    MolvexMain::TModelParameters parameters = MolvexMain::DefaultParameters();
+    parameters.R0 = 4.1e-8L / 3;
+    parameters.Method = 2;
+    const std::vector<std::string> lines = ParameterLines(parameters);
+    ASSERT_EQ(lines.size(), std::size(MolvexMain::ParameterFields));
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const MolvexMain::TParameterField& field = MolvexMain::ParameterFields[k];
+        const std::string& line = lines[k];
+        ASSERT_EQ(line.rfind(std::string(field.Name) + "=", 0), 0u) << line;
+        std::string value = line.substr(field.Name.size() + 1);
+        if (!field.Unit.empty()) {
+            ASSERT_TRUE(value.ends_with(" " + std::string(field.Unit))) << line;
+            value.resize(value.size() - field.Unit.size() - 1);
+        }
+        if (field.RealMember != nullptr)
+            EXPECT_EQ(ParseRealText(value), parameters.*field.RealMember) << line;
+        else
+            EXPECT_EQ(value, std::to_string(parameters.*field.IntegerMember)) << line;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, CsvRecording,
                          ::testing::Values(TDialectRow{"standard", TCsvDialect::Standard, ',', ','},
                                            TDialectRow{"excel_comma_locale", TCsvDialect::ExcelRussian, ',', ';'},
@@ -200,6 +246,58 @@ TEST(CsvRecordingStream, FailedStreamIsReported)
     std::ostringstream out;
     out.setstate(std::ios::badbit);
     EXPECT_FALSE(WriteRecordingCsv(out, TCsvFormat(TCsvDialect::Standard, '.'), recorder));
+}
+
+} // namespace
+
+namespace {
+
+// What the table of a run with its seed says is enough to run it again: its comment lines carry
+// the seed and each change as an events file line, at the iteration that applied it.
+TEST(CsvRecordingReplay, TheSeedAndTheChangesReplayTheRunBitForBit)
+{
+    using MolvexMain::TRunEventKind;
+    const std::vector<MolvexMain::TRunEvent> events{{5, TRunEventKind::WallTemperature, 450, 0, 0},
+                                                    {12, TRunEventKind::Reverse, 0, 0, 0},
+                                                    {15, TRunEventKind::WallRamp, 450, 100, 30}};
+    const TCsvFormat format(TCsvDialect::Standard, '.');
+    TRecorder recorder;
+    recorder.SetEvery(7); // the rows alone would place the changes only to within 7 iterations
+    MolvexMain::TRunEngine engine;
+    engine.AddObserver(recorder);
+    engine.SetParameters(MolvexMain::DefaultParameters());
+    engine.SetEvents(events);
+    engine.Begin(987654321);
+    for (int k = 0; k < 40; ++k) engine.RunIteration();
+    ASSERT_EQ(engine.Seed(), 987654321u);
+    std::ostringstream out;
+    ASSERT_TRUE(WriteRecordingCsv(out, format, recorder, engine.Events(), ReplayLines(engine.Seed(), engine.Events())));
+
+    std::optional<std::uint32_t> seed;
+    std::string lines;
+    std::istringstream text(out.str());
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("# seed=", 0) == 0) seed = static_cast<std::uint32_t>(std::stoul(line.substr(7)));
+        if (line.rfind("# event=", 0) == 0) lines += line.substr(8) + "\n";
+    }
+    ASSERT_EQ(seed, 987654321u);
+    MolvexMain::TRunEngine replay;
+    replay.SetParameters(MolvexMain::DefaultParameters());
+    replay.SetEvents(ParseEvents(lines));
+    replay.Begin(*seed);
+    for (int k = 0; k < 40; ++k) replay.RunIteration();
+    for (int r = 0; r < MolvexMain::ReadoutCount; ++r) {
+        const auto readout = static_cast<TReadout>(r);
+        if (readout == TReadout::WallClock || readout == TReadout::IterationRate) continue;
+        EXPECT_EQ(replay.Readouts()[readout], engine.Readouts()[readout]) << MolvexMain::NameOf(readout);
+    }
+    // A resumed run has no seed that would replay it: its lines are the changes alone.
+    engine.Resume();
+    EXPECT_FALSE(engine.Seed());
+    const std::vector<std::string> resumed = ReplayLines(engine.Seed(), engine.Events());
+    ASSERT_EQ(resumed.size(), events.size());
+    EXPECT_EQ(resumed[0].rfind("event=", 0), 0u);
 }
 
 } // namespace

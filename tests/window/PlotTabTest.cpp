@@ -5,6 +5,7 @@
 
 #include "ReadoutLabel.hpp"
 
+#include "OptionsTab.hpp"
 #include "PlotTab.hpp"
 
 #include <qcustomplot.h>
@@ -18,6 +19,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include <cmath>
 
 using namespace MolvexMain;
 using namespace MolvexTest;
@@ -52,7 +56,8 @@ struct TPlotFixture {
 };
 
 // Records split at CRLF and `separator`; the Excel dialect's fields hold no quotes but the header's.
-QList<QStringList> ReadTable(const QString& path, QChar separator)
+// Comment lines ("# ...") before the header go to `comments`.
+QList<QStringList> ReadTable(const QString& path, QChar separator, QStringList* comments = nullptr)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -60,6 +65,10 @@ QList<QStringList> ReadTable(const QString& path, QChar separator)
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     QList<QStringList> rows;
     for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        if (rows.isEmpty() && line.startsWith(QLatin1Char('#'))) {
+            if (comments != nullptr) *comments << line;
+            continue;
+        }
         QStringList fields = line.split(separator);
         for (QString& field : fields)
             if (field.startsWith('"')) field = field.mid(1, field.size() - 2);
@@ -88,6 +97,7 @@ private slots:
         QTemporaryDir dir;
         f.path = dir.filePath("run.csv");
         QList<QStringList> table;
+        QStringList comments;
         QStringList labels;
         QElapsedTimer deadline;
         deadline.start();
@@ -105,7 +115,7 @@ private slots:
                                          ->findChild<QLabel*>(QString::fromUtf8(LabelNameOf(static_cast<TReadout>(k))))
                                          ->text();
                        Click(f.form->findChild<QPushButton*>("PlotSaveCsvButton"));
-                       table = ReadTable(f.path, ';');
+                       table = ReadTable(f.path, ';', &comments);
                        CHECK(!table.isEmpty());
                        CHECK(static_cast<std::size_t>(table.size()) == 1 + f.tab->Recorder().Count());
                        return true;
@@ -119,6 +129,12 @@ private slots:
         QCOMPARE(table[0][1], QString::fromUtf8(CaptionOf(TReadout::ModelTime)));
         QCOMPARE(table[1][0], "1");
         QCOMPARE(table.back().mid(1), labels);
+        // The run's parameters before the header, as molvex-sim --set takes them, and the seed
+        // that replays it (a run without changes has no event lines).
+        QCOMPARE(comments.size(), static_cast<qsizetype>(std::size(ParameterFields)) + 1);
+        QVERIFY(QRegularExpression(R"(^# seed=\d+$)").match(comments.back()).hasMatch());
+        QVERIFY(comments.contains(QStringLiteral("# VesselSize=1e-06 cm")));
+        QVERIFY(comments.contains(QStringLiteral("# StartEk=1 in units of U0")));
         // The stopped run stays on the plots, its last iteration now among the points.
         QCOMPARE(static_cast<std::size_t>(f.Points()), f.tab->Recorder().Count());
     }
@@ -338,6 +354,156 @@ private slots:
         QCOMPARE(f.tab->Chart().itemCount(), 0);
     }
 
+    // A run as a student looks at it: legends clear of every plot's data, zoom kept through the
+    // redraws and given back by a double click, the histogram's axis still between frames.
+    void plotsReadWhileTheRunGoesOn()
+    {
+        TPlotFixture f;
+        QCustomPlot& chart = f.tab->Chart();
+        const auto rectLabelled = [&](const QString& label) {
+            for (QCPAxisRect* rect : chart.axisRects())
+                if (rect->axis(QCPAxis::atLeft)->label().startsWith(label)) return rect;
+            return static_cast<QCPAxisRect*>(nullptr);
+        };
+        QCPAxisRect* speeds = rectLabelled(QStringLiteral("Плотность вероятности"));
+        QCPAxisRect* temperatures = rectLabelled(QStringLiteral("Температура"));
+        QCPAxisRect* energies = rectLabelled(QStringLiteral("Энергия"));
+        QVERIFY(speeds && temperatures && energies);
+        const auto highestValue = [&] {
+            double high = 0;
+            for (int k = 0; k < chart.plottableCount(); ++k) {
+                QCPAbstractPlottable* plottable = chart.plottable(k);
+                if (plottable->valueAxis() != speeds->axis(QCPAxis::atLeft) || !plottable->visible()) continue;
+                bool found = false;
+                const QCPRange range = plottable->getValueRange(found);
+                if (found) high = std::max(high, range.upper);
+            }
+            return high;
+        };
+        // The histogram's data are in place when its axis is set: each move of the top must be
+        // for data above it or far below it.
+        int moves = 0;
+        QStringList needless;
+        connect(speeds->axis(QCPAxis::atLeft), qOverload<const QCPRange&, const QCPRange&>(&QCPAxis::rangeChanged),
+                this, [&](const QCPRange& now, const QCPRange& before) {
+                    ++moves;
+                    const double high = highestValue();
+                    if (!(high > before.upper || high < 0.5 * before.upper) || high > now.upper)
+                        needless << QStringLiteral("%1 -> %2 for %3").arg(before.upper).arg(now.upper).arg(high);
+                });
+        QElapsedTimer deadline;
+        deadline.start();
+        f.form->PageControl->setCurrentWidget(f.form->PlotSheet);
+        int firstRedraw = 0;
+        DuringRun(*f.form, [&] { Click(f.form->ViewStartButton); },
+                  {[&] {
+                       firstRedraw = f.tab->Redraws();
+                       return true;
+                   },
+                   [&] { return f.tab->Redraws() >= firstRedraw + 30 || Overdue(deadline); }});
+        QVERIFY2(needless.isEmpty(), qPrintable(needless.join(QStringLiteral("; "))));
+        QVERIFY(moves < f.tab->Redraws() - firstRedraw);
+
+        chart.replot(QCustomPlot::rpImmediateRefresh);
+        const QList<QCPLegend*> legends = chart.findChildren<QCPLegend*>();
+        QVERIFY(legends.size() >= 4);
+        for (const QCPLegend* legend : legends) {
+            if (!legend->visible() || legend->itemCount() == 0) continue;
+            for (const QCPAxisRect* rect : chart.axisRects()) QVERIFY(!legend->outerRect().intersects(rect->rect()));
+        }
+
+        const QCPRange automatic = temperatures->axis(QCPAxis::atBottom)->range();
+        const QPointF centre = temperatures->rect().center();
+        QWheelEvent wheel(centre, chart.mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&chart, &wheel);
+        const QCPRange zoomed = temperatures->axis(QCPAxis::atBottom)->range();
+        QVERIFY(zoomed.size() < automatic.size());
+        f.tab->Redraw();
+        QCOMPARE(temperatures->axis(QCPAxis::atBottom)->range(), zoomed);
+        // Only the plot zoomed keeps its range.
+        QVERIFY(energies->axis(QCPAxis::atBottom)->range() != zoomed);
+        QTest::mouseDClick(&chart, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QCOMPARE(temperatures->axis(QCPAxis::atBottom)->range(), energies->axis(QCPAxis::atBottom)->range());
+        QVERIFY(f.messages.isEmpty());
+    }
+
+    // A column that keeps one value through the recording (the supplied energy of a run without
+    // supply) is said to on the plots, which show the points on one vertical line.
+    void aConstantXColumnIsExplained()
+    {
+        TPlotFixture f;
+        auto* xAxis = f.form->findChild<QComboBox*>("PlotXAxisBox");
+        xAxis->setCurrentIndex(1 + static_cast<int>(TReadout::SuppliedEnergy));
+        const auto notices = [&] {
+            QStringList texts;
+            for (QCPTextElement* text : f.tab->Chart().findChildren<QCPTextElement*>())
+                if (text->visible()) texts << text->text();
+            return texts;
+        };
+        QVERIFY(notices().isEmpty());
+        f.form->PageControl->setCurrentWidget(f.form->PlotSheet);
+        QElapsedTimer deadline;
+        deadline.start();
+        DuringRun(*f.form, [&] { Click(f.form->ViewStartButton); },
+                  {[&] { return f.tab->Recorder().Count() >= 20 || Overdue(deadline); }});
+        const QStringList shown = notices();
+        QCOMPARE(shown.size(), 3);
+        QVERIFY(shown[0].contains(QStringLiteral("«Подведенная энергия» не меняется")));
+        const QCPRange keys = f.tab->Chart().graph(0)->keyAxis()->range();
+        QVERIFY(keys.contains(0) && keys.size() > 0);
+        xAxis->setCurrentIndex(1);
+        QVERIFY(notices().isEmpty());
+    }
+
+    // The colour-blind colours of the scene recolour the plots; other scene colours give the
+    // usual ones back.
+    void colorBlindColorsRecolourThePlots()
+    {
+        TPlotFixture f;
+        QCustomPlot& chart = f.tab->Chart();
+        const auto colors = [&] {
+            QList<QRgb> list;
+            for (int k = 0; k < chart.plottableCount(); ++k) list << chart.plottable(k)->pen().color().rgb();
+            return list;
+        };
+        const QList<QRgb> usual = colors();
+        const QSet<QRgb> okabeIto{QColor(0, 0, 0).rgb(),     QColor(230, 159, 0).rgb(),  QColor(86, 180, 233).rgb(),
+                                  QColor(0, 158, 115).rgb(), QColor(240, 228, 66).rgb(), QColor(0, 114, 178).rgb(),
+                                  QColor(213, 94, 0).rgb(),  QColor(204, 121, 167).rgb()};
+        Click(f.form->OptionsTab->ColorBlindButton);
+        QCOMPARE(f.tab->Palette(), TPlotPalette::ColorBlind);
+        for (const QRgb color : colors()) QVERIFY(okabeIto.contains(color));
+        QVERIFY(colors() != usual);
+        f.form->ViewSystemPhase2ColorEdit->setCurrentIndex(0);
+        QCOMPARE(colors(), usual);
+    }
+
+    // A k changed during a recording waits for the next one, and says so until then.
+    void aNewEveryWaitsAndSaysSo()
+    {
+        TPlotFixture f;
+        auto* every = f.form->findChild<QSpinBox*>("PlotEveryEdit");
+        auto* note = f.form->findChild<QLabel*>("PlotEveryNoteLabel");
+        QVERIFY(every && note);
+        f.form->PageControl->setCurrentWidget(f.form->PlotSheet);
+        QElapsedTimer deadline;
+        deadline.start();
+        DuringRun(*f.form, [&] { Click(f.form->ViewStartButton); },
+                  {[&] { return f.tab->Recorder().Count() >= 5 || Overdue(deadline); },
+                   [&] {
+                       CHECK(note->text().isEmpty());
+                       TypeInto(every, QStringLiteral("5"));
+                       CHECK(note->text().contains(QStringLiteral("k = 5")));
+                       CHECK(f.tab->Recorder().Stride() == 1);
+                       Click(f.form->findChild<QPushButton*>("PlotClearButton"));
+                       CHECK(note->text().isEmpty());
+                       CHECK(f.tab->Recorder().Stride() == 5);
+                       return true;
+                   }});
+        QVERIFY(f.messages.isEmpty());
+    }
+
     void failedOrCancelledSavesChangeNothing_data()
     {
         QTest::addColumn<QString>("button");
@@ -368,6 +534,7 @@ private slots:
         QTest::newRow("png by filter") << 0 << "plots" << QByteArray("\x89PNG");
         QTest::newRow("pdf by filter") << 1 << "plots" << QByteArray("%PDF");
         QTest::newRow("pdf by name") << 0 << "plots.pdf" << QByteArray("%PDF");
+        QTest::newRow("png for print") << 2 << "plots" << QByteArray("\x89PNG");
     }
 
     void imageSavesInTheChosenFormat()
@@ -386,6 +553,12 @@ private slots:
         QFile file(dir.filePath(files[0]));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(4).startsWith(magic));
+        if (filter != 2) return;
+        // Drawn over the pixels of 300 dpi, the run's parameters above the plots.
+        const QImage image(dir.filePath(files[0]));
+        QCOMPARE(std::lround(image.dotsPerMeterX() * 0.0254), 300L);
+        QCOMPARE(image.width(), static_cast<int>(std::lround(f.tab->Chart().width() * 300 / 96.0)));
+        QCOMPARE(f.tab->Chart().findChildren<QCPTextElement*>().size(), 3);
     }
 };
 

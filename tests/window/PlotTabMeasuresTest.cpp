@@ -1,0 +1,225 @@
+// The plotting tab's measured quantities: each choice draws its plot from a short run, with the
+// standard error where it promises one, and saves what it shows; the small scene's structure
+// colours and tracer paths, which leave the demonstration's scene as it is.
+
+#include "WindowFixture.hpp"
+
+#include "PlotTab.hpp"
+
+#include <qcustomplot.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <set>
+
+using namespace MolvexMain;
+using namespace MolvexTest;
+
+namespace {
+
+#define CHECK(condition)                                                                                               \
+    do {                                                                                                               \
+        if (!QTest::qVerify(static_cast<bool>(condition), #condition, "", __FILE__, __LINE__)) return true;            \
+    } while (false)
+
+struct TMeasuresFixture {
+    TMeasuresFixture() : tab(form->findChild<TPlotTab*>("PlotTab")), shows(form->findChild<QComboBox*>("PlotShowsBox"))
+    {
+        tab->SaveDialogHook = [this](const QString&, const QStringList& filters, QString& filter) {
+            filter = filters[1]; // the standard dialect
+            return path;
+        };
+        form->ErrorReportHook = [this](const QString& text) { messages << text; };
+        form->PageControl->setCurrentWidget(form->PlotSheet);
+    }
+
+    // Runs until `iterations`, then `atEnd` inside the run.
+    void RunTo(int iterations, const std::function<void()>& atEnd = {})
+    {
+        QElapsedTimer deadline;
+        deadline.start();
+        DuringRun(*form, [&] { Click(form->ViewStartButton); }, {[&] {
+            if (deadline.elapsed() > 30000) {
+                QTest::qFail("the run did not get there in 30 s", __FILE__, __LINE__);
+                return true;
+            }
+            if (form->Model().Iteration < iterations) return false;
+            if (atEnd) atEnd();
+            return true;
+        }});
+    }
+
+    TShownForm form;
+    TPlotTab* tab;
+    QComboBox* shows;
+    QString path;
+    QStringList messages;
+};
+
+// The plottables of one axis rect with points.
+int FilledIn(const QCPAxisRect* rect)
+{
+    int filled = 0;
+    for (QCPAbstractPlottable* plottable : const_cast<QCPAxisRect*>(rect)->plottables())
+        if (plottable->interface1D() && plottable->interface1D()->dataCount() > 0) ++filled;
+    return filled;
+}
+
+QList<QStringList> ReadStandardCsv(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QList<QStringList> rows;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        QStringList fields = line.split(',');
+        for (QString& field : fields)
+            if (field.startsWith('"')) field = field.mid(1, field.size() - 2);
+        rows << fields;
+    }
+    return rows;
+}
+
+bool HoldsColour(const QImage& image, const QColor& colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).rgb() == colour.rgb()) return true;
+    return false;
+}
+
+} // namespace
+
+class PlotTabMeasuresTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void eachChoiceShowsItsPlot_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("plots");
+        QTest::addColumn<bool>("errorBars");
+        QTest::newRow("pressure and Z") << "Давление и Z" << 2 << true;
+        QTest::newRow("g(r)") << "g(r)" << 1 << false;
+        QTest::newRow("diffusion") << "Диффузия (СКС)" << 2 << false;
+        QTest::newRow("states by structure") << "Состояния по структуре" << 1 << false;
+        QTest::newRow("barometric formula") << "Барометрическая формула" << 1 << false;
+    }
+
+    // Chosen before the start, the quantity's chart replaces the readouts' with data in every
+    // plot; "Показания" brings the readouts back and feeds no observer.
+    void eachChoiceShowsItsPlot()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, plots);
+        QFETCH(bool, errorBars);
+        TMeasuresFixture f;
+        QCOMPARE(f.shows->currentText(), QStringLiteral("Показания"));
+        QVERIFY(!f.tab->ShownMeasure());
+        const int choice = f.shows->findText(caption);
+        QVERIFY(choice > 0);
+        f.shows->setCurrentIndex(choice);
+        QVERIFY(f.tab->ShownMeasure());
+        QCustomPlot& chart = f.tab->ShownMeasure()->Chart();
+        f.RunTo(400);
+        QVERIFY(f.messages.isEmpty());
+        QVERIFY(chart.isVisible());
+        QVERIFY(!f.tab->Chart().isVisible());
+        QCOMPARE(chart.axisRectCount(), plots);
+        for (const QCPAxisRect* rect : chart.axisRects()) {
+            QVERIFY2(FilledIn(rect) > 0, qPrintable(rect->axis(QCPAxis::atLeft)->label()));
+            QVERIFY(!rect->axis(QCPAxis::atBottom)->label().isEmpty());
+            QVERIFY(!rect->axis(QCPAxis::atLeft)->label().isEmpty());
+        }
+        int bars = 0;
+        QStringList averaged;
+        for (int k = 0; k < chart.plottableCount(); ++k) {
+            if (auto* errors = qobject_cast<QCPErrorBars*>(chart.plottable(k)); errors && errors->dataCount() > 0) {
+                ++bars;
+                averaged << errors->dataPlottable()->name();
+            }
+        }
+        if (errorBars) {
+            // The virial pressure and Z have their blocks within 400 iterations; the walls' need more.
+            QVERIFY(bars >= 2);
+            for (const QString& name : averaged) {
+                QVERIFY2(name.contains(QStringLiteral("(среднее ± ст. ошибка среднего)")), qPrintable(name));
+                QVERIFY2(name.contains(QStringLiteral(" ± ")), qPrintable(name));
+            }
+        } else {
+            QCOMPARE(bars, 0);
+        }
+        f.shows->setCurrentIndex(0);
+        QVERIFY(!f.tab->ShownMeasure());
+        QVERIFY(f.tab->Chart().isVisible());
+        QVERIFY(!chart.isVisible());
+    }
+
+    // The saved table is the plotted curve, bin by bin, with the states beside it; g vanishes
+    // where the repulsion keeps pairs apart.
+    void pairDistributionCsvReadsBackAsPlotted()
+    {
+        TMeasuresFixture f;
+        QTemporaryDir dir;
+        f.path = dir.filePath("g.csv");
+        f.shows->setCurrentIndex(f.shows->findText(QStringLiteral("g(r)")));
+        f.RunTo(600);
+        Click(f.form->findChild<QPushButton*>("PlotSaveCsvButton"));
+        QVERIFY(f.messages.isEmpty());
+        const QList<QStringList> table = ReadStandardCsv(f.path);
+        QVERIFY(table.size() > 10);
+        QCOMPARE(table[0], QStringList({"r", "g", "g_solid", "g_liquid", "g_gas"}));
+        const QCPGraph* all = f.tab->ShownMeasure()->Chart().graph(0);
+        QCOMPARE(table.size() - 1, all->dataCount());
+        for (int row = 1; row < table.size(); ++row) {
+            QCOMPARE(table[row].size(), 5);
+            bool ok = false;
+            const double r = table[row][0].toDouble(&ok);
+            QVERIFY(ok);
+            const double g = table[row][1].toDouble(&ok);
+            QVERIFY(ok);
+            QCOMPARE(r, all->data()->at(row - 1)->key);
+            QVERIFY(qAbs(g - all->data()->at(row - 1)->value) <= 1e-5 * qMax(1.0, g));
+            if (r < 0.8) QCOMPARE(g, 0.0);
+        }
+    }
+
+    // Colours by state and the paths of valid, distinct molecules on the copy; the demonstration's
+    // own image gets none of them, and a path keeps a bounded number of points however long the run.
+    void sceneMarksOnTheCopyOnly()
+    {
+        TMeasuresFixture f;
+        Click(f.form->findChild<QCheckBox*>("PlotStructureColoursCheckBox"));
+        auto* tracers = f.form->findChild<QLineEdit*>("PlotTracersEdit");
+        TypeInto(tracers, QStringLiteral("3, 500, 3 0 7"));
+        QTest::keyClick(tracers, Qt::Key_Return);
+        QCOMPARE(f.tab->SceneMarks().Tracers(), std::vector<int>({3, 7}));
+        constexpr int Long = TSceneMarks::PathEvery * static_cast<int>(TSceneMarks::PathPoints) + 400;
+        QImage copy, demonstration;
+        f.RunTo(Long, [&] {
+            copy = f.form->findChild<QLabel*>("PlotSceneImage")->pixmap().toImage();
+            demonstration = f.form->ViewMainScreen->Canvas().copy();
+        });
+        QVERIFY(f.messages.isEmpty());
+        QCOMPARE(f.tab->SceneMarks().PathLength(0), TSceneMarks::PathPoints);
+        QCOMPARE(f.tab->SceneMarks().PathLength(1), TSceneMarks::PathPoints);
+        QVERIFY(!copy.isNull());
+        // The default gas is nearly all gas by structure.
+        const QColor gas = TSceneMarks::StateColour(MolvexAnalysis::TStructuralState::Gas);
+        QVERIFY(HoldsColour(copy, gas));
+        QVERIFY(!HoldsColour(demonstration, gas));
+
+        TypeInto(tracers, QStringLiteral("0, 101"));
+        QTest::keyClick(tracers, Qt::Key_Return);
+        QVERIFY(f.tab->SceneMarks().Tracers().empty());
+    }
+};
+
+QTEST_MAIN(PlotTabMeasuresTest)
+#include "PlotTabMeasuresTest.moc"

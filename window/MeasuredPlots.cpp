@@ -1,0 +1,545 @@
+#include "MeasuredPlots.hpp"
+
+#include "Observables.hpp"
+#include "ThinnedSeries.hpp"
+
+#include <qcustomplot.h>
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace MolvexMain {
+
+namespace {
+
+using MolvexAnalysis::TBlockAverage;
+using MolvexAnalysis::TCsvFormat;
+using MolvexAnalysis::TStructuralState;
+using MolvexAnalysis::TThinnedSeries;
+
+constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
+// Rows of a time series a view keeps: a few points a pixel column of the chart.
+constexpr std::size_t SeriesRows = 4096;
+// The observers that pass over the pairs sample every k-th iteration, as molvex-sim's do.
+constexpr int PairEvery = 10;
+
+double D(MolvexCore::Real value) { return static_cast<double>(value); }
+
+const QColor Red(200, 30, 30);
+const QColor Blue(30, 60, 200);
+const QColor Green(0, 140, 0);
+const QColor Black(0, 0, 0);
+const QColor Grey(120, 120, 120);
+// The structural states, solid, liquid and gas: as the small scene's colouring has them.
+const std::array<QColor, 3> StateColours{QColor(30, 60, 200), QColor(0, 150, 110), QColor(220, 120, 0)};
+
+// An axis rect in row `row` of the chart, its legend inside at the top right.
+QCPAxisRect* AddRect(QCustomPlot& chart, int row, const QString& x, const QString& y)
+{
+    auto* rect = new QCPAxisRect(&chart);
+    chart.plotLayout()->addElement(row, 0, rect);
+    rect->axis(QCPAxis::atBottom)->setLabel(x);
+    rect->axis(QCPAxis::atLeft)->setLabel(y);
+    auto* legend = new QCPLegend;
+    rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+    legend->setLayer(QStringLiteral("legend"));
+    legend->setBrush(QColor(255, 255, 255, 200));
+    legend->setRowSpacing(-3);
+    return rect;
+}
+
+QCPLegend* LegendOf(QCPAxisRect* rect) { return qobject_cast<QCPLegend*>(rect->insetLayout()->elementAt(0)); }
+
+QCPGraph* AddGraph(QCustomPlot& chart, QCPAxisRect* rect, const QColor& colour, Qt::PenStyle style = Qt::SolidLine,
+                   int width = 1)
+{
+    QCPGraph* graph = chart.addGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+    graph->setPen(QPen(colour, width, style));
+    graph->removeFromLegend();
+    graph->addToLegend(LegendOf(rect));
+    return graph;
+}
+
+// A clean chart: no default rect, no legend of its own.
+void PrepareChart(QCustomPlot& chart)
+{
+    chart.plotLayout()->clear();
+    chart.plotLayout()->setRowSpacing(0);
+    chart.setAutoAddPlottableToLegend(false);
+}
+
+QString Number(double value) { return std::isfinite(value) ? QLocale().toString(value, 'g', 3) : QStringLiteral("—"); }
+
+// "3.44 ± 0.05": the mean with its standard error, or the mean alone while no error is known.
+QString MeanText(const TBlockAverage& average)
+{
+    const double error = average.StandardError();
+    if (!std::isfinite(error)) return Number(average.Mean());
+    return QStringLiteral("%1 ± %2").arg(Number(average.Mean()), Number(error));
+}
+
+// A column of a series against its first, the time.
+void ShowColumn(QCPGraph* graph, const TThinnedSeries& series, std::size_t column)
+{
+    QVector<double> x(static_cast<qsizetype>(series.Rows()));
+    QVector<double> y(static_cast<qsizetype>(series.Rows()));
+    for (std::size_t r = 0; r < series.Rows(); ++r) {
+        x[static_cast<qsizetype>(r)] = series.At(r, 0);
+        y[static_cast<qsizetype>(r)] = series.At(r, column);
+    }
+    graph->setData(x, y, true);
+}
+
+// The mean as a line over [from, to] with the standard error as bars at its ends.
+void ShowMean(QCPGraph* mean, QCPErrorBars* bars, const TBlockAverage& average, double from, double to)
+{
+    if (average.Samples() == 0 || !(to >= from)) {
+        mean->data()->clear();
+        bars->data()->clear();
+        return;
+    }
+    mean->setData({from, to}, {average.Mean(), average.Mean()}, true);
+    const double error = average.StandardError();
+    if (std::isfinite(error))
+        bars->setData(QVector<double>{error, error});
+    else
+        bars->data()->clear();
+}
+
+QCPErrorBars* ErrorBarsOn(QCPGraph* mean)
+{
+    auto* bars = new QCPErrorBars(mean->keyAxis(), mean->valueAxis());
+    bars->setDataPlottable(mean);
+    bars->setPen(mean->pen().color());
+    bars->setWhiskerWidth(10);
+    bars->removeFromLegend();
+    return bars;
+}
+
+// The value range of the shown graphs, widened by a tenth; the time axis over the series.
+void Rescale(QCPAxisRect* rect)
+{
+    bool first = true;
+    for (QCPAbstractPlottable* plottable : rect->plottables()) {
+        bool found = false;
+        const QCPRange keys = plottable->getKeyRange(found);
+        if (!found) continue;
+        if (first)
+            rect->axis(QCPAxis::atBottom)->setRange(keys);
+        else
+            rect->axis(QCPAxis::atBottom)
+                ->setRange(QCPRange(std::min(keys.lower, rect->axis(QCPAxis::atBottom)->range().lower),
+                                    std::max(keys.upper, rect->axis(QCPAxis::atBottom)->range().upper)));
+        first = false;
+    }
+    for (QCPAbstractPlottable* plottable : rect->plottables())
+        plottable->rescaleValueAxis(plottable != rect->plottables().first(), true);
+    QCPAxis* values = rect->axis(QCPAxis::atLeft);
+    values->scaleRange(1.1, values->range().center());
+}
+
+// A caption of a table, translated in the views' context.
+QString ViewText(const char* russian) { return QCoreApplication::translate("MolvexMain::TMeasuredView", russian); }
+
+std::vector<std::string> Keys(std::initializer_list<const char*> names) { return {names.begin(), names.end()}; }
+
+void WriteSeries(std::ostream& out, const TCsvFormat& format, const std::vector<std::string>& header,
+                 const TThinnedSeries& series)
+{
+    out << format.Preamble() << format.HeaderLine(header);
+    std::vector<std::string> fields(series.Columns());
+    for (std::size_t r = 0; r < series.Rows(); ++r) {
+        for (std::size_t c = 0; c < series.Columns(); ++c) fields[c] = format.Number(series.At(r, c));
+        out << format.DataLine(fields);
+    }
+}
+
+// Pressure from the walls and from the virial, and Z, each with its block-averaged mean.
+class TPressureView final : public TMeasuredView {
+public:
+    explicit TPressureView(QCustomPlot& chart) : TMeasuredView(chart)
+    {
+        PrepareChart(chart);
+        pressureRect_ = AddRect(chart, 0, QCoreApplication::translate("MolvexMain::TMeasuredView", "Время, с"),
+                                QCoreApplication::translate("MolvexMain::TMeasuredView", "Давление, дин/см"));
+        zRect_ = AddRect(chart, 1, QCoreApplication::translate("MolvexMain::TMeasuredView", "Время, с"),
+                         QCoreApplication::translate("MolvexMain::TMeasuredView", "Z = PA / NkT"));
+        wall_ = AddGraph(chart, pressureRect_, Red);
+        virial_ = AddGraph(chart, pressureRect_, Blue);
+        wallMean_ = AddGraph(chart, pressureRect_, Red, Qt::DashLine, 2);
+        virialMean_ = AddGraph(chart, pressureRect_, Blue, Qt::DashLine, 2);
+        z_ = AddGraph(chart, zRect_, Black);
+        zMean_ = AddGraph(chart, zRect_, Black, Qt::DashLine, 2);
+        ideal_ = AddGraph(chart, zRect_, Grey, Qt::DotLine);
+        ideal_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "идеальный газ, Z = 1"));
+        wall_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "по ударам о стенки"));
+        virial_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "по вириалу"));
+        z_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "Z по вириалу"));
+        wallErrors_ = ErrorBarsOn(wallMean_);
+        virialErrors_ = ErrorBarsOn(virialMean_);
+        zErrors_ = ErrorBarsOn(zMean_);
+    }
+
+    void RunStarted(const MolvexCore::TModel& model) override
+    {
+        pressure_.RunStarted(model);
+        series_.Clear();
+        taken_ = 0;
+    }
+
+    void IterationDone(const MolvexCore::TModel& model, const TReadoutValues& readouts) override
+    {
+        pressure_.IterationDone(model, readouts);
+        if (pressure_.VirialPressure().Samples() == taken_) return;
+        taken_ = pressure_.VirialPressure().Samples();
+        const double wall = pressure_.WallPressure().Samples() > 0 && pressure_.HitsSeen() > 0
+                                ? pressure_.LastWallPressure()
+                                : NotANumber;
+        const std::array<double, 4> row{D(model.ModelTime), wall, pressure_.LastVirialPressure(),
+                                        pressure_.LastVirialZ()};
+        series_.Add(row);
+    }
+
+    void Draw() override
+    {
+        ShowColumn(wall_, series_, 1);
+        ShowColumn(virial_, series_, 2);
+        ShowColumn(z_, series_, 3);
+        const double from = series_.Rows() > 0 ? series_.At(0, 0) : 0;
+        const double to = series_.Rows() > 0 ? series_.At(series_.Rows() - 1, 0) : 0;
+        ShowMean(wallMean_, wallErrors_, pressure_.WallPressure(), from, to);
+        ShowMean(virialMean_, virialErrors_, pressure_.VirialPressure(), from, to);
+        ShowMean(zMean_, zErrors_, pressure_.VirialZ(), from, to);
+        ideal_->setData({from, to}, {1.0, 1.0}, true);
+        const QString averaged =
+            QCoreApplication::translate("MolvexMain::TMeasuredView", "(среднее ± ст. ошибка среднего)");
+        // Without a hit the walls have measured nothing yet, which is not a pressure of zero.
+        if (pressure_.HitsSeen() == 0) {
+            wallMean_->data()->clear();
+            wallErrors_->data()->clear();
+            wallMean_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "стенки: ударов еще не было"));
+        } else {
+            wallMean_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "стенки: %1 %2")
+                                   .arg(MeanText(pressure_.WallPressure()), averaged));
+        }
+        virialMean_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "вириал: %1 %2")
+                                 .arg(MeanText(pressure_.VirialPressure()), averaged));
+        zMean_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "Z: %1 %2")
+                            .arg(MeanText(pressure_.VirialZ()), averaged));
+        Rescale(pressureRect_);
+        Rescale(zRect_);
+    }
+
+    void WriteCsv(std::ostream& out, const TCsvFormat& format) const override
+    {
+        WriteSeries(out, format, Keys({"time", "P_wall", "P_virial", "Z"}), series_);
+    }
+
+private:
+    MolvexAnalysis::TPressureObserver pressure_{100, PairEvery, 10};
+    TThinnedSeries series_{4, SeriesRows}; // time, P_wall, P_virial, Z
+    std::int64_t taken_ = 0;
+    QCPAxisRect* pressureRect_;
+    QCPAxisRect* zRect_;
+    QCPGraph *wall_, *virial_, *wallMean_, *virialMean_, *z_, *zMean_, *ideal_;
+    QCPErrorBars *wallErrors_, *virialErrors_, *zErrors_;
+};
+
+// g(r) of all molecules and from the molecules of each structural state.
+class TPairView final : public TMeasuredView {
+public:
+    explicit TPairView(QCustomPlot& chart) : TMeasuredView(chart)
+    {
+        PrepareChart(chart);
+        rect_ = AddRect(chart, 0, QCoreApplication::translate("MolvexMain::TMeasuredView", "Расстояние r, R0"),
+                        QCoreApplication::translate("MolvexMain::TMeasuredView", "g(r)"));
+        all_ = AddGraph(chart, rect_, Black, Qt::SolidLine, 2);
+        all_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "все молекулы"));
+        const std::array<const char*, 3> names{QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "от твердых"),
+                                               QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "от жидких"),
+                                               QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "от газа")};
+        for (std::size_t s = 0; s < states_.size(); ++s) {
+            states_[s] = AddGraph(chart, rect_, StateColours[s]);
+            states_[s]->setName(ViewText(names[s]));
+        }
+        ideal_ = AddGraph(chart, rect_, Grey, Qt::DotLine);
+        ideal_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "без взаимодействия, g = 1"));
+    }
+
+    void RunStarted(const MolvexCore::TModel& model) override { pair_.RunStarted(model); }
+    void IterationDone(const MolvexCore::TModel& model, const TReadoutValues& readouts) override
+    {
+        pair_.IterationDone(model, readouts);
+    }
+
+    void Draw() override
+    {
+        const int bins = pair_.Bins();
+        QVector<double> r(bins), g(bins);
+        for (int b = 0; b < bins; ++b) {
+            r[b] = pair_.BinCentre(b);
+            g[b] = pair_.G(b);
+        }
+        all_->setData(r, g, true);
+        for (std::size_t s = 0; s < states_.size(); ++s) {
+            const auto state = static_cast<TStructuralState>(s);
+            bool seen = false;
+            for (int b = 0; b < bins; ++b) {
+                g[b] = pair_.G(state, b);
+                seen = seen || g[b] > 0;
+            }
+            // A state no molecule was in has no curve, not a line at zero.
+            if (seen)
+                states_[s]->setData(r, g, true);
+            else
+                states_[s]->data()->clear();
+        }
+        ideal_->setData({0.0, bins * pair_.BinWidth()}, {1.0, 1.0}, true);
+        Rescale(rect_);
+        rect_->axis(QCPAxis::atLeft)->setRangeLower(0);
+    }
+
+    void WriteCsv(std::ostream& out, const TCsvFormat& format) const override
+    {
+        out << format.Preamble() << format.HeaderLine(Keys({"r", "g", "g_solid", "g_liquid", "g_gas"}));
+        std::vector<std::string> fields(5);
+        for (int b = 0; b < pair_.Bins(); ++b) {
+            fields[0] = format.Number(pair_.BinCentre(b));
+            fields[1] = format.Number(pair_.G(b));
+            for (int s = 0; s < MolvexAnalysis::StructuralStateCount; ++s)
+                fields[static_cast<std::size_t>(2 + s)] = format.Number(pair_.G(static_cast<TStructuralState>(s), b));
+            out << format.DataLine(fields);
+        }
+    }
+
+private:
+    MolvexAnalysis::TPairDistribution pair_{8, 0.05, PairEvery};
+    QCPAxisRect* rect_;
+    QCPGraph *all_, *ideal_;
+    std::array<QCPGraph*, 3> states_{};
+};
+
+// The mean squared displacement against the lag, with the diffusive line 4 D t, and the velocity
+// autocorrelation whose integral gives D again.
+class TDiffusionView final : public TMeasuredView {
+public:
+    explicit TDiffusionView(QCustomPlot& chart) : TMeasuredView(chart)
+    {
+        PrepareChart(chart);
+        msdRect_ = AddRect(chart, 0, QCoreApplication::translate("MolvexMain::TMeasuredView", "Время t, с"),
+                           QCoreApplication::translate("MolvexMain::TMeasuredView", "СКС, см²"));
+        vacfRect_ = AddRect(chart, 1, QCoreApplication::translate("MolvexMain::TMeasuredView", "Время t, с"),
+                            QCoreApplication::translate("MolvexMain::TMeasuredView", "⟨v(0)·v(t)⟩, см²/с²"));
+        msd_ = AddGraph(chart, msdRect_, Blue, Qt::SolidLine, 2);
+        msd_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "среднеквадратичное смещение"));
+        line_ = AddGraph(chart, msdRect_, Red, Qt::DashLine);
+        vacf_ = AddGraph(chart, vacfRect_, Black);
+        vacf_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "автокорреляция скорости"));
+    }
+
+    void RunStarted(const MolvexCore::TModel& model) override { diffusion_.RunStarted(model); }
+    void IterationDone(const MolvexCore::TModel& model, const TReadoutValues& readouts) override
+    {
+        diffusion_.IterationDone(model, readouts);
+    }
+
+    void Draw() override
+    {
+        QVector<double> t, msd, vacf;
+        for (int lag = 0; lag < Lags(); ++lag) {
+            t << diffusion_.LagTime(lag);
+            msd << diffusion_.Msd(lag);
+            vacf << diffusion_.Vacf(lag);
+        }
+        msd_->setData(t, msd, true);
+        vacf_->setData(t, vacf, true);
+        const double d = diffusion_.DiffusionMsd();
+        if (std::isfinite(d) && !t.isEmpty())
+            line_->setData({0.0, t.back()}, {0.0, 4 * d * t.back()}, true);
+        else
+            line_->data()->clear();
+        line_->setName(
+            QCoreApplication::translate("MolvexMain::TMeasuredView", "4Dt, D по СКС = %1 см²/с").arg(Number(d)));
+        vacf_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView",
+                                                   "автокорреляция скорости, D по Грину — Кубо = %1 см²/с")
+                           .arg(Number(diffusion_.DiffusionGreenKubo())));
+        Rescale(msdRect_);
+        Rescale(vacfRect_);
+    }
+
+    void WriteCsv(std::ostream& out, const TCsvFormat& format) const override
+    {
+        out << format.Preamble() << format.HeaderLine(Keys({"t", "msd", "vacf"}));
+        std::vector<std::string> fields(3);
+        for (int lag = 0; lag < Lags(); ++lag) {
+            fields[0] = format.Number(diffusion_.LagTime(lag));
+            fields[1] = format.Number(diffusion_.Msd(lag));
+            fields[2] = format.Number(diffusion_.Vacf(lag));
+            out << format.DataLine(fields);
+        }
+    }
+
+private:
+    // The lags measured so far: up to the last with a displacement.
+    int Lags() const
+    {
+        int lags = 0;
+        for (int lag = 1; lag < diffusion_.Lags(); ++lag)
+            if (diffusion_.Msd(lag) > 0) lags = lag + 1;
+        return lags;
+    }
+
+    MolvexAnalysis::TDiffusionObserver diffusion_{0, 300};
+    QCPAxisRect *msdRect_, *vacfRect_;
+    QCPGraph *msd_, *line_, *vacf_;
+};
+
+// The counts by structure over the run.
+class TStructureView final : public TMeasuredView {
+public:
+    explicit TStructureView(QCustomPlot& chart) : TMeasuredView(chart)
+    {
+        PrepareChart(chart);
+        rect_ = AddRect(chart, 0, QCoreApplication::translate("MolvexMain::TMeasuredView", "Время, с"),
+                        QCoreApplication::translate("MolvexMain::TMeasuredView", "Количество молекул"));
+        const std::array<const char*, 3> names{QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "твердые"),
+                                               QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "жидкие"),
+                                               QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "газ")};
+        for (std::size_t s = 0; s < graphs_.size(); ++s) {
+            graphs_[s] = AddGraph(chart, rect_, StateColours[s], Qt::SolidLine, 2);
+            graphs_[s]->setName(ViewText(names[s]));
+        }
+    }
+
+    void RunStarted(const MolvexCore::TModel& model) override
+    {
+        structure_.RunStarted(model);
+        series_.Clear();
+        Take(model);
+    }
+
+    void IterationDone(const MolvexCore::TModel& model, const TReadoutValues& readouts) override
+    {
+        structure_.IterationDone(model, readouts);
+        if (model.Iteration % PairEvery == 0) Take(model);
+    }
+
+    void Draw() override
+    {
+        for (std::size_t s = 0; s < graphs_.size(); ++s) ShowColumn(graphs_[s], series_, 1 + s);
+        Rescale(rect_);
+        rect_->axis(QCPAxis::atLeft)->setRange(0, MolvexCore::MoleculeCount * 1.05);
+    }
+
+    void WriteCsv(std::ostream& out, const TCsvFormat& format) const override
+    {
+        WriteSeries(out, format, Keys({"time", "solid", "liquid", "gas"}), series_);
+    }
+
+private:
+    void Take(const MolvexCore::TModel& model)
+    {
+        const std::array<double, 4> row{D(model.ModelTime), double(structure_.Count(TStructuralState::Solid)),
+                                        double(structure_.Count(TStructuralState::Liquid)),
+                                        double(structure_.Count(TStructuralState::Gas))};
+        series_.Add(row);
+    }
+
+    MolvexAnalysis::TStructureObserver structure_{PairEvery};
+    TThinnedSeries series_{4, SeriesRows}; // time, solid, liquid, gas
+    QCPAxisRect* rect_;
+    std::array<QCPGraph*, 3> graphs_{};
+};
+
+// Molecules per horizontal slab against the height over the bottom, beside the barometric formula.
+class TBarometricView final : public TMeasuredView {
+public:
+    explicit TBarometricView(QCustomPlot& chart) : TMeasuredView(chart)
+    {
+        PrepareChart(chart);
+        rect_ = AddRect(chart, 0, QCoreApplication::translate("MolvexMain::TMeasuredView", "Высота над дном, см"),
+                        QCoreApplication::translate("MolvexMain::TMeasuredView", "Молекул в слое"));
+        measured_ = new QCPBars(rect_->axis(QCPAxis::atBottom), rect_->axis(QCPAxis::atLeft));
+        measured_->setPen(QPen(QColor(70, 110, 170)));
+        measured_->setBrush(QColor(120, 160, 220, 160));
+        measured_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "измерено"));
+        measured_->addToLegend(LegendOf(rect_));
+        predicted_ = AddGraph(chart, rect_, Red, Qt::SolidLine, 2);
+        predicted_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 6));
+        predicted_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "n(0)·exp(−mgh/kT)"));
+    }
+
+    void RunStarted(const MolvexCore::TModel& model) override
+    {
+        profile_.RunStarted(model);
+        side_ = D(model.VesselSize);
+    }
+    void IterationDone(const MolvexCore::TModel& model, const TReadoutValues& readouts) override
+    {
+        profile_.IterationDone(model, readouts);
+    }
+
+    void Draw() override
+    {
+        QVector<double> height, measured, predicted;
+        for (int slab = 0; slab < profile_.Slabs(); ++slab) {
+            height << Height(slab);
+            measured << profile_.Measured(slab);
+            predicted << profile_.Predicted(slab);
+        }
+        measured_->setWidth(side_ / profile_.Slabs() * 0.9);
+        measured_->setData(height, measured, false);
+        predicted_->setData(height, predicted, false);
+        Rescale(rect_);
+        rect_->axis(QCPAxis::atBottom)->setRange(0, side_ > 0 ? side_ : 1);
+        rect_->axis(QCPAxis::atLeft)->setRangeLower(0);
+    }
+
+    void WriteCsv(std::ostream& out, const TCsvFormat& format) const override
+    {
+        out << format.Preamble() << format.HeaderLine(Keys({"height", "measured", "predicted"}));
+        std::vector<std::string> fields(3);
+        for (int slab = 0; slab < profile_.Slabs(); ++slab) {
+            fields[0] = format.Number(Height(slab));
+            fields[1] = format.Number(profile_.Measured(slab));
+            fields[2] = format.Number(profile_.Predicted(slab));
+            out << format.DataLine(fields);
+        }
+    }
+
+private:
+    // The slabs run from the top (Y = 0); a slab's centre over the bottom.
+    double Height(int slab) const { return side_ * (1 - (slab + 0.5) / profile_.Slabs()); }
+
+    MolvexAnalysis::TBarometricObserver profile_{5, PairEvery};
+    double side_ = 0;
+    QCPAxisRect* rect_;
+    QCPBars* measured_;
+    QCPGraph* predicted_;
+};
+
+template <class TView>
+std::unique_ptr<TMeasuredView> Make(QCustomPlot& chart)
+{
+    return std::make_unique<TView>(chart);
+}
+
+const TMeasuredChoice Choices[] = {
+    {QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "Давление и Z"), &Make<TPressureView>},
+    {QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "g(r)"), &Make<TPairView>},
+    {QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "Диффузия (СКС)"), &Make<TDiffusionView>},
+    {QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "Состояния по структуре"), &Make<TStructureView>},
+    {QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "Барометрическая формула"), &Make<TBarometricView>},
+};
+
+} // namespace
+
+std::span<const TMeasuredChoice> MeasuredChoices() { return Choices; }
+
+} // namespace MolvexMain
