@@ -70,6 +70,8 @@ void TMeasuringObserver::RunStarted(const MolvexCore::TModel& model)
          std::initializer_list<MolvexMain::TRunObserver*>{&pressure_, &structure_, &diffusion_, &heat_})
         observer->RunStarted(model);
     for (TBlockAverage& state : states_) state.Clear();
+    firstSupplied_ = 0;
+    supplied_ = false;
 }
 
 void TMeasuringObserver::IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts)
@@ -77,6 +79,13 @@ void TMeasuringObserver::IterationDone(const MolvexCore::TModel& model, const Mo
     for (MolvexMain::TRunObserver* observer :
          std::initializer_list<MolvexMain::TRunObserver*>{&pressure_, &structure_, &diffusion_, &heat_})
         observer->IterationDone(model, readouts);
+    if (model.Iteration >= firstIteration_) {
+        const double supplied = static_cast<double>(readouts[MolvexMain::TReadout::SuppliedEnergy]);
+        if (model.Iteration == firstIteration_)
+            firstSupplied_ = supplied;
+        else if (supplied != firstSupplied_)
+            supplied_ = true;
+    }
     // The structure observer labels at the iterations it samples; the counts are taken there.
     if (model.Iteration >= firstIteration_ && model.Iteration % SampleEvery == 0)
         for (int s = 0; s < StructuralStateCount; ++s)
@@ -93,12 +102,12 @@ TMeasuredValues TMeasuringObserver::Values() const
         values[measure] = average.Mean();
         values[static_cast<TMeasure>(static_cast<int>(measure) + 1)] = average.StandardError();
     };
-    mean(pressure_.WallPressure(), TMeasure::WallPressure);
+    if (pressure_.HitsSeen() > 0) mean(pressure_.WallPressure(), TMeasure::WallPressure);
     mean(pressure_.VirialPressure(), TMeasure::VirialPressure);
     mean(pressure_.VirialZ(), TMeasure::Z);
     values[TMeasure::DiffusionMsd] = diffusion_.DiffusionMsd();
     values[TMeasure::DiffusionVacf] = diffusion_.DiffusionGreenKubo();
-    values[TMeasure::HeatCapacity] = heat_.PerMoleculeInK();
+    if (!supplied_) values[TMeasure::HeatCapacity] = heat_.PerMoleculeInK();
     const TMeasure states[] = {TMeasure::Gas, TMeasure::Liquid, TMeasure::Solid};
     for (int s = 0; s < StructuralStateCount; ++s)
         if (states_[static_cast<std::size_t>(s)].Samples() > 0)

@@ -38,8 +38,9 @@ bool IsMeasureError(TMeasure measure);
 // Of an error column, the column it is the error of; a column itself otherwise.
 TMeasure MeasuredBy(TMeasure measure);
 
-// NaN where nothing could be measured: too few blocks for an error, a diffusion range the walls
-// leave empty, a run that faulted.
+// NaN where nothing could be measured: too few blocks for an error, no wall hit, a diffusion
+// range the walls leave empty, a heat capacity of a run the walls supplied energy to while it
+// was measured (the fluctuations then belong to no isolated gas), a run that faulted.
 struct TMeasuredValues {
     std::array<double, MeasureCount> Value;
     TMeasuredValues();
@@ -65,6 +66,8 @@ private:
     TDiffusionObserver diffusion_;
     THeatCapacityObserver heat_;
     std::array<TBlockAverage, StructuralStateCount> states_;
+    double firstSupplied_ = 0; // the supplied energy as the measured part began
+    bool supplied_ = false;    // and whether it changed since
 };
 
 } // namespace MolvexAnalysis

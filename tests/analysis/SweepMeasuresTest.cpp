@@ -4,6 +4,7 @@
 
 #include "HeadlessRun.hpp"
 #include "Preset.hpp"
+#include "TestRows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 namespace {
 
 using namespace MolvexAnalysis;
+using TestRows::PrintTo;
 
 // Of the readouts a row holds: the wall clock and the rate differ between any two runs.
 bool SameBits(const MolvexMain::TReadoutValues& a, const MolvexMain::TReadoutValues& b)
@@ -69,6 +71,45 @@ TEST(SweepMeasures, AFaultedRunKeepsItsColumnsUnknown)
     EXPECT_EQ(SweepFields(format, layout, row).size(), SweepHeader(layout).size());
     EXPECT_EQ(SweepHeader(layout)[SweepHeader(layout).size() - 3 - MeasureCount + 1], "P_wall");
 }
+
+// What a run cannot measure is unknown, not a number that reads as a measurement.
+struct TUnmeasuredCase {
+    const char* name;
+    MolvexMain::TModelParameters parameters;
+    std::int32_t iterations;
+    TMeasure unknown;
+    TMeasure known;
+};
+
+MolvexMain::TModelParameters WallsSupplying()
+{
+    MolvexMain::TModelParameters p = IsolatedGas();
+    // A little at every hit, the cap far away: the walls still supply while the run is measured.
+    p.DeltaEk = 1e-4L;
+    p.MaxEl = 1e12L;
+    return p;
+}
+
+class SweepUnmeasured : public testing::TestWithParam<TUnmeasuredCase> {};
+
+TEST_P(SweepUnmeasured, IsUnknown)
+{
+    const auto& row = GetParam();
+    const auto result = RunOnce(row.parameters, {1, nullptr}, row.iterations, 0.5L, {}, Measuring());
+    ASSERT_TRUE(result);
+    ASSERT_TRUE(result->Valid()) << RunProblem(*result);
+    EXPECT_TRUE(std::isnan(result->Measures[row.unknown])) << result->Measures[row.unknown];
+    EXPECT_TRUE(std::isfinite(result->Measures[row.known]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SweepUnmeasured,
+                         testing::Values(
+                             // The default gas's molecules need far more than 2,000 iterations to reach a wall.
+                             TUnmeasuredCase{"WallPressureWithoutAHit", MolvexMain::DefaultParameters(), 2000,
+                                             TMeasure::WallPressure, TMeasure::VirialPressure},
+                             TUnmeasuredCase{"HeatCapacityWhileTheWallsSupply", WallsSupplying(), 2000,
+                                             TMeasure::HeatCapacity, TMeasure::WallPressure}),
+                         TestRows::RowName);
 
 TEST(SweepMeasures, PointStatisticsLeaveOutTheRunsThatMeasuredNothing)
 {
