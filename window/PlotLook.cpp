@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace MolvexMain {
 
@@ -40,6 +41,24 @@ QString Fixed(double value, int decimals, QChar separator)
 
 const char* const UsualPen = "molvexUsualPen";
 const char* const UsualBrush = "molvexUsualBrush";
+const char* const MostColumns = "molvexMostColumns";
+
+// The width `legend` takes with its entries `columns` to a row, filled a row after another.
+int LegendWidth(const QCPLegend& legend, int columns)
+{
+    std::vector<int> widths(static_cast<std::size_t>(columns), 0);
+    std::size_t placed = 0;
+    // The grid's cells past the last entry are empty.
+    for (int k = 0; k < legend.itemCount(); ++k) {
+        const QCPAbstractLegendItem* item = legend.item(k);
+        if (item == nullptr) continue;
+        int& width = widths[placed++ % widths.size()];
+        width = std::max(width, item->minimumOuterSizeHint().width());
+    }
+    int total = legend.margins().left() + legend.margins().right() + legend.columnSpacing() * (columns - 1);
+    for (const int width : widths) total += width;
+    return total;
+}
 
 } // namespace
 
@@ -143,6 +162,60 @@ void PlaceLegendAbove(QCPAxisRect& rect, QCPLegend& legend, int columns)
     legend.setBrush(Qt::NoBrush);
     legend.setMargins(QMargins(4, 2, 4, 0));
     legend.setColumnSpacing(12);
+    legend.setProperty(MostColumns, std::max(columns, 1));
+}
+
+bool FitLegend(QCPLegend& legend, int width, int most)
+{
+    int entries = 0;
+    for (int k = 0; k < legend.itemCount(); ++k)
+        if (legend.item(k) != nullptr) ++entries;
+    int columns = std::clamp(entries, 1, std::max(most, 1));
+    while (columns > 1 && LegendWidth(legend, columns) > width) --columns;
+    if (legend.wrap() != columns) {
+        legend.setWrap(columns);
+        legend.setFillOrder(legend.fillOrder(), true);
+    }
+    return LegendWidth(legend, columns) <= width;
+}
+
+void FitLegends(QCustomPlot& plot)
+{
+    const QMargins around = plot.plotLayout()->margins();
+    // The widget's width, its viewport following only once it is shown; a caption that ends at the
+    // very edge reads as cut.
+    constexpr int Clear = 12;
+    const int width = plot.width() - around.left() - around.right() - Clear;
+    for (QCPLayoutElement* element : plot.plotLayout()->elements(true))
+        if (auto* legend = qobject_cast<QCPLegend*>(element); legend && legend->property(MostColumns).isValid())
+            FitLegend(*legend, width, legend->property(MostColumns).toInt());
+}
+
+void FitAxisLabels(QCustomPlot& plot)
+{
+    for (QCPAxisRect* rect : plot.axisRects()) {
+        for (QCPAxis* axis : {rect->axis(QCPAxis::atLeft), rect->axis(QCPAxis::atRight)}) {
+            const QString whole = QString(axis->label()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            QString label = whole;
+            const int length = rect->height();
+            if (length > 0 && QFontMetrics(axis->labelFont()).horizontalAdvance(whole) > length) {
+                qsizetype space = -1;
+                for (qsizetype k = 0; k < whole.size(); ++k)
+                    if (whole[k] == QLatin1Char(' ') &&
+                        (space < 0 || std::abs(2 * k - whole.size()) < std::abs(2 * space - whole.size())))
+                        space = k;
+                if (space > 0) label[space] = QLatin1Char('\n');
+            }
+            if (label != axis->label()) axis->setLabel(label);
+        }
+    }
+}
+
+QString WithDecimalSeparator(QString text, QChar separator)
+{
+    for (qsizetype k = 1; k + 1 < text.size(); ++k)
+        if (text[k] == QLatin1Char('.') && text[k - 1].isDigit() && text[k + 1].isDigit()) text[k] = separator;
+    return text;
 }
 
 QCPTextElement* AddNotice(QCPAxisRect& rect)
@@ -229,6 +302,12 @@ TPlotZoom::TPlotZoom(QCustomPlot& plot) : QObject(&plot), plot_(plot)
         QCPAxisRect* rect = plot_.axisRectAt(event->position());
         if (rect != nullptr && zoomed_.erase(rect) > 0) emit AutomaticRange();
     });
+}
+
+const TPlotZoom* TPlotZoom::Of(const QCPAxisRect& rect)
+{
+    return rect.parentPlot() ? rect.parentPlot()->findChild<TPlotZoom*>(QString(), Qt::FindDirectChildrenOnly)
+                             : nullptr;
 }
 
 void TPlotZoom::Reset()

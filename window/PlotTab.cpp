@@ -419,6 +419,9 @@ void TPlotTab::BuildMeasures()
         chart->hide();
         measures_.push_back(choice.make(*chart));
         for (QCPAxisRect* rect : chart->axisRects()) ApplyTickTexts(*rect, QChar::fromLatin1(run_.DecimalSeparator()));
+        auto* zoom = new TPlotZoom(*chart);
+        chart->setToolTip(chart_->toolTip());
+        connect(zoom, &TPlotZoom::AutomaticRange, this, &TPlotTab::Redraw);
     }
     connect(shows_, &QComboBox::currentIndexChanged, this, &TPlotTab::ShowMeasure);
 
@@ -453,6 +456,9 @@ void TPlotTab::ShowMeasure(int choice)
     if (shown_) {
         ApplyPalette(shown_->Chart(), palette_);
         shown_->RunStarted(run_.Model());
+        // Its data start anew, and so do its ranges.
+        for (TPlotZoom* zoom : shown_->Chart().findChildren<TPlotZoom*>(QString(), Qt::FindDirectChildrenOnly))
+            zoom->Reset();
     }
     rebuild_ = true;
     Redraw();
@@ -560,12 +566,15 @@ void TPlotTab::Redraw()
     if (recorder_.Count() > 0) unsaved_ = true;
     if (shown_) {
         shown_->Draw();
-        shown_->Chart().replot(QCustomPlot::rpQueuedRefresh);
     } else {
         UpdateCurves(rebuild_);
         UpdateHistogram();
-        chart_->replot(QCustomPlot::rpQueuedRefresh);
     }
+    // The captions change with the data: each shown whole, in as many rows as it takes.
+    QCustomPlot& chart = shown_ ? shown_->Chart() : *chart_;
+    FitLegends(chart);
+    FitAxisLabels(chart);
+    chart.replot(QCustomPlot::rpQueuedRefresh);
     status_->setText(tr("Точек: %1, записывается каждая %2-я итерация").arg(recorder_.Count()).arg(recorder_.Stride()));
     UpdateEveryNote();
     ++redraws_;
@@ -714,14 +723,14 @@ void TPlotTab::UpdateHistogram()
             highest = std::max(highest, systemLaw[k]);
         }
         systemLaw_->setData(speeds, systemLaw, true);
-        systemLaw_->setName(Translated(MolvexAnalysis::SystemLawCaption(d)));
+        systemLaw_->setName(Caption(MolvexAnalysis::SystemLawCaption(d)));
     }
     if (systemLaw_->visible() != system) {
         systemLaw_->setVisible(system);
         UpdateLegends();
     }
-    bars_->setName(Translated(MolvexAnalysis::HistogramCaption(selection, d)));
-    law_->setName(Translated(MolvexAnalysis::LawCaption(selection, d)));
+    bars_->setName(Caption(MolvexAnalysis::HistogramCaption(selection, d)));
+    law_->setName(Caption(MolvexAnalysis::LawCaption(selection, d)));
     QCPAxisRect* rect = rects_[3];
     // Followed every frame, so that a zoom given back finds the top the data have now.
     const double valueTop = histogramTop_.Follow(highest);
@@ -780,12 +789,16 @@ void TPlotTab::SaveCsv()
     if (!choice) return;
     std::ostringstream table;
     const MolvexAnalysis::TCsvFormat format(choice->second, run_.DecimalSeparator(), WindowCaptionWords());
-    if (shown_)
+    const std::vector<std::string> parameters =
+        runParameters_ ? MolvexAnalysis::ParameterLines(*runParameters_) : std::vector<std::string>{};
+    if (shown_) {
+        // As a recording has them: comment lines a reader skips, between the preamble and the header.
+        table << format.Preamble();
+        for (const std::string& parameter : parameters) table << "# " << parameter << "\r\n";
         shown_->WriteCsv(table, format);
-    else
-        MolvexAnalysis::WriteRecordingCsv(table, format, recorder_, run_.Engine().Events(),
-                                          runParameters_ ? MolvexAnalysis::ParameterLines(*runParameters_)
-                                                         : std::vector<std::string>{});
+    } else {
+        MolvexAnalysis::WriteRecordingCsv(table, format, recorder_, run_.Engine().Events(), parameters);
+    }
     if (SaveText(report_, choice->first, table.str())) unsaved_ = false;
 }
 
@@ -814,6 +827,11 @@ QString TPlotTab::ParametersCaption() const
     }
     if (!line.isEmpty()) lines << line.join(QStringLiteral(";  "));
     return lines.join(QLatin1Char('\n'));
+}
+
+QString TPlotTab::Caption(const std::string& russian) const
+{
+    return WithDecimalSeparator(Translated(russian), QChar::fromLatin1(run_.DecimalSeparator()));
 }
 
 void TPlotTab::UpdateNotices()

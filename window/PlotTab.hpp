@@ -112,6 +112,8 @@ private:
     void UpdateNotices();
     void UpdateEveryNote();
     QString ParametersCaption() const;
+    // A caption of analysis/ in the reader's words, its numbers with the window's separator.
+    QString Caption(const std::string& russian) const;
 
     TImage& scene_;
     TRunControl& run_;
