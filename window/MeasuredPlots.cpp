@@ -7,7 +7,6 @@
 #include <qcustomplot.h>
 
 #include <QCoreApplication>
-#include <QLocale>
 
 #include <array>
 #include <cmath>
@@ -83,7 +82,8 @@ void PrepareChart(QCustomPlot& chart)
     chart.setAutoAddPlottableToLegend(false);
 }
 
-QString Number(double value) { return std::isfinite(value) ? QLocale().toString(value, 'g', 3) : QStringLiteral("—"); }
+// With a point: the tab writes the numbers of every caption with its separator.
+QString Number(double value) { return std::isfinite(value) ? QString::number(value, 'g', 3) : QStringLiteral("—"); }
 
 // "3.44 ± 0.05": the mean with its standard error, or the mean alone while no error is known.
 QString MeanText(const TBlockAverage& average)

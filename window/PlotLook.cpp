@@ -43,6 +43,23 @@ const char* const UsualPen = "molvexUsualPen";
 const char* const UsualBrush = "molvexUsualBrush";
 const char* const MostColumns = "molvexMostColumns";
 
+// `text` in `lines` lines about as long as each other, broken at the spaces nearest the even
+// division; fewer where it has fewer spaces.
+QString InLines(QString text, int lines)
+{
+    qsizetype previous = 0;
+    for (int k = 1; k < lines; ++k) {
+        const qsizetype aim = text.size() * k / lines;
+        qsizetype space = -1;
+        for (qsizetype at = previous + 1; at < text.size(); ++at)
+            if (text[at] == QLatin1Char(' ') && (space < 0 || std::abs(at - aim) < std::abs(space - aim))) space = at;
+        if (space < 0) break;
+        text[space] = QLatin1Char('\n');
+        previous = space;
+    }
+    return text;
+}
+
 // The width `legend` takes with its entries `columns` to a row, filled a row after another.
 int LegendWidth(const QCPLegend& legend, int columns)
 {
@@ -196,15 +213,17 @@ void FitAxisLabels(QCustomPlot& plot)
     for (QCPAxisRect* rect : plot.axisRects()) {
         for (QCPAxis* axis : {rect->axis(QCPAxis::atLeft), rect->axis(QCPAxis::atRight)}) {
             const QString whole = QString(axis->label()).replace(QLatin1Char('\n'), QLatin1Char(' '));
-            QString label = whole;
+            const QFontMetrics metrics(axis->labelFont());
             const int length = rect->height();
-            if (length > 0 && QFontMetrics(axis->labelFont()).horizontalAdvance(whole) > length) {
-                qsizetype space = -1;
-                for (qsizetype k = 0; k < whole.size(); ++k)
-                    if (whole[k] == QLatin1Char(' ') &&
-                        (space < 0 || std::abs(2 * k - whole.size()) < std::abs(2 * space - whole.size())))
-                        space = k;
-                if (space > 0) label[space] = QLatin1Char('\n');
+            QString label = whole;
+            for (int lines = 2; length > 0 && metrics.horizontalAdvance(label) > length; ++lines) {
+                const QString broken = InLines(whole, lines);
+                if (broken.count(QLatin1Char('\n')) < lines - 1) break; // no more spaces to break at
+                label = broken;
+                bool fits = true;
+                for (const QString& line : label.split(QLatin1Char('\n')))
+                    fits = fits && metrics.horizontalAdvance(line) <= length;
+                if (fits) break;
             }
             if (label != axis->label()) axis->setLabel(label);
         }
@@ -302,6 +321,15 @@ TPlotZoom::TPlotZoom(QCustomPlot& plot) : QObject(&plot), plot_(plot)
         QCPAxisRect* rect = plot_.axisRectAt(event->position());
         if (rect != nullptr && zoomed_.erase(rect) > 0) emit AutomaticRange();
     });
+}
+
+void NamesWithDecimalSeparator(QCustomPlot& plot, QChar separator)
+{
+    for (int k = 0; k < plot.plottableCount(); ++k) {
+        QCPAbstractPlottable* plottable = plot.plottable(k);
+        const QString name = WithDecimalSeparator(plottable->name(), separator);
+        if (name != plottable->name()) plottable->setName(name);
+    }
 }
 
 const TPlotZoom* TPlotZoom::Of(const QCPAxisRect& rect)

@@ -54,14 +54,16 @@ bool FitLegend(QCPLegend& legend, int width, int most);
 // Every legend PlaceLegendAbove put into `plot`, fitted to the plot's width as its captions are now.
 void FitLegends(QCustomPlot& plot);
 
-// The label of a vertical axis in two lines, broken at the space nearest its middle, where in one
-// it would be longer than its axis and run into the plot above; whole again where it fits. Axes
-// laid out by a replot before.
+// The label of a vertical axis in as few lines as fit along its axis, broken at spaces into lines
+// about as long as each other, where in one it would run into the plot above; whole again where
+// it fits. Axes laid out by a replot before.
 void FitAxisLabels(QCustomPlot& plot);
 
 // `text` with the decimal point of each number in it written as `separator`: "T = 773.84 K" as
 // "T = 773,84 K". A point not between two digits is punctuation and stays.
 QString WithDecimalSeparator(QString text, QChar separator);
+// The names of every plottable of `plot`, as its legends show them, in WithDecimalSeparator.
+void NamesWithDecimalSeparator(QCustomPlot& plot, QChar separator);
 
 // A text across the middle of `rect` for what its data cannot show; hidden while empty. A layout
 // element, not an item, so that the chart's items stay its markers.

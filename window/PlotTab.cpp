@@ -570,8 +570,10 @@ void TPlotTab::Redraw()
         UpdateCurves(rebuild_);
         UpdateHistogram();
     }
-    // The captions change with the data: each shown whole, in as many rows as it takes.
+    // The captions change with the data: their numbers as the ticks write them, each caption shown
+    // whole, in as many rows as it takes.
     QCustomPlot& chart = shown_ ? shown_->Chart() : *chart_;
+    NamesWithDecimalSeparator(chart, QChar::fromLatin1(run_.DecimalSeparator()));
     FitLegends(chart);
     FitAxisLabels(chart);
     chart.replot(QCustomPlot::rpQueuedRefresh);
@@ -723,14 +725,14 @@ void TPlotTab::UpdateHistogram()
             highest = std::max(highest, systemLaw[k]);
         }
         systemLaw_->setData(speeds, systemLaw, true);
-        systemLaw_->setName(Caption(MolvexAnalysis::SystemLawCaption(d)));
+        systemLaw_->setName(Translated(MolvexAnalysis::SystemLawCaption(d)));
     }
     if (systemLaw_->visible() != system) {
         systemLaw_->setVisible(system);
         UpdateLegends();
     }
-    bars_->setName(Caption(MolvexAnalysis::HistogramCaption(selection, d)));
-    law_->setName(Caption(MolvexAnalysis::LawCaption(selection, d)));
+    bars_->setName(Translated(MolvexAnalysis::HistogramCaption(selection, d)));
+    law_->setName(Translated(MolvexAnalysis::LawCaption(selection, d)));
     QCPAxisRect* rect = rects_[3];
     // Followed every frame, so that a zoom given back finds the top the data have now.
     const double valueTop = histogramTop_.Follow(highest);
@@ -827,11 +829,6 @@ QString TPlotTab::ParametersCaption() const
     }
     if (!line.isEmpty()) lines << line.join(QStringLiteral(";  "));
     return lines.join(QLatin1Char('\n'));
-}
-
-QString TPlotTab::Caption(const std::string& russian) const
-{
-    return WithDecimalSeparator(Translated(russian), QChar::fromLatin1(run_.DecimalSeparator()));
 }
 
 void TPlotTab::UpdateNotices()

@@ -112,8 +112,6 @@ private:
     void UpdateNotices();
     void UpdateEveryNote();
     QString ParametersCaption() const;
-    // A caption of analysis/ in the reader's words, its numbers with the window's separator.
-    QString Caption(const std::string& russian) const;
 
     TImage& scene_;
     TRunControl& run_;
