@@ -60,8 +60,9 @@ QString InLines(QString text, int lines)
     return text;
 }
 
-// The width `legend` takes with its entries `columns` to a row, filled a row after another.
-int LegendWidth(const QCPLegend& legend, int columns)
+// The widths of the columns of `legend` with its entries `columns` to a row, filled a row after
+// another.
+std::vector<int> ColumnWidths(const QCPLegend& legend, int columns)
 {
     std::vector<int> widths(static_cast<std::size_t>(columns), 0);
     std::size_t placed = 0;
@@ -72,7 +73,13 @@ int LegendWidth(const QCPLegend& legend, int columns)
         int& width = widths[placed++ % widths.size()];
         width = std::max(width, item->minimumOuterSizeHint().width());
     }
-    int total = legend.margins().left() + legend.margins().right() + legend.columnSpacing() * (columns - 1);
+    return widths;
+}
+
+int LegendWidth(const QCPLegend& legend, const std::vector<int>& widths)
+{
+    int total = legend.margins().left() + legend.margins().right() +
+                legend.columnSpacing() * (static_cast<int>(widths.size()) - 1);
     for (const int width : widths) total += width;
     return total;
 }
@@ -188,12 +195,17 @@ bool FitLegend(QCPLegend& legend, int width, int most)
     for (int k = 0; k < legend.itemCount(); ++k)
         if (legend.item(k) != nullptr) ++entries;
     int columns = std::clamp(entries, 1, std::max(most, 1));
-    while (columns > 1 && LegendWidth(legend, columns) > width) --columns;
+    while (columns > 1 && LegendWidth(legend, ColumnWidths(legend, columns)) > width) --columns;
     if (legend.wrap() != columns) {
         legend.setWrap(columns);
         legend.setFillOrder(legend.fillOrder(), true);
     }
-    return LegendWidth(legend, columns) <= width;
+    const std::vector<int> widths = ColumnWidths(legend, columns);
+    // The room to spare shared as the columns' widths are, so that the last one does not end at
+    // the edge while the others have it.
+    for (int k = 0; k < legend.columnCount() && k < columns; ++k)
+        legend.setColumnStretchFactor(k, std::max(widths[static_cast<std::size_t>(k)], 1));
+    return LegendWidth(legend, widths) <= width;
 }
 
 void FitLegends(QCustomPlot& plot)
