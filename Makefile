@@ -161,7 +161,7 @@ deb-test: deb
 
 # A grid sweep as a job array on a one-node Slurm started on this machine, merged and compared with
 # the in-process sweep; not part of `make test` (as root: it starts Slurm's daemons).
-CLUSTER_PACKAGES := slurm-wlm
+CLUSTER_PACKAGES := slurm-wlm munge
 cluster-test: build
 	$(call install-missing,$(CLUSTER_PACKAGES))
 	@if [ "$$(id -u)" -ne 0 ]; then echo "cluster-test starts Slurm's daemons. Run:"; echo "  sudo make cluster-test"; exit 1; fi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CsvWriter.hpp"
+#include "HeatingCurve.hpp"
 #include "Observables.hpp"
 
 #include <cstdint>
@@ -25,8 +26,10 @@ public:
     void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override;
 
     // Labelled lines "name = mean +- error unit", one a quantity; the model gives the units' scale.
+    // When the walls supplied energy across several bins, the heating curve's transition follows.
     std::string Summary() const;
     bool Good() const { return out_.good(); }
+    const THeatingCurve& Heating() const { return heating_; }
 
 private:
     std::ostream& out_;
@@ -39,10 +42,13 @@ private:
     TDiffusionObserver diffusion_;
     THeatCapacityObserver heat_;
     TBarometricObserver barometric_;
+    THeatingCurve heating_; // over the whole run: the supply is what moves along it
+    double kelvinPerU0_ = 0;
     std::array<TBlockAverage, StructuralStateCount> states_;
     TBlockAverage temperature_;
     std::vector<std::string> fields_; // one row's texts, kept to reuse their storage
     bool field_ = false;              // whether the run has a field, for the profile
+    bool supplied_ = false;           // whether the walls exchanged energy: Cv's formula is for an isolated run
 };
 
 } // namespace MolvexAnalysis

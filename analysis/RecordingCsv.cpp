@@ -1,9 +1,13 @@
 #include "RecordingCsv.hpp"
 
+#include "EventText.hpp"
+
 #include "NumberFormat.hpp"
 #include "Sweep.hpp"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace MolvexAnalysis {
@@ -77,15 +81,25 @@ bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecor
     }
     std::size_t next = 0;
     for (std::size_t k = 0; k < recorder.Count() && out; ++k) {
-        std::vector<std::string> fields = RowFields(format, recorder[k]);
+        const TRecordedSample sample = recorder[k];
+        std::vector<std::string> fields = RowFields(format, sample);
         std::string changes;
-        for (; next < events.size() && events[next].Iteration <= recorder[k].Iteration; ++next)
+        for (; next < events.size() && events[next].Iteration <= sample.Iteration; ++next)
             changes += (changes.empty() ? "" : " ") + ChangeText(format, events[next]);
         fields.push_back(changes);
         out << format.DataLine(fields);
     }
     out.flush();
     return out.good();
+}
+
+std::vector<std::string> ReplayLines(std::optional<std::uint32_t> seed,
+                                     const std::vector<MolvexMain::TRunEvent>& events)
+{
+    std::vector<std::string> lines;
+    if (seed) lines.push_back("seed=" + std::to_string(*seed));
+    for (const MolvexMain::TRunEvent& event : events) lines.push_back("event=" + EventText(event));
+    return lines;
 }
 
 std::vector<std::string> ParameterLines(const MolvexMain::TModelParameters& parameters)
@@ -109,6 +123,10 @@ TCsvRunWriter::TCsvRunWriter(std::ostream& out, const TCsvFormat& format, std::i
 
 void TCsvRunWriter::RunStarted(const MolvexCore::TModel&)
 {
+    if (continued_) {
+        continued_ = false;
+        return;
+    }
     out_ << format_.Preamble() << format_.HeaderLine(ReadoutHeader());
     seen_ = 0;
     latestWritten_ = true;
@@ -129,9 +147,38 @@ void TCsvRunWriter::Finish()
     out_.flush();
 }
 
-TCsvRunFile::TCsvRunFile(const std::string& path, std::int64_t every)
-    : file_(path, std::ios::binary | std::ios::trunc), writer_(file_, TCsvFormat(TCsvDialect::Standard, '.'), every)
+void TCsvRunWriter::ContinueAfter(std::int64_t seen)
 {
+    seen_ = seen;
+    continued_ = true;
+    latestWritten_ = true;
+}
+
+TCsvRunFile::TCsvRunFile(const std::string& path, std::int64_t every)
+    : file_(path, std::ios::binary | std::ios::out | std::ios::trunc),
+      writer_(file_, TCsvFormat(TCsvDialect::Standard, '.'), every)
+{
+}
+
+TCsvRunFile::TCsvRunFile(const std::string& path, std::int64_t every, std::int64_t length, std::int64_t seen)
+    : writer_(file_, TCsvFormat(TCsvDialect::Standard, '.'), every)
+{
+    std::error_code error;
+    const auto size = std::filesystem::is_regular_file(path, error) ? std::filesystem::file_size(path, error) : 0;
+    if (error || length < 0 || size < static_cast<std::uintmax_t>(length)) return;
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(length), error);
+    if (error) return;
+    file_.open(path, std::ios::binary | std::ios::in | std::ios::out);
+    file_.seekp(0, std::ios::end);
+    writer_.ContinueAfter(seen);
+}
+
+std::optional<std::int64_t> TCsvRunFile::Flush()
+{
+    file_.flush();
+    const auto at = file_.tellp();
+    if (!file_.good() || at < 0) return std::nullopt;
+    return static_cast<std::int64_t>(at);
 }
 
 bool TCsvRunFile::Finish()

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,6 +31,13 @@ bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecor
 bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecorder& recorder,
                        const std::vector<MolvexMain::TRunEvent>& events, const std::vector<std::string>& comments);
 
+// What replays a run begun from `seed` with `events`: "seed=S", then "event=ITERATION NAME=VALUE"
+// a change, each as an events file line (EventText), so that the lines after "event=" given to
+// `molvex-sim --seed S --events FILE` with the same parameters run it again bit for bit. A run
+// without a seed (resumed) gives its events alone.
+std::vector<std::string> ReplayLines(std::optional<std::uint32_t> seed,
+                                     const std::vector<MolvexMain::TRunEvent>& events);
+
 // A run's parameters as molvex-sim's --set takes them, one "Name=value" a line, with the unit
 // after a space where the parameter has one: "VesselSize=1e-06 cm".
 std::vector<std::string> ParameterLines(const MolvexMain::TModelParameters& parameters);
@@ -44,6 +52,9 @@ public:
     void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override;
     // Writes the last iteration if it was not on the grid; call once the run has ended.
     void Finish();
+    // The run is continued after `seen` iterations whose rows are written already: the next
+    // start writes no header and the grid goes on.
+    void ContinueAfter(std::int64_t seen);
 
     bool Good() const { return out_.good(); }
 
@@ -52,6 +63,7 @@ private:
     TCsvFormat format_;
     std::int64_t every_;
     std::int64_t seen_ = 0;
+    bool continued_ = false;
     TRecordedSample latest_;
     bool latestWritten_ = true;
 };
@@ -60,8 +72,13 @@ private:
 class TCsvRunFile final : public MolvexMain::TRunObserver {
 public:
     TCsvRunFile(const std::string& path, std::int64_t every);
+    // A stopped run's file, cut back to the `length` bytes its rows of `seen` iterations took,
+    // to be written on from there; not open when the file is not there or is shorter.
+    TCsvRunFile(const std::string& path, std::int64_t every, std::int64_t length, std::int64_t seen);
 
     bool IsOpen() const { return file_.is_open(); }
+    // Everything so far into the file; its length, or nothing when a write failed.
+    std::optional<std::int64_t> Flush();
     void RunStarted(const MolvexCore::TModel& model) override { writer_.RunStarted(model); }
     void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override
     {
@@ -71,7 +88,7 @@ public:
     bool Finish();
 
 private:
-    std::ofstream file_;
+    std::fstream file_;
     TCsvRunWriter writer_;
 };
 

@@ -1,5 +1,6 @@
 #include "Sweep.hpp"
 
+#include "Clock.hpp"
 #include "FloatFault.hpp"
 #include "QuotedText.hpp"
 #include "RealText.hpp"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace MolvexAnalysis {
 
@@ -21,29 +23,29 @@ class TReadoutMeans final : public MolvexMain::TRunObserver {
 public:
     TReadoutMeans(std::int32_t iterations, std::int32_t averaged) : firstAveraged_(iterations - averaged + 1) {}
 
-    void RunStarted(const MolvexCore::TModel& model) override { step_ = model.TimeStep; }
+    void RunStarted(const MolvexCore::TModel& model) override { s_.Step = model.TimeStep; }
 
     void IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues& readouts) override
     {
         // The iteration integrated the step the one before it chose; the first integrates none.
-        const Real weight = step_;
-        step_ = model.TimeStep;
+        const Real weight = s_.Step;
+        s_.Step = model.TimeStep;
         if (model.Iteration < firstAveraged_) return;
-        for (std::size_t k = 0; k < sums_.size(); ++k) {
-            sums_[k] += weight * readouts.Value[k];
-            plainSums_[k] += readouts.Value[k];
+        for (std::size_t k = 0; k < s_.Sums.size(); ++k) {
+            s_.Sums[k] += weight * readouts.Value[k];
+            s_.PlainSums[k] += readouts.Value[k];
         }
-        weights_ += weight;
-        ++count_;
-        last_ = readouts;
-        const auto phase = [&](TPhase& p, TReadout temperature, std::int32_t molecules) {
-            p.sum += weight * molecules * readouts[temperature];
-            p.weights += weight * molecules;
-            p.plainSum += molecules * readouts[temperature];
-            p.molecules += molecules;
+        s_.Weights += weight;
+        ++s_.Count;
+        s_.Last = readouts;
+        const auto phase = [&](std::array<Real, 4>& p, TReadout temperature, std::int32_t molecules) {
+            p[Sum] += weight * molecules * readouts[temperature];
+            p[Weights] += weight * molecules;
+            p[PlainSum] += molecules * readouts[temperature];
+            p[Molecules] += molecules;
         };
-        phase(liquid_, TReadout::LiquidTemperature, model.LiquidCount);
-        phase(gas_, TReadout::GasTemperature, model.GasCount);
+        phase(s_.Liquid, TReadout::LiquidTemperature, model.LiquidCount);
+        phase(s_.Gas, TReadout::GasTemperature, model.GasCount);
         // A sum that overflows is shown as such; its flag must not reach the model's next test.
         MolvexCore::ClearFloatFaults();
     }
@@ -51,43 +53,34 @@ public:
     MolvexMain::TReadoutValues Means() const
     {
         MolvexMain::TReadoutValues means;
-        if (count_ == 0) return means;
+        if (s_.Count == 0) return means;
         // One sample is its own mean, bit for bit.
-        if (count_ == 1) return last_;
+        if (s_.Count == 1) return s_.Last;
         // Iterations that integrated no time (a zero step, the first alone) are averaged plainly.
-        const bool timed = weights_ > 0;
-        for (std::size_t k = 0; k < sums_.size(); ++k)
-            means.Value[k] = timed ? sums_[k] / weights_ : plainSums_[k] / count_;
-        const auto phase = [&](const TPhase& p, TReadout temperature) {
+        const bool timed = s_.Weights > 0;
+        for (std::size_t k = 0; k < s_.Sums.size(); ++k)
+            means.Value[k] = timed ? s_.Sums[k] / s_.Weights : s_.PlainSums[k] / s_.Count;
+        const auto phase = [&](const std::array<Real, 4>& p, TReadout temperature) {
             Real mean = 0;
-            if (timed && p.weights > 0)
-                mean = p.sum / p.weights;
-            else if (!timed && p.molecules > 0)
-                mean = p.plainSum / p.molecules;
+            if (timed && p[Weights] > 0)
+                mean = p[Sum] / p[Weights];
+            else if (!timed && p[Molecules] > 0)
+                mean = p[PlainSum] / p[Molecules];
             means.Value[static_cast<std::size_t>(temperature)] = mean;
         };
-        phase(liquid_, TReadout::LiquidTemperature);
-        phase(gas_, TReadout::GasTemperature);
+        phase(s_.Liquid, TReadout::LiquidTemperature);
+        phase(s_.Gas, TReadout::GasTemperature);
         MolvexCore::ClearFloatFaults();
         return means;
     }
 
+    const TReadoutMeansState& State() const { return s_; }
+    void Restore(const TReadoutMeansState& state) { s_ = state; }
+
 private:
-    struct TPhase {
-        Real sum = 0;     // weight x molecules x temperature
-        Real weights = 0; // weight x molecules
-        Real plainSum = 0;
-        Real molecules = 0;
-    };
+    enum { Sum, Weights, PlainSum, Molecules };
     std::int32_t firstAveraged_;
-    Real step_ = 0;
-    std::array<Real, MolvexMain::ReadoutCount> sums_{};
-    std::array<Real, MolvexMain::ReadoutCount> plainSums_{};
-    Real weights_ = 0;
-    std::int32_t count_ = 0;
-    MolvexMain::TReadoutValues last_;
-    TPhase liquid_;
-    TPhase gas_;
+    TReadoutMeansState s_;
 };
 
 const MolvexMain::TParameterField& RealField(std::string_view name)
@@ -150,14 +143,37 @@ std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters
 
     TRunResult result;
     try {
-        if (start.State) {
+        std::int32_t done = 0;
+        if (const TRunContinuation* from = outputs.Continued) {
+            // Nothing is set up or reset: the observers go on from their sums as the model does.
+            // The wall clock goes on from its saved seconds rather than counting the time stopped.
+            TSavedRun run = from->Run;
+            RestartClock(run, MolvexMain::LocalDayCount());
+            RestoreRun(run, model);
+            engine.SetParameters(run.Parameters);
+            engine.Continue();
+            means.Restore(from->Means);
+            escapes.Restore(from->Escaped, from->EscapeIteration);
+            done = from->Done;
+        } else if (start.State) {
             model.Seed(start.Seed);
             engine.Resume();
         } else {
             engine.Begin(start.Seed);
         }
-        for (std::int32_t done = 0; done < iterations; ++done) {
-            if (stop.stop_requested()) return std::nullopt;
+        for (; done < iterations; ++done) {
+            if (stop.stop_requested()) {
+                if (outputs.Stopped) {
+                    TRunContinuation at;
+                    at.Run = CaptureRun(model, engine.Method(), engine.LimitStep());
+                    at.Done = done;
+                    at.Means = means.State();
+                    at.Escaped = escapes.Molecules();
+                    at.EscapeIteration = escapes.FirstIteration();
+                    outputs.Stopped(at);
+                }
+                return std::nullopt;
+            }
             engine.RunIteration();
         }
         result.Averaged = averaged;
@@ -390,6 +406,57 @@ std::vector<TPointStatistics> PointStatistics(const std::vector<TSweepRow>& rows
     }
     MolvexCore::ClearFloatFaults();
     return points;
+}
+
+TSweepHeatCapacity SweepHeatCapacity(const TSweepPlan& plan, const std::vector<TSweepRow>& rows)
+{
+    // Per point: the mean over its valid runs of E in kelvin per molecule, and of T.
+    std::vector<double> energies, temperatures;
+    std::size_t k = 0;
+    while (k < rows.size()) {
+        const int point = rows[k].Run.Point;
+        double e = 0, t = 0;
+        int runs = 0;
+        for (; k < rows.size() && rows[k].Run.Point == point; ++k) {
+            if (!rows[k].Result.Valid()) continue;
+            const MolvexMain::TModelParameters parameters = RunParameters(plan, rows[k].Run);
+            const double kelvinPerU0 = static_cast<double>(parameters.U0 / parameters.Boltzmann);
+            e += static_cast<double>(rows[k].Result.Readouts[TReadout::TotalE]) * kelvinPerU0;
+            t += static_cast<double>(rows[k].Result.Readouts[TReadout::Temperature]);
+            ++runs;
+        }
+        if (runs == 0) continue;
+        energies.push_back(e / runs);
+        temperatures.push_back(t / runs);
+    }
+    TSweepHeatCapacity capacity;
+    capacity.Points = static_cast<int>(energies.size());
+    if (capacity.Points < 2) return capacity;
+    const double n = capacity.Points;
+    double meanE = 0, meanT = 0;
+    for (int j = 0; j < capacity.Points; ++j) {
+        meanE += energies[j] / n;
+        meanT += temperatures[j] / n;
+    }
+    double tt = 0, te = 0;
+    for (int j = 0; j < capacity.Points; ++j) {
+        tt += (temperatures[j] - meanT) * (temperatures[j] - meanT);
+        te += (temperatures[j] - meanT) * (energies[j] - meanE);
+    }
+    if (!(tt > 0) || !std::isfinite(te)) return capacity;
+    capacity.Known = true;
+    capacity.PerMoleculeInK = te / tt;
+    capacity.StandardError = std::numeric_limits<double>::quiet_NaN();
+    if (capacity.Points > 2) {
+        double residuals = 0;
+        for (int j = 0; j < capacity.Points; ++j) {
+            const double r = energies[j] - meanE - capacity.PerMoleculeInK * (temperatures[j] - meanT);
+            residuals += r * r;
+        }
+        capacity.StandardError = std::sqrt(residuals / (n - 2) / tt);
+    }
+    MolvexCore::ClearFloatFaults();
+    return capacity;
 }
 
 TInvalidRuns CountInvalidRuns(const std::vector<TSweepRow>& rows)

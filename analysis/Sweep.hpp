@@ -5,6 +5,7 @@
 #include "Parameters.hpp"
 #include "Readouts.hpp"
 #include "RunEngine.hpp"
+#include "SavedRun.hpp"
 
 #include <array>
 #include <atomic>
@@ -46,6 +47,29 @@ std::string RealText(Real value);
 // A real as command lines carry it (ParseRealText); throws TSweepError naming `what`.
 Real ParseValue(std::string_view text, std::string_view what);
 
+// The sums behind a run's means over model time, as they stand after an iteration.
+struct TReadoutMeansState {
+    Real Step = 0; // the step the next iteration integrates
+    std::array<Real, MolvexMain::ReadoutCount> Sums{};
+    std::array<Real, MolvexMain::ReadoutCount> PlainSums{};
+    Real Weights = 0;
+    std::int32_t Count = 0;
+    MolvexMain::TReadoutValues Last;
+    // Per phase: weight x molecules x temperature, weight x molecules, and the same unweighted.
+    std::array<Real, 4> Liquid{};
+    std::array<Real, 4> Gas{};
+};
+
+// A run stopped between two iterations, with everything its row depends on: continued, it gives
+// the row, bit for bit, that the run gives without the stop.
+struct TRunContinuation {
+    TSavedRun Run;
+    std::int32_t Done = 0; // iterations run
+    TReadoutMeansState Means;
+    std::vector<int> Escaped; // the molecules found far outside, in order of their numbers
+    std::int32_t EscapeIteration = 0;
+};
+
 // What one run starts from besides its parameters: the seed, and the molecules' positions and
 // velocities when the run resumes from a saved state instead of a fresh set-up.
 struct TRunStart {
@@ -81,11 +105,14 @@ std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters
                                   std::int32_t iterations, Real averageFraction, std::stop_token stop = {});
 
 // A single run's own outputs besides its row: an observer that records it (notified after the
-// run's own, so it changes nothing), and what to do with the engine after the last iteration
-// when the run neither faulted nor was stopped.
+// run's own, so it changes nothing), what to do with the engine after the last iteration
+// when the run neither faulted nor was stopped, and with where it stood when it was stopped.
+// With Continued, the run goes on from where it was stopped instead of from its start.
 struct TRunOutputs {
     MolvexMain::TRunObserver* Recorder = nullptr;
     std::function<void(const MolvexMain::TRunEngine&)> Finished;
+    std::function<void(const TRunContinuation&)> Stopped;
+    const TRunContinuation* Continued = nullptr;
 };
 std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters, const TRunStart& start,
                                   std::int32_t iterations, Real averageFraction, std::stop_token stop,
@@ -201,6 +228,19 @@ struct TPointStatistics {
 };
 // In the order of the points; a point without a valid run is left out.
 std::vector<TPointStatistics> PointStatistics(const std::vector<TSweepRow>& rows, MolvexMain::TReadout readout);
+
+// The heat capacity across a sweep's points, Cv = dE/dT: the least-squares slope of the points'
+// mean total energy (each run's U0 and k turning it into kelvin per molecule) against their mean
+// temperature, with the slope's standard error from the points' scatter about the line (NaN
+// with two points). In units of N k. A sweep over StartEk of an isolated gas moves E and T
+// together; one over the wall temperature, with thermal walls, does too.
+struct TSweepHeatCapacity {
+    bool Known = false; // two valid points at different temperatures at least
+    double PerMoleculeInK = 0;
+    double StandardError = 0;
+    int Points = 0;
+};
+TSweepHeatCapacity SweepHeatCapacity(const TSweepPlan& plan, const std::vector<TSweepRow>& rows);
 
 // The rows that faulted, and those that lost molecules without a fault.
 struct TInvalidRuns {

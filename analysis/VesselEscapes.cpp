@@ -17,6 +17,26 @@ void TVesselEscapes::RunStarted(const MolvexCore::TModel&)
     firstIteration_ = 0;
 }
 
+std::vector<int> TVesselEscapes::Molecules() const
+{
+    std::vector<int> molecules;
+    for (int i = 1; i <= MolvexCore::MoleculeCount; ++i)
+        if (gone_[static_cast<std::size_t>(i)]) molecules.push_back(i);
+    return molecules;
+}
+
+void TVesselEscapes::Restore(const std::vector<int>& molecules, std::int32_t firstIteration)
+{
+    gone_.fill(false);
+    count_ = 0;
+    for (const int i : molecules)
+        if (i >= 1 && i <= MolvexCore::MoleculeCount && !gone_[static_cast<std::size_t>(i)]) {
+            gone_[static_cast<std::size_t>(i)] = true;
+            ++count_;
+        }
+    firstIteration_ = firstIteration;
+}
+
 void TVesselEscapes::IterationDone(const MolvexCore::TModel& model, const MolvexMain::TReadoutValues&)
 {
     if (model.RunError == 0) return;

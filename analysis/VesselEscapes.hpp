@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace MolvexAnalysis {
 
@@ -18,6 +19,10 @@ public:
     int Count() const { return count_; }
     // The iteration whose readouts first showed RunError; 0 while it has not been raised.
     std::int32_t FirstIteration() const { return firstIteration_; }
+    // The molecules seen outside, by number, for a run to be continued from.
+    std::vector<int> Molecules() const;
+    // Where a stopped run left off; numbers outside 1..100 are ignored.
+    void Restore(const std::vector<int>& molecules, std::int32_t firstIteration);
 
 private:
     std::array<bool, MolvexCore::MoleculeCount + 1> gone_{};

@@ -44,6 +44,7 @@ TModelParameters TRunEngine::Parameters() const { return ParametersOf(*model_, m
 void TRunEngine::Begin(std::uint32_t seed)
 {
     model_->PistonY = 0;
+    seed_ = seed;
     model_->Seed(seed);
     model_->SetupMolecules();
     ResetAccumulators();
@@ -53,6 +54,7 @@ void TRunEngine::Begin(std::uint32_t seed)
 
 void TRunEngine::Resume()
 {
+    seed_.reset();
     model_->PistonY = 0;
     model_->AccumulateForces(MolvexCore::TStateKind::Cur, false);
     ResetAccumulators();
@@ -62,6 +64,7 @@ void TRunEngine::Resume()
 
 void TRunEngine::Continue()
 {
+    seed_.reset();
     RestartEvents();
     while (nextEvent_ < events_.size() && events_[nextEvent_].Iteration < model_->Iteration)
         ApplyEvent(events_[nextEvent_++], false);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace MolvexMain {
@@ -72,6 +73,10 @@ public:
     // them: what a run saved now, to go on at `next`, must carry.
     std::vector<TRunEvent> EventsWithCommands(std::int32_t next) const;
 
+    // The seed of the run begun last, which with its events replays it; none for a run resumed
+    // from molecules or continued from a saved state.
+    std::optional<std::uint32_t> Seed() const { return seed_; }
+
     // The values of the last readouts set (all 0 before the first).
     const TReadoutValues& Readouts() const { return readouts_; }
 
@@ -95,6 +100,7 @@ private:
     std::vector<TRunEvent> events_;
     std::vector<TRunEvent> commands_; // given since the last iteration began
     std::size_t nextEvent_ = 0;
+    std::optional<std::uint32_t> seed_;
     // A ramp under way: its event, the iteration it started before.
     bool ramping_ = false;
     TRunEvent ramp_;

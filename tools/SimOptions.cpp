@@ -36,7 +36,8 @@ const TSimOption Options[] = {
     {"--average", "F", "with --sweep or --row: the readouts' means over the last fraction F of each run", nullptr},
     {"--list", "",
      "with --sweep: print one shell-quoted command per run instead of running (--task K for a grid or with "
-     "--columns keys)",
+     "--columns keys); with --csv, --save or --meta, each --task line carries the name with {task} for its task "
+     "to fill in, each --row line its run's own name",
      nullptr},
     {"--count", "", "with --sweep: print the number of runs, the tasks 0 to N-1", nullptr},
     {"--task", "K",
@@ -67,10 +68,14 @@ const TSimOption Options[] = {
      "after the run, or at a stop by SIGINT or SIGTERM, write its whole state to FILE for --resume (not after a "
      "fault); FILE must be a "
      "regular file or not exist yet, a link is written through to its target; with --task, {task} in FILE stands "
-     "for its index",
+     "for its index; a --task or --row stopped by a signal writes a checkpoint there instead, with its means and "
+     "how much of its --csv was written",
      nullptr},
     {"--resume", "FILE",
-     "continue the run saved in FILE instead of the set-up, with its parameters, generator and molecules", nullptr},
+     "continue the run saved in FILE instead of the set-up, with its parameters, generator and molecules; with "
+     "--task or --row, the checkpoint of that same command stopped by a signal, {task} in FILE standing for the "
+     "index: the run goes on to the row and the --csv recording it gives unstopped, and FILE may be its --save",
+     nullptr},
     {"--events", "FILE",
      "apply the changes listed in FILE during the run, one \"ITERATION NAME=VALUE\" a line, each before its "
      "iteration: WallTemperature=K (0: the DeltaEk rule), WallRamp=K1:K2:N, PistonHeight=CM[:CM/S], Reverse",

@@ -5,10 +5,12 @@
 #include "StopSignal.hpp"
 
 #include "Clock.hpp"
+#include "FileAccess.hpp"
 #include "IntegratorTest.hpp"
 #include "ProgramInfo.hpp"
 #include "QuotedText.hpp"
 #include "RecordingCsv.hpp"
+#include "RunCheckpoint.hpp"
 #include "SavedRun.hpp"
 
 #include <algorithm>
@@ -157,6 +159,17 @@ std::string ParameterText(const MolvexMain::TModelParameters& parameters, const 
     return field.RealMember ? RealText(parameters.*field.RealMember) : std::to_string(parameters.*field.IntegerMember);
 }
 
+// FNV-1a in 16 hexadecimal digits: a name for what the text describes, not a defence against
+// forgery.
+std::string HashText(std::string_view text)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
 // The rows of one sweep carry the same identity: a hash of the version and of everything the
 // runs depend on, and the number of runs, which a merge needs to know what is missing.
 std::string SweepIdentity(const TSweepPlan& plan, int runs)
@@ -173,12 +186,7 @@ std::string SweepIdentity(const TSweepPlan& plan, int runs)
     if (plan.State)
         for (const MolvexCore::TMoleculeState& m : *plan.State)
             text += RealText(m.X) + " " + RealText(m.Y) + " " + RealText(m.Vx) + " " + RealText(m.Vy) + "\n";
-    // FNV-1a: a name for the sweep, not a defence against forgery.
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return std::string(hex) + "/" + std::to_string(runs);
+    return HashText(text) + "/" + std::to_string(runs);
 }
 
 // A grid's rows, and any rows asked for by keys, carry the task and the sweep's identity; one
@@ -254,6 +262,18 @@ void WriteWholeFile(const std::string& path, const std::string& text)
     }
 }
 
+// A --meta name, its target checked before anything runs.
+std::string CheckedMetaName(const std::string& name, std::optional<long long> task)
+{
+    const std::string path = ExpandNameTemplate(name, task, "--meta");
+    try {
+        CheckReplaceTarget(path);
+    } catch (const TFileError& error) {
+        throw TSweepError("cannot write " + QuotedForMessage(path) + ": " + error.what());
+    }
+    return path;
+}
+
 // A run on its own thread, so that this one can turn a stop signal into a stop request.
 std::optional<TRunResult> RunStoppable(const MolvexMain::TModelParameters& parameters, const TRunStart& start,
                                        std::int32_t iterations, Real average, const TRunOutputs& outputs)
@@ -278,27 +298,69 @@ std::optional<TRunResult> RunStoppable(const MolvexMain::TModelParameters& param
     return result;
 }
 
-// One run with its own files (a recording, a checkpoint): a row to `row`, the status.
+// What a checkpoint must belong to: the same run (its task or row, parameters, seed and start)
+// with the same length, means and recording, in the same version.
+std::string RunIdentity(std::string_view context, const TSweepCommandOptions& options, const TSimSettings& settings,
+                        const MolvexMain::TModelParameters& parameters, const TRunStart& start)
+{
+    std::string text = std::string(MolvexMain::ProgramVersion) + "\n" + std::string(context) + "\n";
+    for (const MolvexMain::TParameterField& field : MolvexMain::ParameterFields)
+        text += std::string(field.Name) + "=" + ParameterText(parameters, field) + "\n";
+    text += "seed=" + std::to_string(start.Seed) + "\niterations=" + std::to_string(settings.Iterations) +
+            "\naverage=" + RealText(options.Average.value_or(0)) +
+            "\nrecording=" + (options.CsvFile ? std::to_string(options.CsvEvery) : std::string("none")) + "\n";
+    if (start.State)
+        for (const MolvexCore::TMoleculeState& m : *start.State)
+            text += RealText(m.X) + " " + RealText(m.Y) + " " + RealText(m.Vx) + " " + RealText(m.Vy) + "\n";
+    return HashText(text);
+}
+
+// One run with its own files (a recording, a checkpoint): a row to `row`, the status. Stopped by
+// a signal with --save, it writes a checkpoint there instead of the end state, and --resume with
+// that file goes on to the row and the recording the whole run gives.
 int RunWithFiles(const TSweepCommandOptions& options, const TSimSettings& settings,
                  const MolvexMain::TModelParameters& parameters, const TRunStart& start, std::optional<long long> task,
-                 TSweepRow& row)
+                 std::string_view context, TSweepRow& row)
 {
     std::optional<std::string> csvName;
     std::optional<std::string> saveName;
+    std::optional<std::string> resumeName;
     if (options.CsvFile) csvName = ExpandNameTemplate(*options.CsvFile, task, "--csv");
     if (options.SaveFile) saveName = ExpandNameTemplate(*options.SaveFile, task, "--save");
+    if (options.ResumeFile) resumeName = ExpandNameTemplate(*options.ResumeFile, task, "--resume");
+    // The target is refused before the run rather than after it.
+    if (saveName) CheckSavedRunTarget(*saveName);
+    const std::string identity = RunIdentity(context, options, settings, parameters, start);
+    std::optional<TRunCheckpoint> checkpoint;
+    if (resumeName) {
+        checkpoint = ReadRunCheckpoint(*resumeName);
+        if (checkpoint->Run != identity)
+            throw TSweepError(QuotedForMessage(*resumeName) +
+                              " is the checkpoint of another run: another task, other parameters, iterations, "
+                              "--average, --csv or --every, or another version");
+    }
     std::optional<TCsvRunFile> recording;
     std::string csvPart;
     if (csvName) {
         csvPart = PartName(*csvName);
-        recording.emplace(csvPart, options.CsvEvery);
-        if (!recording->IsOpen())
-            throw TSweepError("cannot write CSV file " + QuotedForMessage(*csvName) + ": " + std::strerror(errno));
+        if (checkpoint) {
+            // The stopped run's rows stay; what was written after its checkpoint is cut off.
+            recording.emplace(csvPart, options.CsvEvery, checkpoint->Recorded, checkpoint->At.Done);
+            if (!recording->IsOpen())
+                throw TSweepError("cannot go on with the recording " + QuotedForMessage(csvPart) +
+                                  ": it is not there, or shorter than the checkpoint says");
+        } else {
+            recording.emplace(csvPart, options.CsvEvery);
+            if (!recording->IsOpen())
+                throw TSweepError("cannot write CSV file " + QuotedForMessage(*csvName) + ": " + std::strerror(errno));
+        }
     }
     std::string saveFailure;
+    bool checkpointed = false;
     TRunOutputs outputs;
     outputs.Recorder = recording ? &*recording : nullptr;
-    if (saveName)
+    if (checkpoint) outputs.Continued = &checkpoint->At;
+    if (saveName) {
         outputs.Finished = [&](const MolvexMain::TRunEngine& engine) {
             try {
                 const std::string part = PartName(*saveName);
@@ -308,12 +370,30 @@ int RunWithFiles(const TSweepCommandOptions& options, const TSimSettings& settin
                 saveFailure = error.what();
             }
         };
+        outputs.Stopped = [&](const TRunContinuation& at) {
+            try {
+                TRunCheckpoint stopped{identity, at, -1};
+                if (recording) {
+                    const std::optional<std::int64_t> length = recording->Flush();
+                    if (!length) throw TSweepError("cannot write CSV file " + QuotedForMessage(*csvName));
+                    stopped.Recorded = *length;
+                }
+                WriteRunCheckpoint(*saveName, stopped);
+                checkpointed = true;
+            } catch (const std::exception& error) {
+                saveFailure = error.what();
+            }
+        };
+    }
     const auto result = RunStoppable(parameters, start, static_cast<std::int32_t>(settings.Iterations),
                                      options.Average.value_or(0), outputs);
     if (!result) {
         // The recording keeps its temporary name: it is not a whole run.
         if (recording) recording->Finish();
-        std::fprintf(stderr, "error: stopped by signal %d before the run's end; no row\n", StopSignalNumber());
+        if (!saveFailure.empty()) std::fprintf(stderr, "error: %s\n", saveFailure.c_str());
+        std::fprintf(stderr, "error: stopped by signal %d before the run's end; no row%s%s\n", StopSignalNumber(),
+                     checkpointed ? "; --resume continues it from the checkpoint " : "",
+                     checkpointed ? QuotedForMessage(*saveName).c_str() : "");
         return ExitInterrupted;
     }
     row.Result = *result;
@@ -338,9 +418,21 @@ int ListRuns(const TSweepCommandOptions& options, const TSimSettings& settings, 
 {
     const bool tasks = TaskLayout(options);
     const std::vector<int>& left = tasks ? options.WholeSweepArguments : options.OwnArguments;
+    const auto leftOut = [&](int k) {
+        return std::find(left.begin(), left.end(), k) != left.end() ||
+               std::find(options.TemplateArguments.begin(), options.TemplateArguments.end(), k) !=
+                   options.TemplateArguments.end();
+    };
     std::vector<std::string> common{argv[0]};
     for (int k = 1; k < argc; ++k)
-        if (std::find(left.begin(), left.end(), k) == left.end()) common.emplace_back(argv[k]);
+        if (!leftOut(k)) common.emplace_back(argv[k]);
+    // A --task line carries the name templates as they are, so that it is the command a job
+    // array's task runs and the task fills its index in; a --row line has no task index, so it
+    // carries its run's own names.
+    const std::pair<const char*, const std::optional<std::string>*> files[] = {
+        {"--csv", &options.CsvFile}, {"--save", &options.SaveFile}, {"--meta", &options.MetaFile}};
+    for (const auto& [option, name] : files)
+        if (*name) ExpandNameTemplate(**name, 0, option);
     for (const TSweepRun& run : runs) {
         std::vector<std::string> line = common;
         if (tasks)
@@ -348,6 +440,8 @@ int ListRuns(const TSweepCommandOptions& options, const TSimSettings& settings, 
         else
             line.insert(line.end(),
                         {"--set", plan.Name + "=" + run.ValueText, "--seed", std::to_string(run.Seed), "--row"});
+        for (const auto& [option, name] : files)
+            if (*name) line.insert(line.end(), {option, tasks ? **name : ExpandNameTemplate(**name, run.Task, option)});
         settings.Out(ShellCommand(line) + "\n");
     }
     return 0;
@@ -363,14 +457,17 @@ int RunTask(const TSweepCommandOptions& options, const TSimSettings& settings, c
                           std::to_string(runs.size()) + " runs");
     const TSweepRun& run = runs[static_cast<std::size_t>(task)];
     const TSweepLayout layout = LayoutOf(plan, options.Keys, static_cast<int>(runs.size()));
-    if (options.MetaFile)
-        WriteWholeFile(ExpandNameTemplate(*options.MetaFile, task, "--meta"),
-                       MetaJson(settings, options, RunParameters(plan, run), &plan, &layout, static_cast<int>(task),
-                                {run.Seed}, argc, argv));
+    std::optional<std::string> metaName;
+    if (options.MetaFile) metaName = CheckedMetaName(*options.MetaFile, task);
     TSweepRow row;
     row.Run = run;
-    const int status = RunWithFiles(options, settings, RunParameters(plan, run), {run.Seed, plan.State}, task, row);
+    const int status = RunWithFiles(options, settings, RunParameters(plan, run), {run.Seed, plan.State}, task,
+                                    layout.Identity + " task " + std::to_string(task), row);
     if (status == ExitInterrupted) return status;
+    // Only a run that ended has its provenance: a task that did not start, or was stopped, has none.
+    if (metaName)
+        WriteWholeFile(*metaName, MetaJson(settings, options, RunParameters(plan, run), &plan, &layout,
+                                           static_cast<int>(task), {run.Seed}, argc, argv));
     const bool tasks = TaskLayout(options);
     settings.Out(TableFormat.Preamble() + TableFormat.HeaderLine(tasks ? SweepHeader(layout) : SweepHeader(plan.Name)) +
                  TableFormat.DataLine(tasks ? SweepFields(TableFormat, layout, row) : SweepFields(TableFormat, row)));
@@ -391,18 +488,21 @@ int RunSweep(const TSweepCommandOptions& options, const TSimSettings& settings, 
 
     const bool tasks = TaskLayout(options);
     const TSweepLayout layout = LayoutOf(plan, options.Keys, static_cast<int>(runs.size()));
-    if (options.MetaFile) {
-        std::vector<std::uint32_t> seeds;
-        for (int r = 0; r < plan.Repeats; ++r) seeds.push_back(plan.FirstSeed + static_cast<std::uint32_t>(r));
-        WriteWholeFile(ExpandNameTemplate(*options.MetaFile, std::nullopt, "--meta"),
-                       MetaJson(settings, options, plan.Base, &plan, &layout, std::nullopt, seeds, argc, argv));
-    }
+    std::optional<std::string> metaName;
+    if (options.MetaFile) metaName = CheckedMetaName(*options.MetaFile, std::nullopt);
     const TWrite write = options.CsvFile ? settings.OpenFile(*options.CsvFile) : settings.Out;
     const auto line = [&](const TSweepRow& row) {
         return TableFormat.DataLine(tasks ? SweepFields(TableFormat, layout, row) : SweepFields(TableFormat, row));
     };
     // Threads that cannot start fail here, before the header.
     TSweep sweep(plan, Jobs(options));
+    // Written once the sweep runs, so that a sweep that could not start leaves no provenance.
+    if (metaName) {
+        std::vector<std::uint32_t> seeds;
+        for (int r = 0; r < plan.Repeats; ++r) seeds.push_back(plan.FirstSeed + static_cast<std::uint32_t>(r));
+        WriteWholeFile(*metaName,
+                       MetaJson(settings, options, plan.Base, &plan, &layout, std::nullopt, seeds, argc, argv));
+    }
     write(TableFormat.Preamble() + TableFormat.HeaderLine(tasks ? SweepHeader(layout) : SweepHeader(plan.Name)));
     TProgressLine progress;
     // Rows go out in order as soon as they and all before them are finished.
@@ -426,10 +526,16 @@ int RunSweep(const TSweepCommandOptions& options, const TSimSettings& settings, 
                      StopSignalNumber(), static_cast<int>(sweep.FinishedRows().size()), sweep.RunCount());
         return ExitInterrupted;
     }
-    const TInvalidRuns invalid = CountInvalidRuns(sweep.FinishedRows());
+    const std::vector<TSweepRow> rows = sweep.FinishedRows();
+    const TInvalidRuns invalid = CountInvalidRuns(rows);
     if (invalid.Escaped > 0)
         std::fprintf(stderr, "warning: molecules left the vessel in %d of %d runs (marked in the last column)\n",
                      invalid.Escaped, sweep.RunCount());
+    if (const TSweepHeatCapacity capacity = SweepHeatCapacity(plan, rows); capacity.Known)
+        std::fprintf(stderr,
+                     "Cv = %.4g +- %.2g N k, dE/dT of the mean total energy against the mean temperature "
+                     "across %d points\n",
+                     capacity.PerMoleculeInK, capacity.StandardError, capacity.Points);
     return 0;
 }
 
@@ -469,13 +575,14 @@ int RunRow(const TSweepCommandOptions& options, const TSimSettings& settings, st
     row.Run.ValueText = ParameterText(settings.Parameters, *MolvexMain::FindParameter(names.front()));
     for (std::size_t k = 1; k < names.size(); ++k)
         row.Run.MoreValueTexts.push_back(ParameterText(settings.Parameters, *MolvexMain::FindParameter(names[k])));
-    if (options.MetaFile)
-        WriteWholeFile(
-            ExpandNameTemplate(*options.MetaFile, std::nullopt, "--meta"),
-            MetaJson(settings, options, settings.Parameters, nullptr, nullptr, std::nullopt, {seed}, argc, argv));
+    std::optional<std::string> metaName;
+    if (options.MetaFile) metaName = CheckedMetaName(*options.MetaFile, std::nullopt);
     const int status =
-        RunWithFiles(options, settings, settings.Parameters, {seed, StateOf(settings.State)}, std::nullopt, row);
+        RunWithFiles(options, settings, settings.Parameters, {seed, StateOf(settings.State)}, std::nullopt, "row", row);
     if (status == ExitInterrupted) return status;
+    if (metaName)
+        WriteWholeFile(*metaName, MetaJson(settings, options, settings.Parameters, nullptr, nullptr, std::nullopt,
+                                           {seed}, argc, argv));
     std::vector<std::string> fields = SweepFields(TableFormat, row);
     if (options.Keys) fields.insert(fields.begin() + 1, row.Run.MoreValueTexts.begin(), row.Run.MoreValueTexts.end());
     settings.Out(TableFormat.DataLine(fields));
@@ -705,7 +812,8 @@ int RunSweepCommand(const TSweepCommandOptions& options, const TSimSettings& set
         const bool perRun = options.Task || options.Row;
         if (options.MergeFiles) {
             refuse(sweep || perRun || options.Header || options.List || options.Count || options.IntegratorTest ||
-                       options.CsvFile || options.SaveFile || options.MetaFile || !options.Sets.empty(),
+                       options.CsvFile || options.SaveFile || options.MetaFile || options.ResumeFile ||
+                       !options.Sets.empty(),
                    "--merge takes only the files of a sweep's tasks");
             std::vector<std::pair<std::string, std::string>> files;
             for (const std::string& path : *options.MergeFiles) {
@@ -727,13 +835,15 @@ int RunSweepCommand(const TSweepCommandOptions& options, const TSimSettings& set
                "--repeat, --list, --task and --count belong to --sweep");
         refuse(!sweep && !options.Row && options.CsvFile,
                "--csv records a single run or holds a sweep's table: not with --header or --integrator-test");
-        refuse(options.SaveFile && !perRun,
+        refuse(options.SaveFile && !perRun && !options.List,
                "--resume and --save belong to a single run: with a sweep, --save goes with --task");
-        refuse(options.CsvEvery != 1 && !(perRun && options.CsvFile),
+        refuse(options.ResumeFile && !perRun,
+               "--resume and --save belong to a single run: with a sweep, --resume goes with --task");
+        refuse(options.CsvEvery != 1 && !((perRun || options.List) && options.CsvFile),
                "--every samples a single run's recording: with a sweep, --csv and --every go with --task");
         refuse(!sweep && options.Jobs && !options.IntegratorTest, "--jobs belongs to --sweep or --integrator-test");
         refuse(sweep && options.Row, "--row prints one run: use --list to get one command per run, or --task");
-        refuse(options.List && (options.Header || options.CsvFile || options.Task || options.Count || options.MetaFile),
+        refuse(options.List && (options.Header || options.Task || options.Count),
                "--list prints commands, not a table");
         refuse(options.Count && (options.Header || options.CsvFile || options.Task || options.MetaFile),
                "--count prints the number of runs and nothing else");

@@ -24,6 +24,8 @@ struct TSweepCommandOptions {
     long long CsvEvery = 1;
     std::optional<std::string> SaveFile; // with --task or --row, a name template
     std::optional<std::string> MetaFile; // with --task, a name template
+    // With --task or --row: the checkpoint of the same run stopped by a signal, a name template.
+    std::optional<std::string> ResumeFile;
     std::optional<long long> Task;
     bool Count = false;
     bool List = false;
@@ -39,6 +41,8 @@ struct TSweepCommandOptions {
     std::vector<int> OwnArguments;
     // What the listed --task commands leave out: the options that run the whole sweep here.
     std::vector<int> WholeSweepArguments;
+    // The per-run file names (--csv, --save, --meta): each listed command carries its own.
+    std::vector<int> TemplateArguments;
 
     bool Active() const
     {
@@ -55,6 +59,10 @@ struct TSweepCommandOptions {
     {
         Own(first, last);
         for (int k = first; k <= last; ++k) WholeSweepArguments.push_back(k);
+    }
+    void Template(int first, int last)
+    {
+        for (int k = first; k <= last; ++k) TemplateArguments.push_back(k);
     }
 };
 

@@ -185,6 +185,7 @@ Options ParseOptions(int argc, char** argv)
             options.csvFile = next();
             options.sweep.CsvFile = options.csvFile;
             options.sweep.OwnWhole(at, k);
+            options.sweep.Template(at, k);
         } else if (arg == "--observables") {
             options.observablesFile = next();
         } else if (arg == "--every") {
@@ -203,6 +204,7 @@ Options ParseOptions(int argc, char** argv)
         } else if (arg == "--meta") {
             options.sweep.MetaFile = next();
             options.sweep.OwnWhole(at, k);
+            options.sweep.Template(at, k);
         } else if (arg == "--merge") {
             // Every argument after it is a file to merge.
             std::vector<std::string> files;
@@ -219,9 +221,11 @@ Options ParseOptions(int argc, char** argv)
             }
         } else if (arg == "--resume") {
             options.resumeFile = next();
+            options.sweep.ResumeFile = options.resumeFile;
         } else if (arg == "--save") {
             options.saveFile = next();
             options.sweep.SaveFile = options.saveFile;
+            options.sweep.Template(at, k);
         } else if (arg == "--events") {
             if (options.hasEvents) throw TUsageError("--events may be given once");
             try {
@@ -250,6 +254,8 @@ void CheckFilesDistinct(const Options& options)
     };
     std::vector<TNamedFile> outputs;
     std::vector<TNamedFile> inputs;
+    // A task or a row replaces the checkpoint it goes on from, read whole before the run.
+    const bool continued = options.sweep.Task || options.sweep.Row;
     const auto add = [](std::vector<TNamedFile>& files, const char* option, const std::optional<std::string>& path) {
         if (path) files.push_back({option, &*path, MolvexAnalysis::IdentityOf(*path)});
     };
@@ -266,7 +272,9 @@ void CheckFilesDistinct(const Options& options)
                 throw TUsageError(std::string(outputs[k].option) + " and " + outputs[j].option + " name one file, " +
                                   MolvexAnalysis::QuotedForMessage(*outputs[j].path));
         for (const TNamedFile& input : inputs)
-            if (outputs[k].identity == input.identity)
+            if (outputs[k].identity == input.identity &&
+                !(continued && std::string_view(outputs[k].option) == "--save" &&
+                  std::string_view(input.option) == "--resume"))
                 throw TUsageError(std::string(outputs[k].option) + " would overwrite the file of " + input.option +
                                   ", " + MolvexAnalysis::QuotedForMessage(*outputs[k].path));
     }
@@ -359,7 +367,7 @@ static int RunMain(int argc, char** argv)
         return MolvexSim::ExitBadInput;
     }
     if (options.sweep.Active()) {
-        if (options.resumeFile) {
+        if (options.resumeFile && !options.sweep.Task && !options.sweep.Row) {
             std::fprintf(stderr, "error: --resume and --save belong to a single run: not with --sweep, --row, "
                                  "--header or --integrator-test\n");
             return MolvexSim::ExitBadInput;

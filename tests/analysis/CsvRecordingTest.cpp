@@ -1,4 +1,5 @@
 // A recording saved as CSV reads back, through an independent parser, as the labels showed it.
+#include "EventText.hpp"
 #include "RealText.hpp"
 #include "RecordingCsv.hpp"
 #include "RunEngine.hpp"
@@ -245,6 +246,58 @@ TEST(CsvRecordingStream, FailedStreamIsReported)
     std::ostringstream out;
     out.setstate(std::ios::badbit);
     EXPECT_FALSE(WriteRecordingCsv(out, TCsvFormat(TCsvDialect::Standard, '.'), recorder));
+}
+
+} // namespace
+
+namespace {
+
+// What the table of a run with its seed says is enough to run it again: its comment lines carry
+// the seed and each change as an events file line, at the iteration that applied it.
+TEST(CsvRecordingReplay, TheSeedAndTheChangesReplayTheRunBitForBit)
+{
+    using MolvexMain::TRunEventKind;
+    const std::vector<MolvexMain::TRunEvent> events{{5, TRunEventKind::WallTemperature, 450, 0, 0},
+                                                    {12, TRunEventKind::Reverse, 0, 0, 0},
+                                                    {15, TRunEventKind::WallRamp, 450, 100, 30}};
+    const TCsvFormat format(TCsvDialect::Standard, '.');
+    TRecorder recorder;
+    recorder.SetEvery(7); // the rows alone would place the changes only to within 7 iterations
+    MolvexMain::TRunEngine engine;
+    engine.AddObserver(recorder);
+    engine.SetParameters(MolvexMain::DefaultParameters());
+    engine.SetEvents(events);
+    engine.Begin(987654321);
+    for (int k = 0; k < 40; ++k) engine.RunIteration();
+    ASSERT_EQ(engine.Seed(), 987654321u);
+    std::ostringstream out;
+    ASSERT_TRUE(WriteRecordingCsv(out, format, recorder, engine.Events(), ReplayLines(engine.Seed(), engine.Events())));
+
+    std::optional<std::uint32_t> seed;
+    std::string lines;
+    std::istringstream text(out.str());
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("# seed=", 0) == 0) seed = static_cast<std::uint32_t>(std::stoul(line.substr(7)));
+        if (line.rfind("# event=", 0) == 0) lines += line.substr(8) + "\n";
+    }
+    ASSERT_EQ(seed, 987654321u);
+    MolvexMain::TRunEngine replay;
+    replay.SetParameters(MolvexMain::DefaultParameters());
+    replay.SetEvents(ParseEvents(lines));
+    replay.Begin(*seed);
+    for (int k = 0; k < 40; ++k) replay.RunIteration();
+    for (int r = 0; r < MolvexMain::ReadoutCount; ++r) {
+        const auto readout = static_cast<TReadout>(r);
+        if (readout == TReadout::WallClock || readout == TReadout::IterationRate) continue;
+        EXPECT_EQ(replay.Readouts()[readout], engine.Readouts()[readout]) << MolvexMain::NameOf(readout);
+    }
+    // A resumed run has no seed that would replay it: its lines are the changes alone.
+    engine.Resume();
+    EXPECT_FALSE(engine.Seed());
+    const std::vector<std::string> resumed = ReplayLines(engine.Seed(), engine.Events());
+    ASSERT_EQ(resumed.size(), events.size());
+    EXPECT_EQ(resumed[0].rfind("event=", 0), 0u);
 }
 
 } // namespace

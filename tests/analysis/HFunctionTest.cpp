@@ -55,3 +55,38 @@ TEST(HFunction, FallsAsEqualSpeedsRelax)
 }
 
 } // namespace
+
+// Verlet at a fixed step is time-reversible: after every velocity changes sign the molecules
+// retrace their paths, the speeds gather back towards the start's equal ones, and H rises
+// again, until rounding, amplified by the collisions, takes the run off its path.
+TEST(HFunction, RisesAfterTheVelocitiesAreReversed)
+{
+    MolvexMain::TModelParameters parameters = MolvexMain::DefaultParameters();
+    parameters.StartEk = 20;
+    parameters.VesselSize = 3e-7L;
+    parameters.StepKind = 0;
+    parameters.Method = static_cast<std::int32_t>(MolvexCore::TMethod::Verlet);
+    // Short enough that no molecule reaches a wall, whose reflection between steps is not reversed.
+    constexpr int Relax = 100;
+    MolvexMain::TRunEngine engine;
+    engine.SetParameters(parameters);
+    engine.SetEvents({{Relax + 1, MolvexMain::TRunEventKind::Reverse, 0, 0, 0}});
+    engine.Begin(20261225);
+    const auto h = [&] {
+        TSpeedHistogram histogram;
+        histogram.Add(engine.Model());
+        return HFunction(histogram.Distribution(TPhaseSelection::All, false).Counts);
+    };
+    const double start = h();
+    for (int k = 0; k < Relax; ++k) engine.RunIteration();
+    const double relaxed = h();
+    for (int k = 0; k < Relax / 2; ++k) engine.RunIteration();
+    const double halfBack = h();
+    for (int k = 0; k < Relax / 2; ++k) engine.RunIteration();
+    const double back = h();
+    ASSERT_EQ(engine.Model().WallHits, 0);
+    // Measured: 0 at the start, -2.63 relaxed, -2.77 half-way back, -0.73 back.
+    EXPECT_LT(relaxed, start - 1.0);
+    EXPECT_GT(back, relaxed + 1.5);
+    EXPECT_GT(back, halfBack);
+}

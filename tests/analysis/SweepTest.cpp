@@ -4,6 +4,7 @@
 #include "RunArguments.hpp"
 
 #include "FloatFault.hpp"
+#include "HeadlessRun.hpp"
 #include "RunEngine.hpp"
 
 #include "TestRows.hpp"
@@ -330,6 +331,71 @@ TEST(Sweep, TheErrorBarIsTheStandardErrorOfTheMean)
     ASSERT_EQ(points.size(), 1u);
     EXPECT_DOUBLE_EQ(static_cast<double>(points[0].Deviation), std::sqrt(14.0 / 3));
     EXPECT_DOUBLE_EQ(static_cast<double>(points[0].StandardError), std::sqrt(14.0 / 3) / 2);
+}
+
+} // namespace
+
+namespace {
+
+// A near-ideal 2D gas holds all its energy as kinetic energy, k T a molecule: Cv = N k.
+TEST(SweepHeatCapacity, IdealGasGivesOneNk)
+{
+    TSweepPlan plan;
+    plan.Base = IsolatedGas();
+    plan.Name = "StartEk";
+    plan.From = 5e8L;
+    plan.To = 2e9L;
+    plan.Count = 4;
+    plan.Iterations = 300;
+    TSweep sweep(plan, 2);
+    sweep.Wait();
+    const TSweepHeatCapacity capacity = SweepHeatCapacity(plan, sweep.FinishedRows());
+    ASSERT_TRUE(capacity.Known);
+    EXPECT_EQ(capacity.Points, 4);
+    EXPECT_NEAR(capacity.PerMoleculeInK, 1.0, 0.01);
+    EXPECT_LT(capacity.StandardError, 0.01);
+}
+
+// Rows of chosen means, for the points' arithmetic alone.
+TSweepRow MadeRow(int point, Real energy, Real temperature, bool valid = true)
+{
+    TSweepRow row;
+    row.Run.Point = point;
+    row.Result.Readouts.Value[static_cast<std::size_t>(MolvexMain::TReadout::TotalE)] = energy;
+    row.Result.Readouts.Value[static_cast<std::size_t>(MolvexMain::TReadout::Temperature)] = temperature;
+    if (!valid) row.Result.Fault = "fault";
+    return row;
+}
+
+TEST(SweepHeatCapacity, FromThePointsMeans)
+{
+    TSweepPlan plan; // the default U0 / k is 200.007 K
+    struct TCase {
+        const char* name;
+        std::vector<TSweepRow> rows;
+        bool known;
+        double perMolecule; // N k
+        bool error;         // a standard error is known
+    };
+    const TCase cases[] = {
+        {"two points, no scatter to know", {MadeRow(0, 0, 100), MadeRow(1, 1, 300)}, true, 1.0, false},
+        {"repeats averaged first",
+         {MadeRow(0, 0, 90), MadeRow(0, 0, 110), MadeRow(1, 1, 300), MadeRow(2, 2, 500)},
+         true,
+         1.0,
+         true},
+        {"a faulted run left out", {MadeRow(0, 0, 100), MadeRow(0, 5, 1, false), MadeRow(1, 2, 300)}, true, 2.0, false},
+        {"one point", {MadeRow(0, 0, 100), MadeRow(0, 0, 110)}, false, 0, false},
+        {"one temperature", {MadeRow(0, 0, 100), MadeRow(1, 1, 100)}, false, 0, false},
+        {"no rows", {}, false, 0, false},
+    };
+    for (const TCase& c : cases) {
+        const TSweepHeatCapacity capacity = SweepHeatCapacity(plan, c.rows);
+        EXPECT_EQ(capacity.Known, c.known) << c.name;
+        if (!c.known) continue;
+        EXPECT_NEAR(capacity.PerMoleculeInK, c.perMolecule, 1e-3) << c.name;
+        EXPECT_EQ(std::isfinite(capacity.StandardError), c.error) << c.name;
+    }
 }
 
 } // namespace

@@ -280,9 +280,10 @@ INSTANTIATE_TEST_SUITE_P(
 // stdout, not even the header.
 struct TResourceCase {
     const char* name;
-    const char* kilobytes; // ulimit -v
-    std::vector<std::string> arguments;
+    const char* kilobytes;              // ulimit -v
+    std::vector<std::string> arguments; // "@" stands for the test's folder
     const char* message;
+    const char* absent; // a file the failed sweep must not leave, or nullptr
 };
 
 class SweepResources : public testing::TestWithParam<TResourceCase> {};
@@ -296,13 +297,20 @@ TEST_P(SweepResources, ExitFiveWithNothingPrinted)
     const std::string err = folder.File("err");
     std::vector<std::string> command{"sh", "-c", std::string("ulimit -v ") + GetParam().kilobytes + " && exec \"$@\"",
                                      "sh"};
-    const std::vector<std::string> sim = Sim(GetParam().arguments);
+    std::vector<std::string> sim = Sim(GetParam().arguments);
+    for (std::string& argument : sim)
+        if (const std::size_t at = argument.find('@'); at != std::string::npos)
+            argument.replace(at, 1, folder.File(""));
     command.insert(command.end(), sim.begin(), sim.end());
     const Output result = Shell(command, "2> " + ShellQuotedPath(err));
     EXPECT_EQ(result.status, 5);
     EXPECT_EQ(result.text, "");
     const std::string message = MolvexTest::ReadWholeFile(err);
     EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
+    if (GetParam().absent != nullptr) {
+        EXPECT_FALSE(std::filesystem::exists(folder.File(GetParam().absent)));
+        EXPECT_FALSE(std::filesystem::exists(folder.File(std::string(GetParam().absent) + ".part")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -310,11 +318,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TResourceCase{"SweepLargerThanMemory",
                                   "1000000",
                                   {"--sweep", "R0=3e-8:5e-8:1000000", "--repeat", "10", "--iterations", "1"},
-                                  "not enough memory for a sweep of 10000000 runs"},
+                                  "not enough memory for a sweep of 10000000 runs",
+                                  nullptr},
                     TResourceCase{"ThreadsThatCannotStart",
                                   "200000",
                                   {"--sweep", "R0=3e-8:5e-8:64", "--jobs", "64", "--iterations", "1"},
-                                  "cannot start the threads: Resource temporarily unavailable"}),
+                                  "cannot start the threads: Resource temporarily unavailable",
+                                  nullptr},
+                    // Its provenance would look like a finished sweep's.
+                    TResourceCase{
+                        "NoMetaOfASweepThatCannotStart",
+                        "200000",
+                        {"--sweep", "R0=3e-8:5e-8:64", "--jobs", "64", "--iterations", "1", "--meta", "@sweep.json"},
+                        "cannot start the threads",
+                        "sweep.json"}),
     TestRows::RowName);
 
 struct TAxisCase {
@@ -444,6 +461,52 @@ TEST_P(SweepTasks, ListedTaskCommandsRunByGnuParallelMergeToTheWholeSweep)
     ASSERT_EQ(merged.status, 0) << merged.text;
     EXPECT_EQ(merged.text, Shell(Sim(arguments)).text);
 }
+
+// --list with a per-run name: a --task line carries the template for its task to fill in, as a
+// job array's task does; a --row line has no task and carries its run's own name. Either way
+// GNU parallel running the lines leaves every run its own recording.
+struct TListedFilesCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool tasks;
+};
+
+class SweepListedFiles : public testing::TestWithParam<TListedFilesCase> {};
+
+TEST_P(SweepListedFiles, EachLineWritesItsRunsOwnRecording)
+{
+    if (std::system("command -v parallel >/dev/null 2>&1") != 0) GTEST_SKIP() << "GNU parallel is not installed";
+    const MolvexTest::TSimFolder folder;
+    const std::vector<std::string>& arguments = GetParam().arguments;
+    const std::vector<std::string> recorded = With(arguments, {"--csv", folder.File("run-{task}.csv")});
+    const Output listed = Shell(Sim(With(recorded, {"--list"})));
+    ASSERT_EQ(listed.status, 0);
+    const auto lines = SplitLines(listed.text);
+    const int count = std::stoi(Shell(Sim(With(arguments, {"--count"}))).text);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        const std::string& line = lines[static_cast<std::size_t>(k)];
+        const std::string name = GetParam().tasks ? "run-{task}.csv" : "run-" + std::to_string(k) + ".csv";
+        EXPECT_NE(line.find(name), std::string::npos) << line;
+        EXPECT_EQ(line.find(GetParam().tasks ? "--row" : "--task"), std::string::npos) << line;
+    }
+    const Output ran = Shell(Sim(With(recorded, {"--list"})), "| parallel --will-cite -k -j 3");
+    ASSERT_EQ(ran.status, 0);
+    if (!GetParam().tasks) {
+        const auto table = SplitLines(Shell(Sim(arguments)).text);
+        EXPECT_EQ(SplitLines(ran.text), std::vector<std::string>(table.begin() + 1, table.end()));
+    }
+    for (int k = 0; k < count; ++k) {
+        const std::string file = folder.File("run-" + std::to_string(k) + ".csv");
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+        EXPECT_FALSE(std::filesystem::exists(file + ".part")) << file;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SweepListedFiles,
+                         testing::Values(TListedFilesCase{"TaskLines", GridArguments, true},
+                                         TListedFilesCase{"RowLines", SweepArguments, false}),
+                         TestRows::RowName);
 
 // The array's command lines through GNU parallel, as a cluster without a batch system runs them:
 // a task that failed is run again by --resume-failed from the job log, and the rest are not.
@@ -706,5 +769,108 @@ TEST_P(SweepStop, AStoppedTaskLeavesNoRowAndNoFinishedRecording)
 INSTANTIATE_TEST_SUITE_P(Signals, SweepStop,
                          testing::Values(TStopCase{"Terminate", SIGTERM}, TStopCase{"Interrupt", SIGINT}),
                          TestRows::RowName);
+
+// A task or row of a batch system's job, stopped at its time limit with --save and requeued with
+// --resume: the same row and the same recording as the run that was never stopped, and the
+// checkpoint belongs to its own run alone.
+struct TCheckpointCase {
+    const char* name;
+    std::vector<std::string> arguments; // "@" stands for the test's folder
+    const char* recording;              // the files as the run names them
+    const char* checkpoint;
+    const char* save;                  // --save and --resume
+    std::vector<std::string> otherRun; // what refuses the checkpoint
+};
+
+class SweepCheckpoint : public testing::TestWithParam<TCheckpointCase> {};
+
+TEST_P(SweepCheckpoint, AResumedRunWritesTheRowAndRecordingOfTheWholeRun)
+{
+    const TCheckpointCase& row = GetParam();
+    const MolvexTest::TSimFolder folder;
+    const auto placed = [&](std::vector<std::string> arguments) {
+        for (std::string& argument : arguments)
+            if (const std::size_t at = argument.find('@'); at != std::string::npos)
+                argument.replace(at, 1, folder.File(""));
+        return arguments;
+    };
+    const std::vector<std::string> arguments = placed(row.arguments);
+    const std::string recording = folder.File(row.recording);
+    const std::string checkpoint = folder.File(row.checkpoint);
+    const std::vector<std::string> saving = With(arguments, {"--save", folder.File(row.save)});
+    const std::vector<std::string> resuming = With(saving, {"--resume", folder.File(row.save)});
+
+    const MolvexTest::TSimResult whole = folder.Run(arguments);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const auto wholeRecording = WithoutClockColumns(MolvexTest::ReadWholeFile(recording));
+    std::filesystem::remove(recording);
+
+    const pid_t pid = Start(saving, folder.File("stopped"));
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(StopAndWait(pid, SIGTERM, recording + ".part"), 4);
+    EXPECT_EQ(MolvexTest::ReadWholeFile(folder.File("stopped")), "");
+    EXPECT_FALSE(std::filesystem::exists(recording));
+    ASSERT_TRUE(std::filesystem::exists(checkpoint));
+    EXPECT_FALSE(std::filesystem::exists(checkpoint + ".part"));
+
+    const MolvexTest::TSimResult other = folder.Run(With(placed(row.otherRun), {"--resume", folder.File(row.save)}));
+    EXPECT_EQ(other.status, 2);
+    EXPECT_NE(other.err.find("is the checkpoint of another run"), std::string::npos) << other.err;
+
+    // Without the stopped run's rows there is no recording to go on with.
+    std::filesystem::rename(recording + ".part", recording + ".kept");
+    const MolvexTest::TSimResult unrecorded = folder.Run(resuming);
+    EXPECT_EQ(unrecorded.status, 2);
+    EXPECT_NE(unrecorded.err.find("cannot go on with the recording"), std::string::npos) << unrecorded.err;
+    std::filesystem::rename(recording + ".kept", recording + ".part");
+
+    const MolvexTest::TSimResult resumed = folder.Run(resuming);
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(resumed.out, whole.out);
+    EXPECT_EQ(WithoutClockColumns(MolvexTest::ReadWholeFile(recording)), wholeRecording);
+    EXPECT_FALSE(std::filesystem::exists(recording + ".part"));
+    // The finished run replaced its checkpoint with its end state, which a task does not go on from.
+    const MolvexTest::TSimResult again = folder.Run(resuming);
+    EXPECT_EQ(again.status, 2);
+    EXPECT_NE(again.err.find("a saved run, not a task's checkpoint"), std::string::npos) << again.err;
+}
+
+const std::vector<std::string> LongTask{
+    "--sweep", "StartEk=0.5:2:2", "--iterations", "12000", "--seed", "3", "--average", "1", "--columns", "keys"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SweepCheckpoint,
+    testing::Values(TCheckpointCase{"TaskWithEveryKthIteration",
+                                    With(LongTask, {"--task", "1", "--csv", "@run-{task}.csv", "--every", "7"}),
+                                    "run-1.csv", "run-1.checkpoint", "run-{task}.checkpoint",
+                                    With(LongTask, {"--task", "1", "--csv", "@run-{task}.csv", "--every", "5"})},
+                    TCheckpointCase{"Row",
+                                    {"--set", "StartEk=1.5", "--iterations", "12000", "--seed", "3", "--average", "0.5",
+                                     "--row", "--csv", "@run.csv"},
+                                    "run.csv",
+                                    "run.checkpoint",
+                                    "run.checkpoint",
+                                    {"--set", "StartEk=1.5", "--iterations", "12000", "--seed", "3", "--average",
+                                     "0.25", "--row", "--csv", "@run.csv"}}),
+    TestRows::RowName);
+
+} // namespace
+
+namespace {
+
+// The sweep's summary: a near-ideal 2D gas over its start energy gives Cv = dE/dT = N k, its
+// energy all kinetic.
+TEST(SweepCommand, SummaryGivesTheHeatCapacityAcrossThePoints)
+{
+    const MolvexTest::TSimFolder dir;
+    const MolvexTest::TSimResult result =
+        dir.Run({"--set", "U0=2.7613e-23", "--set", "R0=1e-10", "--set", "StepKind=0", "--set", "BaseTimeStep=4e-13",
+                 "--sweep", "StartEk=5e8:2e9:4", "--iterations", "300", "--average", "0.5", "--seed", "1"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::size_t at = result.err.find("Cv = ");
+    ASSERT_NE(at, std::string::npos) << result.err;
+    EXPECT_NEAR(std::stod(result.err.substr(at + 5)), 1.0, 0.01) << result.err;
+    EXPECT_NE(result.err.find("across 4 points"), std::string::npos) << result.err;
+}
 
 } // namespace

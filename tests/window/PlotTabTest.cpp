@@ -129,8 +129,10 @@ private slots:
         QCOMPARE(table[0][1], QString::fromUtf8(CaptionOf(TReadout::ModelTime)));
         QCOMPARE(table[1][0], "1");
         QCOMPARE(table.back().mid(1), labels);
-        // The run's parameters before the header, as molvex-sim --set takes them.
-        QCOMPARE(comments.size(), static_cast<qsizetype>(std::size(ParameterFields)));
+        // The run's parameters before the header, as molvex-sim --set takes them, and the seed
+        // that replays it (a run without changes has no event lines).
+        QCOMPARE(comments.size(), static_cast<qsizetype>(std::size(ParameterFields)) + 1);
+        QVERIFY(QRegularExpression(R"(^# seed=\d+$)").match(comments.back()).hasMatch());
         QVERIFY(comments.contains(QStringLiteral("# VesselSize=1e-06 cm")));
         QVERIFY(comments.contains(QStringLiteral("# StartEk=1 in units of U0")));
         // The stopped run stays on the plots, its last iteration now among the points.

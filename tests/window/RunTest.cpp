@@ -10,6 +10,7 @@
 #include "Image.hpp"
 #include "OptionsTab.hpp"
 #include "Readouts.hpp"
+#include "RunEngine.hpp"
 #include "RunObserver.hpp"
 #include "Scene.hpp"
 #include "VesselEscapes.hpp"
@@ -287,6 +288,35 @@ private slots:
         RunBriefly(*form);
         QCOMPARE(form->Run().Display.LiquidColor, 0xFFFFFFu);
         QVERIFY(form.errors.empty());
+    }
+
+    // The window's run, with a change given during it, runs again without a window from its seed
+    // and its events alone, to the same readouts bit for bit.
+    void runReplaysFromItsSeedAndEvents()
+    {
+        TShownForm form;
+        TRunEngine& engine = form->Run().Engine();
+        DuringRun(*form, [&] { Click(form->ViewStartButton); },
+                  {[&] {
+                       if (Cycles(*form) < 3) return false;
+                       engine.Command({0, TRunEventKind::Reverse, 0, 0, 0});
+                       engine.Command({0, TRunEventKind::WallTemperature, 450, 0, 0});
+                       return true;
+                   },
+                   [&] { return Cycles(*form) >= 12; }});
+        QVERIFY(engine.Seed().has_value());
+        QCOMPARE(engine.Events().size(), 2u);
+        const auto iterations = static_cast<int>(engine.Readouts()[TReadout::Iteration]);
+        TRunEngine replay;
+        replay.SetParameters(engine.Parameters());
+        replay.SetEvents(engine.Events());
+        replay.Begin(*engine.Seed());
+        for (int k = 0; k < iterations; ++k) replay.RunIteration();
+        for (int r = 0; r < ReadoutCount; ++r) {
+            const auto readout = static_cast<TReadout>(r);
+            if (readout == TReadout::WallClock || readout == TReadout::IterationRate) continue;
+            QVERIFY2(replay.Readouts()[readout] == engine.Readouts()[readout], NameOf(readout).data());
+        }
     }
 
     // A close request during a run leaves the window open and the run going; the program ends
