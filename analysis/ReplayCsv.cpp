@@ -67,9 +67,10 @@ void ReadParameter(int line, const MolvexMain::TParameterField& field, std::stri
     const std::string name(field.Name);
     if (field.Unit.empty() && space != std::string_view::npos)
         Fail(line, name + " has no unit, not " + QuotedForMessage(unit));
+    if (!field.Unit.empty() && space == std::string_view::npos)
+        Fail(line, name + " is in " + std::string(field.Unit) + ", and the line gives no unit");
     if (!field.Unit.empty() && unit != field.Unit)
-        Fail(line, name + " is in " + std::string(field.Unit) + ", not " +
-                       (space == std::string_view::npos ? std::string("without a unit") : QuotedForMessage(unit)));
+        Fail(line, name + " is in " + std::string(field.Unit) + ", not " + QuotedForMessage(unit));
     if (const std::optional<std::string> problem = SetParameterText(field, value, parameters)) Fail(line, *problem);
 }
 
@@ -172,7 +173,7 @@ TReplayRecording ReadReplayCsv(const std::string& path)
     }
 }
 
-std::vector<std::string> RowFields(const TReplayRecording& recording, const TReplayRow& row)
+std::vector<std::string> ReplayRowFields(const TReplayRecording& recording, const TReplayRow& row)
 {
     std::optional<std::vector<std::string>> fields = SplitFields(row.Text, recording.FieldSeparator);
     if (!fields || fields->size() != recording.Header.size())
@@ -183,7 +184,7 @@ std::vector<std::string> RowFields(const TReplayRecording& recording, const TRep
 std::optional<std::string> ReplayDifference(const TReplayRecording& recording, const TReplayRow& row,
                                             const MolvexMain::TReadoutValues& readouts)
 {
-    const std::vector<std::string> fields = RowFields(recording, row);
+    const std::vector<std::string> fields = ReplayRowFields(recording, row);
     for (int k = 0; k < MolvexMain::ReadoutCount; ++k) {
         const auto readout = static_cast<MolvexMain::TReadout>(k);
         if (readout == MolvexMain::TReadout::WallClock || readout == MolvexMain::TReadout::IterationRate) continue;

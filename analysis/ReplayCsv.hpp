@@ -45,7 +45,7 @@ TReplayRecording ParseReplayCsv(std::string_view text);
 TReplayRecording ReadReplayCsv(const std::string& path);
 
 // The fields of `row`; throws TReplayError naming its line when they are not the header's.
-std::vector<std::string> RowFields(const TReplayRecording& recording, const TReplayRow& row);
+std::vector<std::string> ReplayRowFields(const TReplayRecording& recording, const TReplayRow& row);
 
 // Where `readouts` after the row's iteration differ from the row's texts, compared as the
 // labels write them (the wall clock and the rate aside): the first column's number, caption and

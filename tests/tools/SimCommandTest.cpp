@@ -533,7 +533,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--replay", "{dir}/table"},
                     nullptr,
                     2,
-                    "line 1: VesselSize is in cm, not without a unit",
+                    "line 1: VesselSize is in cm, and the line gives no unit",
                     TStdout::File,
                     "",
                     [](const TSimFolder& dir) {
