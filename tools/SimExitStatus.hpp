@@ -25,7 +25,7 @@ inline constexpr TExitStatusText ExitStatusTexts[] = {
     {ExitBadInput, "a bad command line or input file; nothing was run"},
     {ExitWriteFailed, "an output could not be written in full (the cause is on stderr); this status wins over 0 and 1"},
     {ExitInterrupted, "SIGINT or SIGTERM stopped a sweep or a --task between iterations: a sweep wrote the rows it "
-                      "finished, its --csv table keeps its .part name, a task wrote no row"},
+                      "finished, its --csv table keeps its .part name, a task wrote no row (with --save, its checkpoint)"},
     {ExitNoResources, "not enough memory, or threads that could not start; nothing was run and nothing printed"},
 };
 

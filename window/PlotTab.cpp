@@ -590,10 +590,8 @@ void TPlotTab::UpdateCurves(bool whole)
     for (TSeries& series : series_) {
         if (rebuild) series.columns.Clear();
         const int valueColumn = ColumnOf(series.readout);
-        for (std::size_t k = begin; k < end; ++k) {
-            const MolvexAnalysis::TRecordedSample& sample = recorder_[k];
-            series.columns.Add({k, ColumnValue(sample, column), ColumnValue(sample, valueColumn)});
-        }
+        for (std::size_t k = begin; k < end; ++k)
+            series.columns.Add({k, recorder_.ColumnValue(k, column), recorder_.ColumnValue(k, valueColumn)});
         series.columns.Points(cloud, drawn_);
         points.resize(static_cast<qsizetype>(drawn_.size()));
         for (std::size_t k = 0; k < drawn_.size(); ++k)
@@ -662,13 +660,13 @@ void TPlotTab::UpdateChangeMarkers()
         // The samples go up in iteration: a search, so that a late change costs no scan of the run.
         for (std::size_t last = recorder_.Count(); sample < last;) {
             const std::size_t middle = sample + (last - sample) / 2;
-            if (recorder_[middle].Iteration < event.Iteration)
+            if (recorder_.Iteration(middle) < event.Iteration)
                 sample = middle + 1;
             else
                 last = middle;
         }
         if (sample == recorder_.Count() || markers_.size() >= MostMarkers * 3) break;
-        const double x = ColumnValue(recorder_[sample], column);
+        const double x = recorder_.ColumnValue(sample, column);
         for (std::size_t k = 0; k < 3; ++k) {
             auto* marker = new QCPItemStraightLine(chart_);
             marker->setClipAxisRect(rects_[k]);
