@@ -86,6 +86,13 @@ const TSimOption Options[] = {
      "apply the changes listed in FILE during the run, one \"ITERATION NAME=VALUE\" a line, each before its "
      "iteration: WallTemperature=K (0: the DeltaEk rule), WallRamp=K1:K2:N, PistonHeight=CM[:CM/S], Reverse",
      nullptr},
+    {"--replay", "FILE",
+     "run again the window's run whose plotting table FILE holds (its \"Save CSV\" in either form), with the "
+     "parameters, seed and changes of its comment lines, to the table's last iteration or to N of --iterations; "
+     "then compare the readouts with the table's row of that iteration, the wall clock and the rate aside, and "
+     "exit with status 1 naming the first column that differs; not with --set, --preset, --state, --resume, "
+     "--seed or --events",
+     nullptr},
     {"--help", "", "print this help and exit", nullptr},
     {"--version", "", "print the version and exit", nullptr},
 };

@@ -419,6 +419,9 @@ void TPlotTab::BuildMeasures()
         chart->hide();
         measures_.push_back(choice.make(*chart));
         for (QCPAxisRect* rect : chart->axisRects()) ApplyTickTexts(*rect, QChar::fromLatin1(run_.DecimalSeparator()));
+        auto* zoom = new TPlotZoom(*chart);
+        chart->setToolTip(chart_->toolTip());
+        connect(zoom, &TPlotZoom::AutomaticRange, this, &TPlotTab::Redraw);
     }
     connect(shows_, &QComboBox::currentIndexChanged, this, &TPlotTab::ShowMeasure);
 
@@ -453,6 +456,9 @@ void TPlotTab::ShowMeasure(int choice)
     if (shown_) {
         ApplyPalette(shown_->Chart(), palette_);
         shown_->RunStarted(run_.Model());
+        // Its data start anew, and so do its ranges.
+        for (TPlotZoom* zoom : shown_->Chart().findChildren<TPlotZoom*>(QString(), Qt::FindDirectChildrenOnly))
+            zoom->Reset();
     }
     rebuild_ = true;
     Redraw();
@@ -560,12 +566,17 @@ void TPlotTab::Redraw()
     if (recorder_.Count() > 0) unsaved_ = true;
     if (shown_) {
         shown_->Draw();
-        shown_->Chart().replot(QCustomPlot::rpQueuedRefresh);
     } else {
         UpdateCurves(rebuild_);
         UpdateHistogram();
-        chart_->replot(QCustomPlot::rpQueuedRefresh);
     }
+    // The captions change with the data: their numbers as the ticks write them, each caption shown
+    // whole, in as many rows as it takes.
+    QCustomPlot& chart = shown_ ? shown_->Chart() : *chart_;
+    NamesWithDecimalSeparator(chart, QChar::fromLatin1(run_.DecimalSeparator()));
+    FitLegends(chart);
+    FitAxisLabels(chart);
+    chart.replot(QCustomPlot::rpQueuedRefresh);
     status_->setText(tr("Точек: %1, записывается каждая %2-я итерация").arg(recorder_.Count()).arg(recorder_.Stride()));
     UpdateEveryNote();
     ++redraws_;
@@ -778,15 +789,18 @@ void TPlotTab::SaveCsv()
     if (!choice) return;
     std::ostringstream table;
     const MolvexAnalysis::TCsvFormat format(choice->second, run_.DecimalSeparator(), WindowCaptionWords());
-    if (shown_)
+    std::vector<std::string> comments;
+    if (runParameters_) {
+        comments = MolvexAnalysis::ParameterLines(*runParameters_);
+        for (std::string& line : MolvexAnalysis::ReplayLines(run_.Engine().Seed(), run_.Engine().Events()))
+            comments.push_back(std::move(line));
+    }
+    if (shown_) {
+        // As a recording has them: comment lines a reader skips, between the preamble and the header.
+        table << format.Preamble();
+        for (const std::string& comment : comments) table << "# " << comment << "\r\n";
         shown_->WriteCsv(table, format);
-    else {
-        std::vector<std::string> comments;
-        if (runParameters_) {
-            comments = MolvexAnalysis::ParameterLines(*runParameters_);
-            for (std::string& line : MolvexAnalysis::ReplayLines(run_.Engine().Seed(), run_.Engine().Events()))
-                comments.push_back(std::move(line));
-        }
+    } else {
         MolvexAnalysis::WriteRecordingCsv(table, format, recorder_, run_.Engine().Events(), comments);
     }
     if (SaveText(report_, choice->first, table.str())) unsaved_ = false;
