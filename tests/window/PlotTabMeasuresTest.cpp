@@ -28,11 +28,6 @@ using namespace MolvexTest;
 
 namespace {
 
-#define CHECK(condition)                                                                                               \
-    do {                                                                                                               \
-        if (!QTest::qVerify(static_cast<bool>(condition), #condition, "", __FILE__, __LINE__)) return true;            \
-    } while (false)
-
 struct TMeasuresFixture {
     TMeasuresFixture() : tab(form->findChild<TPlotTab*>("PlotTab")), shows(form->findChild<QComboBox*>("PlotShowsBox"))
     {

@@ -29,11 +29,6 @@ using namespace MolvexTest;
 
 namespace {
 
-#define CHECK(condition)                                                                                               \
-    do {                                                                                                               \
-        if (!QTest::qVerify(static_cast<bool>(condition), #condition, "", __FILE__, __LINE__)) return true;            \
-    } while (false)
-
 // The tab with its dialogs replaced: saves go to `path` in the chosen filter, messages are kept.
 struct TPlotFixture {
     TPlotFixture() : tab(form->findChild<TPlotTab*>("PlotTab"))
