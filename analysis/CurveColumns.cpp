@@ -76,21 +76,47 @@ void TCurveColumns::Merge()
     span_ *= 2;
 }
 
+std::size_t TCurveColumns::Extremes(const TSpan& span, bool cloud, std::array<TCurvePoint, 4>& into)
+{
+    std::array<TCurvePoint, 4> extremes{span.Low, span.High, span.Left, span.Right};
+    const std::size_t count = cloud ? 4 : 2;
+    std::sort(extremes.begin(), extremes.begin() + static_cast<std::ptrdiff_t>(count),
+              [](const TCurvePoint& a, const TCurvePoint& b) { return a.At < b.At; });
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        if (k == 0 || extremes[k].At != extremes[k - 1].At) into[kept++] = extremes[k];
+    return kept;
+}
+
 void TCurveColumns::Points(bool cloud, std::vector<TCurvePoint>& into) const
 {
     into.clear();
-    for (const TSpan& span : spans_) {
+    AppendPoints(cloud, 0, spans_.size(), into);
+}
+
+void TCurveColumns::AppendPoints(bool cloud, std::size_t from, std::size_t to, std::vector<TCurvePoint>& into) const
+{
+    to = std::min(to, spans_.size());
+    std::array<TCurvePoint, 4> extremes;
+    // A break parts the curve where it ends so far: at the last point of a span before `from`.
+    bool any = false;
+    TCurvePoint last;
+    for (std::size_t k = std::min(from, to); k-- > 0;) {
+        if (!spans_[k].Finite) continue;
+        last = extremes[Extremes(spans_[k], cloud, extremes) - 1];
+        any = true;
+        break;
+    }
+    for (std::size_t k = from; k < to; ++k) {
+        const TSpan& span = spans_[k];
         if (span.Finite) {
-            std::array<TCurvePoint, 4> extremes{span.Low, span.High, span.Left, span.Right};
-            const std::size_t count = cloud ? 4 : 2;
-            std::sort(extremes.begin(), extremes.begin() + static_cast<std::ptrdiff_t>(count),
-                      [](const TCurvePoint& a, const TCurvePoint& b) { return a.At < b.At; });
-            for (std::size_t k = 0; k < count; ++k)
-                if (k == 0 || extremes[k].At != extremes[k - 1].At) into.push_back(extremes[k]);
+            const std::size_t count = Extremes(span, cloud, extremes);
+            into.insert(into.end(), extremes.begin(), extremes.begin() + static_cast<std::ptrdiff_t>(count));
+            last = extremes[count - 1];
+            any = true;
         }
-        // Where the curve so far ends; a break before any point has nothing to part.
-        if (span.Break && !into.empty())
-            into.push_back({into.back().At, into.back().X, std::numeric_limits<double>::quiet_NaN()});
+        // A break before any point has nothing to part.
+        if (span.Break && any) into.push_back({last.At, last.X, std::numeric_limits<double>::quiet_NaN()});
     }
 }
 

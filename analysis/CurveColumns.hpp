@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -34,6 +35,11 @@ public:
     // leftmost and rightmost points to the lowest and highest. A break follows its span as a
     // point whose value is not a number. Replaces what `into` held.
     void Points(bool cloud, std::vector<TCurvePoint>& into) const;
+    // The points of spans [from, to) as Points gives them, appended to `into`: a curve drawn in
+    // pieces, the settled spans once and the latest at each redraw.
+    void AppendPoints(bool cloud, std::size_t from, std::size_t to, std::vector<TCurvePoint>& into) const;
+    // Only the latest span changes until the next merge, which doubles Span().
+    std::size_t SpanCount() const { return spans_.size(); }
 
     // False until a finite point arrives.
     bool HasRange() const { return ranged_; }
@@ -50,6 +56,8 @@ private:
         TCurvePoint Low, High, Left, Right;
     };
     static void Join(TSpan& span, const TSpan& next);
+    // The span's points in the order of the recording, each sample once.
+    static std::size_t Extremes(const TSpan& span, bool cloud, std::array<TCurvePoint, 4>& into);
     void Merge();
 
     std::size_t most_;

@@ -595,20 +595,52 @@ void TPlotTab::UpdateCurves(bool whole)
     if (lastN) begin = end - std::min(end, static_cast<std::size_t>(windowLength_->value()));
 
     // Against a column that does not grow the curve is a cloud: its spans keep their leftmost
-    // and rightmost points too, and the library puts the few points in the order of x.
+    // and rightmost points too, and the graph takes them in the order of x. The order is kept as
+    // the spans settle; among equal x the recording's order stays, so that a break follows the
+    // point it parts.
     const bool cloud = !GrowsDuringRun(column);
-    QVector<QCPGraphData> points;
+    const auto byKey = qcpLessThanSortKey<QCPGraphData>;
+    const auto inKeyOrder = [&] {
+        fresh_.resize(static_cast<qsizetype>(drawn_.size()));
+        for (std::size_t k = 0; k < drawn_.size(); ++k)
+            fresh_[static_cast<qsizetype>(k)] = QCPGraphData(drawn_[k].X, drawn_[k].Y);
+        if (!std::is_sorted(fresh_.cbegin(), fresh_.cend(), byKey))
+            std::stable_sort(fresh_.begin(), fresh_.end(), byKey);
+    };
     for (TSeries& series : series_) {
         if (rebuild) series.columns.Clear();
         const int valueColumn = ColumnOf(series.readout);
         for (std::size_t k = begin; k < end; ++k)
             series.columns.Add({k, recorder_.ColumnValue(k, column), recorder_.ColumnValue(k, valueColumn)});
-        series.columns.Points(cloud, drawn_);
-        points.resize(static_cast<qsizetype>(drawn_.size()));
-        for (std::size_t k = 0; k < drawn_.size(); ++k)
-            points[static_cast<qsizetype>(k)] = QCPGraphData(drawn_[k].X, drawn_[k].Y);
-        const bool sorted = std::is_sorted(points.cbegin(), points.cend(), qcpLessThanSortKey<QCPGraphData>);
-        series.graph->data()->set(points, sorted);
+
+        const MolvexAnalysis::TCurveColumns& columns = series.columns;
+        const std::size_t spans = columns.SpanCount();
+        const std::size_t settled = spans > 0 ? spans - 1 : 0;
+        if (rebuild || columns.Span() != series.settledSpan || settled < series.settledSpans) {
+            series.settled.clear();
+            series.settledSpans = 0;
+            series.settledSpan = columns.Span();
+        }
+        if (settled > series.settledSpans) {
+            drawn_.clear();
+            columns.AppendPoints(cloud, series.settledSpans, settled, drawn_);
+            inKeyOrder();
+            const qsizetype middle = series.settled.size();
+            series.settled.append(fresh_);
+            if (middle > 0 && !fresh_.isEmpty() && byKey(fresh_.front(), series.settled[middle - 1]))
+                std::inplace_merge(series.settled.begin(), series.settled.begin() + middle, series.settled.end(),
+                                   byKey);
+            series.settledSpans = settled;
+        }
+        drawn_.clear();
+        columns.AppendPoints(cloud, settled, spans, drawn_);
+        inKeyOrder();
+        // The graph lets go of the last curve first, so that its storage is written in place.
+        series.graph->data()->clear();
+        series.drawn.resize(series.settled.size() + fresh_.size());
+        std::merge(series.settled.cbegin(), series.settled.cend(), fresh_.cbegin(), fresh_.cend(), series.drawn.begin(),
+                   byKey);
+        series.graph->data()->set(series.drawn, true);
     }
     drawnGeneration_ = recorder_.Generation();
     drawnCount_ = std::min(end, recorder_.GridCount());

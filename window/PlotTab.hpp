@@ -89,6 +89,13 @@ private:
         QCPGraph* graph = nullptr;
         // What the graph draws: the span shown, a few points a pixel column, in bounded memory.
         MolvexAnalysis::TCurveColumns columns;
+        // The points of the columns' settled spans in the order of x, kept across redraws so that
+        // a cloud is not sorted whole each time; `drawn` adds the latest span's and is shared with
+        // the graph.
+        QVector<QCPGraphData> settled;
+        QVector<QCPGraphData> drawn;
+        std::size_t settledSpans = 0;
+        std::int64_t settledSpan = 0;
     };
 
     void BuildControls();
@@ -172,6 +179,7 @@ private:
     bool rebuild_ = true;                            // the curves must be built anew from the recording
     bool drawnTail_ = false;                         // the curves end with the latest, off-grid sample
     std::vector<MolvexAnalysis::TCurvePoint> drawn_; // reused for each curve's points
+    QVector<QCPGraphData> fresh_;                    // reused for the points a redraw adds
     int redraws_ = 0;
     bool unsaved_ = false;
 };

@@ -104,3 +104,42 @@ TEST(CurveColumnsTest, WhatIsNotFiniteBreaksTheCurveAndLeavesTheRanges)
     EXPECT_DOUBLE_EQ(columns.HighestY(), 4);
     EXPECT_DOUBLE_EQ(columns.HighestX(), 3);
 }
+
+// A curve drawn in pieces, split at every span: the pieces put together are the whole curve,
+// breaks included, where the piece before a break holds no point of its own or none at all.
+TEST(CurveColumnsTest, PiecesOfTheSpansMakeTheWholeCurve)
+{
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    struct TCase {
+        const char* name;
+        std::vector<double> values;
+    };
+    const TCase cases[] = {
+        {"finite", {1, 3, 2, 5, 4, 0, 6, 2, 7, 1}},
+        {"a break inside a span", {1, 3, NaN, 5, 4, 0, 6, 2, 7, 1}},
+        {"breaks filling spans", {1, 3, NaN, NaN, NaN, NaN, 6, 2, NaN, 1}},
+        {"a break first", {NaN, NaN, NaN, 5, 4, NaN, 6, 2, 7, 1}},
+        {"only breaks", {NaN, NaN, NaN, NaN, NaN}},
+    };
+    for (const TCase& c : cases) {
+        for (const bool cloud : {false, true}) {
+            TCurveColumns columns(2);
+            for (std::size_t k = 0; k < c.values.size(); ++k)
+                columns.Add({k, static_cast<double>((k * 7) % 5), c.values[k]});
+            ASSERT_GT(columns.SpanCount(), 2u) << c.name;
+            std::vector<TCurvePoint> pieces;
+            for (std::size_t span = 0; span < columns.SpanCount(); ++span)
+                columns.AppendPoints(cloud, span, span + 1, pieces);
+            const std::vector<TCurvePoint> whole = PointsOf(columns, cloud);
+            ASSERT_EQ(pieces.size(), whole.size()) << c.name << (cloud ? ", a cloud" : ", a line");
+            for (std::size_t k = 0; k < whole.size(); ++k) {
+                EXPECT_EQ(pieces[k].At, whole[k].At) << c.name << ", point " << k;
+                EXPECT_EQ(pieces[k].X, whole[k].X) << c.name << ", point " << k;
+                EXPECT_EQ(std::isnan(pieces[k].Y), std::isnan(whole[k].Y)) << c.name << ", point " << k;
+                if (!std::isnan(whole[k].Y)) {
+                    EXPECT_EQ(pieces[k].Y, whole[k].Y) << c.name << ", point " << k;
+                }
+            }
+        }
+    }
+}

@@ -22,7 +22,10 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace MolvexMain;
 using namespace MolvexTest;
@@ -282,6 +285,79 @@ private slots:
         const QCPRange values = chart.graph(0)->valueAxis()->range();
         QCOMPARE(values.center(), energies.center());
         QCOMPARE(values.size(), 1.1 * energies.size());
+    }
+
+    void aLongRunDrawsTheColumnsPointsAfterManyRedraws_data()
+    {
+        QTest::addColumn<int>("xColumn");
+        QTest::addColumn<bool>("cloud");
+        QTest::newRow("against a readout, a cloud") << 1 + static_cast<int>(TReadout::Temperature) << true;
+        QTest::newRow("against the time, a line") << 1 + static_cast<int>(TReadout::ModelTime) << false;
+    }
+
+    // Redrawn many times as the samples arrive and the columns merge, each curve holds the points
+    // its columns give for the whole recording, in the order of x: a line in the order of the
+    // recording, a cloud the same points as a set.
+    void aLongRunDrawsTheColumnsPointsAfterManyRedraws()
+    {
+        QFETCH(int, xColumn);
+        QFETCH(bool, cloud);
+        TPlotFixture f;
+        f.form->findChild<QComboBox*>("PlotXAxisBox")->setCurrentIndex(xColumn);
+        const MolvexAnalysis::TRecorder& recorder = f.tab->Recorder();
+        QCustomPlot& chart = f.tab->Chart();
+        // The curves' readouts, graph by graph.
+        constexpr TReadout Readouts[9] = {TReadout::TotalEk,        TReadout::TotalEp,     TReadout::TotalE,
+                                          TReadout::SuppliedEnergy, TReadout::Temperature, TReadout::LiquidTemperature,
+                                          TReadout::GasTemperature, TReadout::LiquidCount, TReadout::GasCount};
+        using TDrawn = std::pair<double, double>;
+        // A value that is not a number breaks the curve; as a pair it compares as any other.
+        const auto drawn = [](double x, double y) { return TDrawn(x, std::isnan(y) ? -HUGE_VAL : y); };
+        QString fault;
+        const auto check = [&] {
+            // Running, the curves end at the recording's grid, and nothing arrives meanwhile.
+            f.tab->Redraw();
+            for (int k = 0; k < 9; ++k) {
+                MolvexAnalysis::TCurveColumns columns;
+                for (std::size_t at = 0; at < recorder.GridCount(); ++at)
+                    columns.Add({at, recorder.ColumnValue(at, xColumn),
+                                 recorder.ColumnValue(at, 1 + static_cast<int>(Readouts[k]))});
+                std::vector<MolvexAnalysis::TCurvePoint> points;
+                columns.Points(cloud, points);
+                std::vector<TDrawn> expected;
+                for (const MolvexAnalysis::TCurvePoint& point : points) expected.push_back(drawn(point.X, point.Y));
+                std::vector<TDrawn> shown;
+                for (const QCPGraphData& point : *chart.graph(k)->data())
+                    shown.push_back(drawn(point.key, point.value));
+                if (!std::is_sorted(shown.begin(), shown.end(),
+                                    [](const TDrawn& a, const TDrawn& b) { return a.first < b.first; }))
+                    fault = QString("graph %1 is not in the order of x").arg(k);
+                if (cloud) {
+                    std::sort(expected.begin(), expected.end());
+                    std::sort(shown.begin(), shown.end());
+                }
+                if (shown != expected)
+                    fault = QString("graph %1 draws %2 points, its columns give %3 others")
+                                .arg(k)
+                                .arg(shown.size())
+                                .arg(expected.size());
+            }
+        };
+        QElapsedTimer deadline;
+        deadline.start();
+        DuringRun(*f.form, [&] { Click(f.form->ViewStartButton); },
+                  {[&] {
+                       f.form->PageControl->setCurrentWidget(f.form->PlotSheet);
+                       return true;
+                   },
+                   [&] {
+                       if (recorder.Count() < 3000 && !Overdue(deadline)) return false;
+                       check();
+                       return true;
+                   }});
+        QVERIFY2(f.tab->Redraws() > 10, "the curves were redrawn as the samples arrived");
+        QVERIFY2(recorder.GridCount() > 2048, "the columns merged their spans");
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // The changes as a user gives them, by mouse and by keyboard, during a run: each becomes an
