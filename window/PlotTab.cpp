@@ -613,6 +613,8 @@ void TPlotTab::UpdateCurves(bool whole)
         for (std::size_t k = begin; k < end; ++k)
             series.columns.Add({k, recorder_.ColumnValue(k, column), recorder_.ColumnValue(k, valueColumn)});
 
+        // No new sample: the graph keeps the curve it holds.
+        if (!rebuild && begin == end) continue;
         const MolvexAnalysis::TCurveColumns& columns = series.columns;
         const std::size_t spans = columns.SpanCount();
         const std::size_t settled = spans > 0 ? spans - 1 : 0;
