@@ -637,8 +637,9 @@ void TPlotTab::UpdateCurves(bool whole)
         drawn_.clear();
         columns.AppendPoints(cloud, settled, spans, drawn_);
         inKeyOrder();
-        // The graph lets go of the last curve first, so that its storage is written in place.
-        series.graph->data()->clear();
+        // The graph lets go of the last curve first, so that its storage is written in place (a
+        // clear would give the graph storage of its own).
+        series.graph->data()->set(QVector<QCPGraphData>(), true);
         series.drawn.resize(series.settled.size() + fresh_.size());
         std::merge(series.settled.cbegin(), series.settled.cend(), fresh_.cbegin(), fresh_.cend(), series.drawn.begin(),
                    byKey);
