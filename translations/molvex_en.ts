@@ -397,7 +397,7 @@
     </message>
     <message>
         <source>T системы (среднее по бину подвода)</source>
-        <translation>system's T (mean over a bin of supply)</translation>
+        <translation>system&apos;s T (mean over a bin of supply)</translation>
     </message>
     <message>
         <source>переход: точек еще нет</source>
@@ -418,12 +418,12 @@ Give the walls a slow heating (“Ramp to, K”) or
 or the curve has not yet gone past it on both sides</translation>
     </message>
     <message>
-        <source>плато</source>
-        <translation>a plateau</translation>
+        <source>плато: наклон в переходе меньше половины боковых</source>
+        <translation>a plateau: the slope within is under half the sides&apos;</translation>
     </message>
     <message>
-        <source>плато нет: наклон меньше чем вдвое</source>
-        <translation>no plateau: the slope changes less than twofold</translation>
+        <source>плато нет: наклон в переходе не меньше половины боковых</source>
+        <translation>no plateau: the slope within is not under half the sides&apos;</translation>
     </message>
     <message>
         <source>переход (полоса): %1…%2 U0 на молекулу, T %3…%4 K

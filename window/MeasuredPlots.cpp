@@ -694,9 +694,11 @@ private:
                                                "перехода нет: конденсированных убыло меньше чем на %1 молекул\n"
                                                "или кривая еще не ушла за него по обе стороны")
                 .arg(Number(MolvexAnalysis::MinimumCondensedFall));
-        const QString plateau = transition.Plateau ? QCoreApplication::translate("MolvexMain::TMeasuredView", "плато")
-                                                   : QCoreApplication::translate("MolvexMain::TMeasuredView",
-                                                                                 "плато нет: наклон меньше чем вдвое");
+        const QString plateau =
+            transition.Plateau ? QCoreApplication::translate("MolvexMain::TMeasuredView",
+                                                             "плато: наклон в переходе меньше половины боковых")
+                               : QCoreApplication::translate("MolvexMain::TMeasuredView",
+                                                             "плато нет: наклон в переходе не меньше половины боковых");
         return QCoreApplication::translate("MolvexMain::TMeasuredView",
                                            "переход (полоса): %1…%2 U0 на молекулу, T %3…%4 K\n"
                                            "dT/dE: ниже %5, в переходе %6, выше %7 K на U0 — %8\n"
