@@ -38,6 +38,10 @@ const QColor Black(0, 0, 0);
 const QColor Grey(120, 120, 120);
 // The structural states, solid, liquid and gas: as the small scene's colouring has them.
 const std::array<QColor, 3> StateColours{QColor(30, 60, 200), QColor(0, 150, 110), QColor(220, 120, 0)};
+// The states in the order of StateColours, of the legends and of the tables' columns (the
+// enumeration's own order differs).
+constexpr std::array<TStructuralState, 3> ShownStates{TStructuralState::Solid, TStructuralState::Liquid,
+                                                      TStructuralState::Gas};
 
 // An axis rect in row `row` of the chart, its legend above it, at most `columns` captions to a
 // row; the rects of a chart lined up on their left and right.
@@ -300,7 +304,7 @@ public:
         }
         all_->setData(r, g, true);
         for (std::size_t s = 0; s < states_.size(); ++s) {
-            const auto state = static_cast<TStructuralState>(s);
+            const TStructuralState state = ShownStates[s];
             bool seen = false;
             for (int b = 0; b < bins; ++b) {
                 g[b] = pair_.G(state, b);
@@ -323,8 +327,8 @@ public:
         for (int b = 0; b < pair_.Bins(); ++b) {
             fields[0] = format.Number(pair_.BinCentre(b));
             fields[1] = format.Number(pair_.G(b));
-            for (int s = 0; s < MolvexAnalysis::StructuralStateCount; ++s)
-                fields[static_cast<std::size_t>(2 + s)] = format.Number(pair_.G(static_cast<TStructuralState>(s), b));
+            for (std::size_t s = 0; s < ShownStates.size(); ++s)
+                fields[2 + s] = format.Number(pair_.G(ShownStates[s], b));
             out << format.DataLine(fields);
         }
     }

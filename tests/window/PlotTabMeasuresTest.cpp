@@ -276,6 +276,27 @@ private slots:
             QVERIFY(qAbs(g - all->data()->at(row - 1)->value) <= 1e-5 * qMax(1.0, g));
             if (r < 0.8) QCOMPARE(g, 0.0);
         }
+        // Nearly every molecule of the default gas is gas by structure, so g from the gas is g of
+        // all beyond the first shell; the curve of that name and the column of that key agree.
+        double gasApart = 0;
+        int far = 0;
+        for (int row = 1; row < table.size(); ++row) {
+            if (table[row][0].toDouble() < 2) continue;
+            gasApart += qAbs(table[row][4].toDouble() - table[row][1].toDouble());
+            ++far;
+        }
+        QVERIFY(far > 0);
+        QVERIFY2(gasApart / far < 0.1, qPrintable(QString::number(gasApart / far)));
+        const QCustomPlot& chart = f.tab->ShownMeasure()->Chart();
+        const QCPGraph* gas = nullptr;
+        for (int k = 0; k < chart.graphCount(); ++k)
+            if (chart.graph(k)->name() == QStringLiteral("от газа")) gas = chart.graph(k);
+        QVERIFY(gas != nullptr);
+        QCOMPARE(table.size() - 1, gas->dataCount());
+        for (int row = 1; row < table.size(); ++row) {
+            const double g = table[row][4].toDouble();
+            QVERIFY(qAbs(g - gas->data()->at(row - 1)->value) <= 1e-5 * qMax(1.0, g));
+        }
     }
 
     // Colours by state and the paths of valid, distinct molecules on the copy; the demonstration's
