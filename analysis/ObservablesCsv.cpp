@@ -62,6 +62,7 @@ void TObservablesWriter::RunStarted(const MolvexCore::TModel& model)
     temperature_.Clear();
     firstIteration_ = lastIteration_ = 0;
     field_ = model.Gravity != 0;
+    supplied_ = false;
     heating_.RunStarted(model);
     kelvinPerU0_ = D(model.U0) / D(model.Boltzmann);
     out_ << format_.Preamble() << format_.HeaderLine(Keys());
@@ -82,6 +83,7 @@ void TObservablesWriter::IterationDone(const MolvexCore::TModel& model, const Mo
         for (int s = 0; s < StructuralStateCount; ++s)
             states_[s].Add(structure_.Count(static_cast<TStructuralState>(s)));
     }
+    if (readouts[MolvexMain::TReadout::SuppliedEnergy] != 0) supplied_ = true;
     heating_.Add(static_cast<double>(readouts[MolvexMain::TReadout::SuppliedEnergy]), temperature,
                  {structure_.Count(TStructuralState::Gas), structure_.Count(TStructuralState::Liquid),
                   structure_.Count(TStructuralState::Solid)});
@@ -103,14 +105,19 @@ std::string TObservablesWriter::Summary() const
     std::string text = "observables: means over iterations " + std::to_string(firstIteration_) + " to " +
                        std::to_string(lastIteration_) + ", errors from block means (nan: too few blocks)\n";
     text += Line("T", temperature_, "K");
-    text += Line("P_wall", pressure_.WallPressure(), "dyn/cm");
+    const bool hits = pressure_.HitsSeen() > 0;
+    text += hits ? Line("P_wall", pressure_.WallPressure(), "dyn/cm") : "P_wall     = none: no molecule hit a wall\n";
     text += Line("P_virial", pressure_.VirialPressure(), "dyn/cm");
-    text += Line("Z_wall", pressure_.WallZ(), "");
+    text += hits ? Line("Z_wall", pressure_.WallZ(), "") : "Z_wall     = none: no molecule hit a wall\n";
     text += Line("Z_virial", pressure_.VirialZ(), "");
     text += Line("wall_hits", static_cast<double>(pressure_.HitsSeen()), "");
     text += Line("D_msd", diffusion_.DiffusionMsd(), "cm^2/s");
     text += Line("D_vacf", diffusion_.DiffusionGreenKubo(), "cm^2/s");
     text += Line("Cv", heat_.PerMoleculeInK(), "N k");
+    if (supplied_) {
+        text.pop_back();
+        text += " (not an isolated run: the walls exchanged energy, so this is no heat capacity)\n";
+    }
     text += Line("solid", states_[static_cast<int>(TStructuralState::Solid)], "molecules");
     text += Line("liquid", states_[static_cast<int>(TStructuralState::Liquid)], "molecules");
     text += Line("gas", states_[static_cast<int>(TStructuralState::Gas)], "molecules");

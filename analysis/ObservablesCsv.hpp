@@ -48,6 +48,7 @@ private:
     TBlockAverage temperature_;
     std::vector<std::string> fields_; // one row's texts, kept to reuse their storage
     bool field_ = false;              // whether the run has a field, for the profile
+    bool supplied_ = false;           // whether the walls exchanged energy: Cv's formula is for an isolated run
 };
 
 } // namespace MolvexAnalysis

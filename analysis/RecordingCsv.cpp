@@ -81,9 +81,10 @@ bool WriteRecordingCsv(std::ostream& out, const TCsvFormat& format, const TRecor
     }
     std::size_t next = 0;
     for (std::size_t k = 0; k < recorder.Count() && out; ++k) {
-        std::vector<std::string> fields = RowFields(format, recorder[k]);
+        const TRecordedSample sample = recorder[k];
+        std::vector<std::string> fields = RowFields(format, sample);
         std::string changes;
-        for (; next < events.size() && events[next].Iteration <= recorder[k].Iteration; ++next)
+        for (; next < events.size() && events[next].Iteration <= sample.Iteration; ++next)
             changes += (changes.empty() ? "" : " ") + ChangeText(format, events[next]);
         fields.push_back(changes);
         out << format.DataLine(fields);

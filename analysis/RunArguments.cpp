@@ -1,6 +1,10 @@
 #include "RunArguments.hpp"
 
+#include "QuotedText.hpp"
 #include "RealText.hpp"
+
+#include <cerrno>
+#include <cstdlib>
 
 namespace MolvexAnalysis {
 
@@ -24,6 +28,35 @@ std::string ShellCommand(const std::vector<std::string>& arguments)
         line += ShellQuoted(argument);
     }
     return line;
+}
+
+std::optional<long long> ParseIntegerText(std::string_view text, long long low, long long high)
+{
+    const std::string copy(text);
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(copy.c_str(), &end, 10);
+    // strtoll would skip leading white space; a NUL inside would end it early.
+    const bool blank = !copy.empty() && (copy[0] == ' ' || (copy[0] >= '\t' && copy[0] <= '\r'));
+    if (copy.empty() || blank || end != copy.c_str() + copy.size() || errno == ERANGE || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> SetParameterText(const MolvexMain::TParameterField& field, std::string_view text,
+                                            MolvexMain::TModelParameters& parameters)
+{
+    const std::string bad = "bad value for " + std::string(field.Name) + ": " + QuotedForMessage(text);
+    if (field.RealMember != nullptr) {
+        const std::optional<Real> value = ParseRealText(text);
+        if (!value) return bad + " (expected a finite real such as 2.5e-8 or 0x8p-3)";
+        parameters.*field.RealMember = *value;
+        return std::nullopt;
+    }
+    const std::optional<long long> value = ParseIntegerText(text, field.Low, field.High);
+    if (!value) return bad + " (allowed: " + std::to_string(field.Low) + " to " + std::to_string(field.High) + ")";
+    parameters.*field.IntegerMember = static_cast<std::int32_t>(*value);
+    return std::nullopt;
 }
 
 namespace {

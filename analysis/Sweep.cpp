@@ -134,11 +134,15 @@ std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters
     if (start.State)
         for (int i = 1; i <= MolvexCore::MoleculeCount; ++i)
             model.Molecules[i].Cur = (*start.State)[static_cast<std::size_t>(i - 1)];
+    const std::int32_t firstAveraged = iterations - AveragedIterations(iterations, averageFraction) + 1;
     TReadoutMeans means(iterations, AveragedIterations(iterations, averageFraction));
     const bool averaged = averageFraction > 0;
     if (averaged) engine.AddObserver(means);
     TVesselEscapes escapes;
     engine.AddObserver(escapes);
+    // Only built when asked for: a run that does not measure keeps its cost.
+    std::optional<TMeasuringObserver> measuring;
+    if (outputs.Measure) engine.AddObserver(measuring.emplace(firstAveraged));
     if (outputs.Recorder != nullptr) engine.AddObserver(*outputs.Recorder);
 
     TRunResult result;
@@ -178,11 +182,13 @@ std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters
         }
         result.Averaged = averaged;
         result.Readouts = averaged ? means.Means() : engine.Readouts();
+        if (measuring) result.Measures = measuring->Values();
         if (outputs.Finished) outputs.Finished(engine);
     } catch (const std::exception& fault) {
         result.Fault = fault.what();
         result.Readouts = engine.Readouts();
     }
+    result.Measured = outputs.Measure;
     result.Escaped = escapes.Count();
     result.EscapeIteration = escapes.FirstIteration();
     return result;
@@ -284,9 +290,12 @@ TSweep::TSweep(TSweepPlan plan, int jobs)
         TRunStart start{run.Seed, plan_.State};
         std::optional<TRunResult> result;
         try {
-            result = RunOnce(RunParameters(plan_, run), start, plan_.Iterations, plan_.AverageFraction, stop);
+            TRunOutputs outputs;
+            outputs.Measure = plan_.Measure;
+            result = RunOnce(RunParameters(plan_, run), start, plan_.Iterations, plan_.AverageFraction, stop, outputs);
         } catch (const std::exception& error) { // no memory for the model
             result = TRunResult{{}, false, error.what()};
+            result->Measured = plan_.Measure;
         }
         if (!result) return false;
         rows_[static_cast<std::size_t>(index)] = {run, std::move(*result)};
@@ -312,10 +321,12 @@ std::vector<TSweepRow> TSweep::FinishedRows() const
     return rows;
 }
 
-std::vector<std::string> SweepHeader(std::string_view name)
+std::vector<std::string> SweepHeader(std::string_view name, bool measured)
 {
     std::vector<std::string> names{std::string(name), "Зерно"};
     for (const TReadout readout : SweepReadouts) names.emplace_back(MolvexMain::CaptionOf(readout));
+    if (measured)
+        for (int k = 0; k < MeasureCount; ++k) names.emplace_back(MeasureCaption(static_cast<TMeasure>(k)));
     names.emplace_back("Ошибка");
     return names;
 }
@@ -331,6 +342,8 @@ std::vector<std::string> SweepFields(const TCsvFormat& format, const TSweepRow& 
         const Real v = row.Result.Readouts[readout];
         fields.push_back(row.Result.Averaged ? format.Number(v) : format.Readout(readout, v));
     }
+    if (row.Result.Measured)
+        for (const double v : row.Result.Measures.Value) fields.push_back(format.Number(v));
     fields.push_back(RunProblem(row.Result));
     return fields;
 }
@@ -354,6 +367,11 @@ std::vector<std::string> SweepHeader(const TSweepLayout& layout)
     names.emplace_back(layout.Keys ? "seed" : "Зерно");
     for (const TReadout readout : SweepReadouts)
         names.emplace_back(layout.Keys ? MolvexMain::NameOf(readout) : MolvexMain::CaptionOf(readout));
+    if (layout.Measured)
+        for (int k = 0; k < MeasureCount; ++k) {
+            const auto measure = static_cast<TMeasure>(k);
+            names.emplace_back(layout.Keys ? MeasureKey(measure) : MeasureCaption(measure));
+        }
     names.emplace_back(layout.Keys ? "fault" : "Ошибка");
     names.emplace_back(layout.Keys ? "sweep" : "Прогон");
     return names;
@@ -373,12 +391,17 @@ std::vector<std::string> SweepFields(const TCsvFormat& format, const TSweepLayou
 
 std::string SweepCsv(const TCsvFormat& format, std::string_view name, const std::vector<TSweepRow>& rows)
 {
-    std::string text = format.Preamble() + format.HeaderLine(SweepHeader(name));
+    const bool measured = !rows.empty() && rows.front().Result.Measured;
+    std::string text = format.Preamble() + format.HeaderLine(SweepHeader(name, measured));
     for (const TSweepRow& row : rows) text += format.DataLine(SweepFields(format, row));
     return text;
 }
 
-std::vector<TPointStatistics> PointStatistics(const std::vector<TSweepRow>& rows, TReadout readout)
+namespace {
+
+// `value` gives a valid run's value, or nothing when the run has none.
+std::vector<TPointStatistics> PointStatisticsOf(const std::vector<TSweepRow>& rows,
+                                                const std::function<std::optional<Real>(const TSweepRow&)>& value)
 {
     std::vector<TPointStatistics> points;
     std::size_t k = 0;
@@ -386,11 +409,14 @@ std::vector<TPointStatistics> PointStatistics(const std::vector<TSweepRow>& rows
         const int point = rows[k].Run.Point;
         TPointStatistics statistics;
         statistics.Value = rows[k].Run.Value;
+        statistics.Point = point;
         Real sum = 0;
         std::vector<Real> values;
         for (; k < rows.size() && rows[k].Run.Point == point; ++k) {
             if (!rows[k].Result.Valid()) continue;
-            values.push_back(rows[k].Result.Readouts[readout]);
+            const std::optional<Real> v = value(rows[k]);
+            if (!v) continue;
+            values.push_back(*v);
             sum += values.back();
         }
         if (values.empty()) continue;
@@ -406,6 +432,22 @@ std::vector<TPointStatistics> PointStatistics(const std::vector<TSweepRow>& rows
     }
     MolvexCore::ClearFloatFaults();
     return points;
+}
+
+} // namespace
+
+std::vector<TPointStatistics> PointStatistics(const std::vector<TSweepRow>& rows, TReadout readout)
+{
+    return PointStatisticsOf(rows, [readout](const TSweepRow& row) { return row.Result.Readouts[readout]; });
+}
+
+std::vector<TPointStatistics> PointStatistics(const std::vector<TSweepRow>& rows, TMeasure measure)
+{
+    return PointStatisticsOf(rows, [measure](const TSweepRow& row) -> std::optional<Real> {
+        const double v = row.Result.Measures[measure];
+        if (!row.Result.Measured || std::isnan(v)) return std::nullopt;
+        return v;
+    });
 }
 
 TSweepHeatCapacity SweepHeatCapacity(const TSweepPlan& plan, const std::vector<TSweepRow>& rows)

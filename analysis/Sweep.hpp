@@ -6,6 +6,7 @@
 #include "Readouts.hpp"
 #include "RunEngine.hpp"
 #include "SavedRun.hpp"
+#include "SweepMeasures.hpp"
 
 #include <array>
 #include <atomic>
@@ -87,6 +88,10 @@ struct TRunResult {
     // such a run's readouts describe no gas in the vessel.
     int Escaped = 0;
     std::int32_t EscapeIteration = 0;
+    // Whether the run measured, and what: over the part its readouts are averaged over; NaN when
+    // it faulted.
+    bool Measured = false;
+    TMeasuredValues Measures = {};
 
     // Neither faulted nor lost molecules: a point of the sweep's means.
     bool Valid() const { return Fault.empty() && Escaped == 0; }
@@ -107,12 +112,15 @@ std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters
 // A single run's own outputs besides its row: an observer that records it (notified after the
 // run's own, so it changes nothing), what to do with the engine after the last iteration
 // when the run neither faulted nor was stopped, and with where it stood when it was stopped.
-// With Continued, the run goes on from where it was stopped instead of from its start.
+// With Continued, the run goes on from where it was stopped instead of from its start. With
+// Measure, the measured physics of the averaged part joins the result; a continuation does not
+// hold the observers' sums, so a continued run measures only what it runs itself.
 struct TRunOutputs {
     MolvexMain::TRunObserver* Recorder = nullptr;
     std::function<void(const MolvexMain::TRunEngine&)> Finished;
     std::function<void(const TRunContinuation&)> Stopped;
     const TRunContinuation* Continued = nullptr;
+    bool Measure = false;
 };
 std::optional<TRunResult> RunOnce(const MolvexMain::TModelParameters& parameters, const TRunStart& start,
                                   std::int32_t iterations, Real averageFraction, std::stop_token stop,
@@ -146,6 +154,7 @@ struct TSweepPlan {
     // A grid's further axes: the product of all ranges, the first axis (Name) varying slowest,
     // each of these faster than the one before it, the repeats fastest of all.
     std::vector<TSweepAxis> MoreAxes;
+    bool Measure = false; // every row with the measured physics of its averaged part
 };
 
 struct TSweepRun {
@@ -198,8 +207,9 @@ private:
     std::unique_ptr<TParallelRuns> pool_; // last: joined before the rows go
 };
 
-// The CSV of a sweep: the parameter's value, the seed, the readouts, the fault.
-std::vector<std::string> SweepHeader(std::string_view name);
+// The CSV of a sweep: the parameter's value, the seed, the readouts, the measured physics when
+// measured (the fields come with a row that was), the fault.
+std::vector<std::string> SweepHeader(std::string_view name, bool measured = false);
 std::vector<std::string> SweepFields(const TCsvFormat& format, const TSweepRow& row);
 
 // The table of a grid or of a sweep whose rows are run one per task: the task index first, the
@@ -210,6 +220,7 @@ struct TSweepLayout {
     std::vector<std::string> Names; // the swept parameters, the first axis first
     bool Keys = false;
     std::string Identity; // "ID/N"
+    bool Measured = false;
 };
 std::vector<std::string> SweepHeader(const TSweepLayout& layout);
 std::vector<std::string> SweepFields(const TCsvFormat& format, const TSweepLayout& layout, const TSweepRow& row);
@@ -221,6 +232,7 @@ std::string SweepCsv(const TCsvFormat& format, std::string_view name, const std:
 // the deviation says how far one run scatters, the error how well the mean is known.
 struct TPointStatistics {
     Real Value = 0;
+    int Point = 0; // the grid point, as TSweepRun counts it
     Real Mean = 0;
     Real Deviation = 0;
     Real StandardError = 0;
@@ -228,6 +240,8 @@ struct TPointStatistics {
 };
 // In the order of the points; a point without a valid run is left out.
 std::vector<TPointStatistics> PointStatistics(const std::vector<TSweepRow>& rows, MolvexMain::TReadout readout);
+// The same of a measured quantity, leaving out the runs that could not measure it (NaN).
+std::vector<TPointStatistics> PointStatistics(const std::vector<TSweepRow>& rows, TMeasure measure);
 
 // The heat capacity across a sweep's points, Cv = dE/dT: the least-squares slope of the points'
 // mean total energy (each run's U0 and k turning it into kelvin per molecule) against their mean

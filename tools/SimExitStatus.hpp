@@ -21,11 +21,13 @@ struct TExitStatusText {
 
 inline constexpr TExitStatusText ExitStatusTexts[] = {
     {ExitDone, "the run went through all its iterations"},
-    {ExitFault, "a floating-point fault ended the run; the readouts show where, the message is on stderr"},
+    {ExitFault, "a floating-point fault ended the run; the readouts show where, the message is on stderr; or --replay "
+                "found a readout that differs from its table (named on stderr)"},
     {ExitBadInput, "a bad command line or input file; nothing was run"},
     {ExitWriteFailed, "an output could not be written in full (the cause is on stderr); this status wins over 0 and 1"},
-    {ExitInterrupted, "SIGINT or SIGTERM stopped a sweep or a --task between iterations: a sweep wrote the rows it "
-                      "finished, its --csv table keeps its .part name, a task wrote no row"},
+    {ExitInterrupted,
+     "SIGINT or SIGTERM stopped a sweep or a --task between iterations: a sweep wrote the rows it "
+     "finished, its --csv table keeps its .part name, a task wrote no row (with --save, its checkpoint)"},
     {ExitNoResources, "not enough memory, or threads that could not start; nothing was run and nothing printed"},
 };
 

@@ -34,6 +34,12 @@ const TSimOption Options[] = {
     {"--jobs", "J", "with --sweep or --integrator-test: run on J threads",
      [] { return std::string("the number of cores"); }},
     {"--average", "F", "with --sweep or --row: the readouts' means over the last fraction F of each run", nullptr},
+    {"--measure", "",
+     "with --sweep or --row and --average F: run the measured physics over the last fraction F of each run and add "
+     "its means to every row: P_wall, P_virial and Z with their standard errors, D_msd, D_vacf, Cv, solid, liquid, "
+     "gas; with --repeat, print each point's means over its repeats with the standard error over them on standard "
+     "error; a measuring run stopped by a signal writes no checkpoint",
+     nullptr},
     {"--list", "",
      "with --sweep: print one shell-quoted command per run instead of running (--task K for a grid or with "
      "--columns keys); with --csv, --save or --meta, each --task line carries the name with {task} for its task "
@@ -79,6 +85,13 @@ const TSimOption Options[] = {
     {"--events", "FILE",
      "apply the changes listed in FILE during the run, one \"ITERATION NAME=VALUE\" a line, each before its "
      "iteration: WallTemperature=K (0: the DeltaEk rule), WallRamp=K1:K2:N, PistonHeight=CM[:CM/S], Reverse",
+     nullptr},
+    {"--replay", "FILE",
+     "run again the window's run whose plotting table FILE holds (its \"Save CSV\" in either form), with the "
+     "parameters, seed and changes of its comment lines, to the table's last iteration or to N of --iterations; "
+     "then compare the readouts with the table's row of that iteration, the wall clock and the rate aside, and "
+     "exit with status 1 naming the first column that differs; not with --set, --preset, --state, --resume, "
+     "--seed or --events",
      nullptr},
     {"--help", "", "print this help and exit", nullptr},
     {"--version", "", "print the version and exit", nullptr},

@@ -149,6 +149,7 @@ TSweepPlan PlanOf(const TSweepCommandOptions& options, const TSimSettings& setti
     plan.FirstSeed = settings.Seed.value_or(1);
     plan.AverageFraction = options.Average.value_or(0);
     plan.State = StateOf(settings.State);
+    plan.Measure = options.Measure;
     CheckPlan(plan);
     return plan;
 }
@@ -186,6 +187,8 @@ std::string SweepIdentity(const TSweepPlan& plan, int runs)
     if (plan.State)
         for (const MolvexCore::TMoleculeState& m : *plan.State)
             text += RealText(m.X) + " " + RealText(m.Y) + " " + RealText(m.Vx) + " " + RealText(m.Vy) + "\n";
+    // Only when measured, so that the rows of a sweep without it keep their identity.
+    if (plan.Measure) text += "measure\n";
     return HashText(text) + "/" + std::to_string(runs);
 }
 
@@ -200,6 +203,7 @@ TSweepLayout LayoutOf(const TSweepPlan& plan, bool keys, int runs)
     for (const TSweepAxis& axis : plan.MoreAxes) layout.Names.push_back(axis.Name);
     layout.Keys = keys;
     layout.Identity = SweepIdentity(plan, runs);
+    layout.Measured = plan.Measure;
     return layout;
 }
 
@@ -309,6 +313,7 @@ std::string RunIdentity(std::string_view context, const TSweepCommandOptions& op
     text += "seed=" + std::to_string(start.Seed) + "\niterations=" + std::to_string(settings.Iterations) +
             "\naverage=" + RealText(options.Average.value_or(0)) +
             "\nrecording=" + (options.CsvFile ? std::to_string(options.CsvEvery) : std::string("none")) + "\n";
+    if (options.Measure) text += "measure\n";
     if (start.State)
         for (const MolvexCore::TMoleculeState& m : *start.State)
             text += RealText(m.X) + " " + RealText(m.Y) + " " + RealText(m.Vx) + " " + RealText(m.Vy) + "\n";
@@ -358,6 +363,7 @@ int RunWithFiles(const TSweepCommandOptions& options, const TSimSettings& settin
     std::string saveFailure;
     bool checkpointed = false;
     TRunOutputs outputs;
+    outputs.Measure = options.Measure;
     outputs.Recorder = recording ? &*recording : nullptr;
     if (checkpoint) outputs.Continued = &checkpoint->At;
     if (saveName) {
@@ -370,6 +376,9 @@ int RunWithFiles(const TSweepCommandOptions& options, const TSimSettings& settin
                 saveFailure = error.what();
             }
         };
+    }
+    // A checkpoint holds no observers' sums, so a measuring run stopped by a signal leaves none.
+    if (saveName && !options.Measure) {
         outputs.Stopped = [&](const TRunContinuation& at) {
             try {
                 TRunCheckpoint stopped{identity, at, -1};
@@ -469,9 +478,53 @@ int RunTask(const TSweepCommandOptions& options, const TSimSettings& settings, c
         WriteWholeFile(*metaName, MetaJson(settings, options, RunParameters(plan, run), &plan, &layout,
                                            static_cast<int>(task), {run.Seed}, argc, argv));
     const bool tasks = TaskLayout(options);
-    settings.Out(TableFormat.Preamble() + TableFormat.HeaderLine(tasks ? SweepHeader(layout) : SweepHeader(plan.Name)) +
+    settings.Out(TableFormat.Preamble() +
+                 TableFormat.HeaderLine(tasks ? SweepHeader(layout) : SweepHeader(plan.Name, plan.Measure)) +
                  TableFormat.DataLine(tasks ? SweepFields(TableFormat, layout, row) : SweepFields(TableFormat, row)));
     return status;
+}
+
+// Per point, each measured quantity's mean over the repeats with the standard error over them,
+// SD / sqrt(R): how well the point's mean is known, where a row's own error says how well one
+// run measured it.
+std::string MeasuredSummary(const TSweepPlan& plan, const std::vector<TSweepRow>& rows)
+{
+    std::vector<TMeasure> measures;
+    std::vector<std::vector<TPointStatistics>> statistics;
+    for (int k = 0; k < MeasureCount; ++k) {
+        const auto measure = static_cast<TMeasure>(k);
+        if (IsMeasureError(measure)) continue;
+        measures.push_back(measure);
+        statistics.push_back(PointStatistics(rows, measure));
+    }
+    std::string text = "measured, per point: the mean over its valid repeats +- the standard error over them "
+                       "(SD/sqrt(R))\n";
+    for (std::size_t k = 0; k < rows.size();) {
+        const TSweepRun& run = rows[k].Run;
+        int valid = 0;
+        std::size_t end = k;
+        for (; end < rows.size() && rows[end].Run.Point == run.Point; ++end)
+            if (rows[end].Result.Valid()) ++valid;
+        k = end;
+        text += plan.Name + "=" + run.ValueText;
+        for (std::size_t a = 0; a < plan.MoreAxes.size() && a < run.MoreValueTexts.size(); ++a)
+            text += " " + plan.MoreAxes[a].Name + "=" + run.MoreValueTexts[a];
+        text += " (" + std::to_string(valid) + " runs):";
+        for (std::size_t m = 0; m < measures.size(); ++m) {
+            const auto at = std::find_if(statistics[m].begin(), statistics[m].end(),
+                                         [&](const TPointStatistics& point) { return point.Point == run.Point; });
+            char field[120];
+            if (at == statistics[m].end())
+                std::snprintf(field, sizeof field, " %s = nan", std::string(MeasureKey(measures[m])).c_str());
+            else
+                std::snprintf(field, sizeof field, " %s = %.6g +- %.2g%s", std::string(MeasureKey(measures[m])).c_str(),
+                              static_cast<double>(at->Mean), static_cast<double>(at->StandardError),
+                              at->Runs < valid ? (" (" + std::to_string(at->Runs) + " runs)").c_str() : "");
+            text += field;
+            text += m + 1 < measures.size() ? "," : "\n";
+        }
+    }
+    return text;
 }
 
 int RunSweep(const TSweepCommandOptions& options, const TSimSettings& settings, int argc, char** argv)
@@ -503,7 +556,8 @@ int RunSweep(const TSweepCommandOptions& options, const TSimSettings& settings, 
         WriteWholeFile(*metaName,
                        MetaJson(settings, options, plan.Base, &plan, &layout, std::nullopt, seeds, argc, argv));
     }
-    write(TableFormat.Preamble() + TableFormat.HeaderLine(tasks ? SweepHeader(layout) : SweepHeader(plan.Name)));
+    write(TableFormat.Preamble() +
+          TableFormat.HeaderLine(tasks ? SweepHeader(layout) : SweepHeader(plan.Name, plan.Measure)));
     TProgressLine progress;
     // Rows go out in order as soon as they and all before them are finished.
     int next = 0;
@@ -536,6 +590,7 @@ int RunSweep(const TSweepCommandOptions& options, const TSimSettings& settings, 
                      "Cv = %.4g +- %.2g N k, dE/dT of the mean total energy against the mean temperature "
                      "across %d points\n",
                      capacity.PerMoleculeInK, capacity.StandardError, capacity.Points);
+    if (plan.Measure && plan.Repeats > 1) std::fputs(MeasuredSummary(plan, rows).c_str(), stderr);
     return 0;
 }
 
@@ -557,10 +612,12 @@ std::vector<std::string> RowNames(const TSweepCommandOptions& options)
 std::vector<std::string> RowHeader(const TSweepCommandOptions& options)
 {
     const std::vector<std::string> names = RowNames(options);
-    if (!options.Keys) return SweepHeader(names.front());
+    if (!options.Keys) return SweepHeader(names.front(), options.Measure);
     std::vector<std::string> header = names;
     header.emplace_back("seed");
     for (const MolvexMain::TReadout readout : SweepReadouts) header.emplace_back(MolvexMain::NameOf(readout));
+    if (options.Measure)
+        for (int k = 0; k < MeasureCount; ++k) header.emplace_back(MeasureKey(static_cast<TMeasure>(k)));
     header.emplace_back("fault");
     return header;
 }
@@ -708,6 +765,20 @@ std::vector<std::string> FileLines(const std::string& text)
     return lines;
 }
 
+// The fields of a standard CSV line: commas outside quotes, a doubled quote inside them.
+std::size_t FieldCount(std::string_view line)
+{
+    std::size_t count = 1;
+    bool quoted = false;
+    for (const char c : line) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == ',' && !quoted)
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 std::string MergeTaskTables(const std::vector<std::pair<std::string, std::string>>& files)
@@ -754,6 +825,10 @@ std::string MergeTaskTables(const std::vector<std::pair<std::string, std::string
                 parsed.ptr != taskText.data() + taskText.size() || task < 0 || countText.empty() ||
                 counted.ec != std::errc() || counted.ptr != countText.data() + countText.size() || count < 1)
                 throw TSweepError(name + " line " + std::to_string(k + 1) + " is not a task's row");
+            // A row cut short, or one of a table with other columns, would shift the columns after it.
+            if (FieldCount(line) != FieldCount(*header))
+                throw TSweepError(name + " line " + std::to_string(k + 1) + " has " + std::to_string(FieldCount(line)) +
+                                  " fields, its header " + std::to_string(FieldCount(*header)));
             if (identity.empty()) {
                 identity = rowIdentity;
                 runs = count;
@@ -813,7 +888,7 @@ int RunSweepCommand(const TSweepCommandOptions& options, const TSimSettings& set
         if (options.MergeFiles) {
             refuse(sweep || perRun || options.Header || options.List || options.Count || options.IntegratorTest ||
                        options.CsvFile || options.SaveFile || options.MetaFile || options.ResumeFile ||
-                       !options.Sets.empty(),
+                       !options.Sets.empty() || options.Measure,
                    "--merge takes only the files of a sweep's tasks");
             std::vector<std::pair<std::string, std::string>> files;
             for (const std::string& path : *options.MergeFiles) {
@@ -829,7 +904,7 @@ int RunSweepCommand(const TSweepCommandOptions& options, const TSimSettings& set
         refuse(settings.Dump, "--dump prints one run's state: not with a sweep, a row or the integrator test");
         refuse(options.IntegratorTest && (sweep || options.Row || options.Header || options.List || options.CsvFile ||
                                           options.Average || options.Repeats || settings.State || options.Task ||
-                                          options.Count || options.MetaFile || options.Keys),
+                                          options.Count || options.MetaFile || options.Keys || options.Measure),
                "--integrator-test takes only --set, --seed, --iterations and --jobs");
         refuse(!sweep && (options.Repeats || options.List || options.Task || options.Count),
                "--repeat, --list, --task and --count belong to --sweep");
@@ -860,15 +935,21 @@ int RunSweepCommand(const TSweepCommandOptions& options, const TSimSettings& set
         refuse(options.MetaFile && !sweep && !options.Row, "--meta belongs to --sweep or --row");
         refuse(options.Keys && !sweep && !options.Row && !options.Header,
                "--columns names a table's columns: with --sweep, --row or --header");
+        refuse(options.Measure && !sweep && !options.Row && !options.Header,
+               "--measure adds columns to a table: with --sweep, --row or --header");
+        refuse(options.Measure && !options.Average && !options.Header,
+               "--measure measures over the averaged part of each run: give --average F");
+        refuse(options.Measure && options.ResumeFile,
+               "--measure with --resume: a checkpoint holds no measurements to go on from");
         if (options.IntegratorTest) return RunIntegratorTest(options, settings);
         if (options.Header) {
             if (sweep) {
                 const TSweepPlan plan = PlanOf(options, settings);
                 const std::vector<TSweepRun> runs = PlanRuns(plan);
                 const TSweepLayout layout = LayoutOf(plan, options.Keys, static_cast<int>(runs.size()));
-                settings.Out(TableFormat.Preamble() + TableFormat.HeaderLine(TaskLayout(options)
-                                                                                 ? SweepHeader(layout)
-                                                                                 : SweepHeader(plan.Name)));
+                settings.Out(TableFormat.Preamble() +
+                             TableFormat.HeaderLine(TaskLayout(options) ? SweepHeader(layout)
+                                                                        : SweepHeader(plan.Name, plan.Measure)));
                 return 0;
             }
             refuse(options.Sets.empty(), "--header names the parameter of --sweep or of the last --set");

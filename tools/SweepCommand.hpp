@@ -32,7 +32,8 @@ struct TSweepCommandOptions {
     bool Row = false;
     bool Header = false;
     bool IntegratorTest = false;
-    bool Keys = false; // --columns keys
+    bool Keys = false;    // --columns keys
+    bool Measure = false; // --measure: rows with the measured physics of the averaged part
     std::optional<std::vector<std::string>> MergeFiles;
     // Every --set NAME=VALUE in order: a single row reports the last one's parameter, or with
     // keys every one's.
@@ -48,7 +49,7 @@ struct TSweepCommandOptions {
     {
         // --csv alone records a single run: molvex-sim's own.
         return !Sweeps.empty() || Repeats || Jobs || Average || List || Row || Header || IntegratorTest || Task ||
-               Count || MergeFiles || MetaFile || Keys;
+               Count || MergeFiles || MetaFile || Keys || Measure;
     }
     // Marks argv[first..last] as the sweep's own.
     void Own(int first, int last)

@@ -13,6 +13,8 @@
 #include "QuotedText.hpp"
 #include "RealText.hpp"
 #include "RecordingCsv.hpp"
+#include "ReplayCsv.hpp"
+#include "RunArguments.hpp"
 #include "RunEngine.hpp"
 #include "SavedRun.hpp"
 #include "SimExitStatus.hpp"
@@ -72,6 +74,9 @@ struct Options {
     bool hasEvents = false;
     std::vector<std::string> presetFiles;
     bool parametersGiven = false; // by --set or --preset, whatever the values
+    bool iterationsGiven = false;
+    std::optional<std::string> replayFile;
+    const char* replayConflict = nullptr; // the first option that gives what the replay's table does
 };
 
 std::string BadValue(const std::string& name, const std::string& text)
@@ -88,14 +93,9 @@ Real ParseReal(const std::string& name, const std::string& text)
 
 long long ParseInteger(const std::string& name, const std::string& text, long long low, long long high)
 {
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
-    // strtoll would skip leading white space.
-    const bool blank = !text.empty() && (text[0] == ' ' || (text[0] >= '\t' && text[0] <= '\r'));
-    if (text.empty() || blank || *end != '\0' || errno == ERANGE || value < low || value > high)
-        throw TUsageError(BadValue(name, text));
-    return value;
+    const std::optional<long long> value = MolvexAnalysis::ParseIntegerText(text, low, high);
+    if (!value) throw TUsageError(BadValue(name, text));
+    return *value;
 }
 
 // NAME=VALUE into its parameter; an integer choice must be one of its values.
@@ -107,18 +107,9 @@ void SetParameter(const std::string& assignment, MolvexMain::TModelParameters& p
         throw TUsageError("expected NAME=VALUE after --set, not " + MolvexAnalysis::QuotedForMessage(assignment));
     const MolvexMain::TParameterField* field = MolvexMain::FindParameter(name);
     if (field == nullptr) throw TUsageError("unknown parameter " + MolvexAnalysis::QuotedForMessage(name));
-    const std::string value = assignment.substr(eq + 1);
-    if (field->RealMember != nullptr) {
-        parameters.*field->RealMember = ParseReal(name, value);
-        return;
-    }
-    try {
-        parameters.*field->IntegerMember =
-            static_cast<std::int32_t>(ParseInteger(name, value, field->Low, field->High));
-    } catch (const TUsageError&) {
-        throw TUsageError(BadValue(name, value) + " (allowed: " + std::to_string(field->Low) + " to " +
-                          std::to_string(field->High) + ")");
-    }
+    if (const std::optional<std::string> problem =
+            MolvexAnalysis::SetParameterText(*field, std::string_view(assignment).substr(eq + 1), parameters))
+        throw TUsageError(*problem);
 }
 
 Options ParseOptions(int argc, char** argv)
@@ -154,6 +145,7 @@ Options ParseOptions(int argc, char** argv)
             options.parametersGiven = true;
         } else if (arg == "--iterations") {
             options.iterations = ParseInteger("--iterations", next(), 0, 0x7fffffff);
+            options.iterationsGiven = true;
         } else if (arg == "--seed") {
             options.seed = static_cast<std::uint32_t>(ParseInteger("--seed", next(), 0, 0xffffffffLL));
             options.sweep.Own(at, k);
@@ -175,6 +167,8 @@ Options ParseOptions(int argc, char** argv)
         } else if (arg == "--list") {
             options.sweep.List = true;
             options.sweep.OwnWhole(at, k);
+        } else if (arg == "--measure") {
+            options.sweep.Measure = true;
         } else if (arg == "--row") {
             options.sweep.Row = true;
         } else if (arg == "--header") {
@@ -234,10 +228,23 @@ Options ParseOptions(int argc, char** argv)
                 throw TUsageError(error.what());
             }
             options.hasEvents = true;
+        } else if (arg == "--replay") {
+            if (options.replayFile) throw TUsageError("--replay may be given once");
+            options.replayFile = next();
         } else {
             throw TUsageError("unknown option " + MolvexAnalysis::QuotedForMessage(arg));
         }
+        static constexpr const char* FromTheTable[] = {"--set",    "--preset", "--state",
+                                                       "--resume", "--seed",   "--events"};
+        for (const char* given : FromTheTable)
+            if (arg == given && options.replayConflict == nullptr) options.replayConflict = given;
     }
+    if (options.replayFile && options.replayConflict != nullptr)
+        throw TUsageError(std::string("--replay takes the parameters, the seed and the changes from its table: not "
+                                      "with ") +
+                          options.replayConflict);
+    if (options.replayFile && options.sweep.Active())
+        throw TUsageError("--replay replays a single run: not with --sweep, --row, --header or --integrator-test");
     if (options.csvEvery != 1 && !options.csvFile && !options.observablesFile)
         throw TUsageError("--every needs --csv FILE or --observables FILE");
     return options;
@@ -264,6 +271,7 @@ void CheckFilesDistinct(const Options& options)
     add(outputs, "--observables", options.observablesFile);
     add(inputs, "--state", options.stateFile);
     add(inputs, "--resume", options.resumeFile);
+    add(inputs, "--replay", options.replayFile);
     for (const std::string& preset : options.presetFiles)
         inputs.push_back({"--preset", &preset, MolvexAnalysis::IdentityOf(preset)});
     for (std::size_t k = 0; k < outputs.size(); ++k) {
@@ -358,6 +366,24 @@ static int RunMain(int argc, char** argv)
     if (options.help || options.version) {
         out.Write(options.help ? MolvexSim::HelpText() : MolvexSim::VersionText());
         return Finish(out, MolvexSim::ExitDone);
+    }
+    // The row the replay ends on, when the table has one of the iteration it runs to.
+    std::optional<MolvexAnalysis::TReplayRecording> replay;
+    const MolvexAnalysis::TReplayRow* replayRow = nullptr;
+    if (options.replayFile) {
+        try {
+            replay = MolvexAnalysis::ReadReplayCsv(*options.replayFile);
+        } catch (const MolvexAnalysis::TReplayError& error) {
+            std::fprintf(stderr, "error: %s\n", error.what());
+            return MolvexSim::ExitBadInput;
+        }
+        options.parameters = replay->Parameters;
+        options.seed = replay->Seed;
+        options.events = replay->Events;
+        options.hasEvents = !replay->Events.empty();
+        if (!options.iterationsGiven) options.iterations = replay->Rows.back().Iteration;
+        for (const MolvexAnalysis::TReplayRow& row : replay->Rows)
+            if (row.Iteration == options.iterations) replayRow = &row;
     }
     engine.SetParameters(options.parameters);
     try {
@@ -507,6 +533,22 @@ static int RunMain(int argc, char** argv)
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     perSecond = elapsed.count() > 0 ? double(done) / elapsed.count() : 0;
 
+    const int stopSignal = MolvexSim::StopSignalNumber();
+    std::optional<std::string> replayDifference;
+    bool compared = false;
+    if (replay && status == MolvexSim::ExitDone && stopSignal == 0) {
+        if (replayRow == nullptr) {
+            std::fprintf(stderr, "note: the table has no row of iteration %lld: nothing compared\n",
+                         options.iterations);
+        } else {
+            try {
+                replayDifference = MolvexAnalysis::ReplayDifference(*replay, *replayRow, engine.Readouts());
+            } catch (const MolvexAnalysis::TReplayError& error) {
+                replayDifference = error.what();
+            }
+            compared = true;
+        }
+    }
     const bool csvFailed = csv && !csv->Finish();
     const int csvErrno = errno;
     bool observablesFailed = false;
@@ -519,7 +561,6 @@ static int RunMain(int argc, char** argv)
     if (options.dump) PrintDump(model, out);
     // A faulted run is left half-way through an iteration: not a state to continue. A stopped one
     // is, but not the run the command asked for, and not to replace an older save.
-    const int stopSignal = MolvexSim::StopSignalNumber();
     // A stop by a signal falls between two iterations: the state reached is a checkpoint that
     // --resume continues exactly, so a batch system's requeue after its time limit loses nothing.
     if (options.saveFile && status == MolvexSim::ExitDone) {
@@ -532,6 +573,7 @@ static int RunMain(int argc, char** argv)
             status = MolvexSim::ExitWriteFailed;
         }
     }
+    if (replayDifference) status = MolvexSim::ExitFault;
     status = Finish(out, status);
     if (csvFailed) {
         std::fprintf(stderr, "error: cannot write CSV file %s: %s\n",
@@ -548,6 +590,11 @@ static int RunMain(int argc, char** argv)
         std::fprintf(stderr, "warning: %d molecule%s left the vessel, the first in iteration %d\n", escapes.Count(),
                      escapes.Count() == 1 ? "" : "s", static_cast<int>(escapes.FirstIteration()));
     if (!failure.empty()) std::fprintf(stderr, "error: %s\n", failure.c_str());
+    if (replayDifference)
+        std::fprintf(stderr, "error: the replay differs from the table in %s\n", replayDifference->c_str());
+    else if (compared)
+        std::fprintf(stderr, "the replay agrees with the table's row of iteration %d\n",
+                     static_cast<int>(replayRow->Iteration));
     if (stopSignal != 0) {
         std::fprintf(stderr, "error: stopped by %s after %lld iterations%s\n", strsignal(stopSignal), done,
                      options.saveFile && status == MolvexSim::ExitDone ? "; the state reached was saved" : "");

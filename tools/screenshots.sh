@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the program under a virtual X server: the start panel, a run a few seconds in,
-# the version and about notes (reached with Ctrl+Tab while the run goes on), and the plotting tab
-# during that run and during a heating run.
+# the version and about notes while the run goes on, and the plotting tab during that run (its
+# readouts, then pressure and Z) and during a heating run.
 #   tools/screenshots.sh [PROGRAM | BUILD_DIR]     default: build/app/molvex
 # Needs xvfb-run, ImageMagick's import and xdotool. Writes screenshots/*.png.
 set -euo pipefail
@@ -33,23 +33,41 @@ shot() { import -window root "$out/$1.png"; echo "$out/$1.png"; }
 # in and 30 down, the Start button at 8, 8 on the page.
 click() { xdotool mousemove "$1" "$2" click 1; }
 
+# The tab bar's captions along the top; Ctrl+Tab stops at a page whose focus is a combo box,
+# which takes the key for its search.
+tab() {
+    local -A at=([demonstration]=53 [sweep]=143 [plots]=225 [versions]=517 [about]=597)
+    click "${at[$1]}" 15
+}
+
 shot start-panel
 click 62 53
 sleep 4
 shot run
-for _ in 1 2 3 4 5 6; do xdotool key ctrl+Tab; done
+tab versions
 sleep 1
 shot version-note
-xdotool key ctrl+Tab
+tab about
 sleep 1
 shot about-note
 
-# The plotting tab: the default run, then a run heated through the walls, plotted against the
-# supplied energy (the x-axis box's ninth item down from the model time).
-xdotool key ctrl+Tab ctrl+Tab ctrl+Tab
+# The plotting tab: the default run, one of its measured quantities a few seconds in, then a run
+# heated through the walls, plotted against the supplied energy (the x-axis box's ninth item down
+# from the model time).
+tab plots
 sleep 3
 shot plots
-xdotool key ctrl+shift+Tab ctrl+shift+Tab
+# "Показывать": the first measured quantity after the readouts, pressure and Z.
+click 500 44
+sleep 0.3
+xdotool key Down Return
+sleep 6
+shot plots-pressure
+click 500 44
+sleep 0.3
+xdotool key Up Return
+sleep 0.5
+tab demonstration
 sleep 0.5
 click 62 53
 sleep 0.5
@@ -58,7 +76,7 @@ click 236 148; xdotool key ctrl+a; xdotool type "1"
 click 236 180; xdotool key ctrl+a; xdotool type "3"
 click 62 53
 sleep 0.5
-xdotool key ctrl+Tab ctrl+Tab
+tab plots
 sleep 0.5
 click 158 380
 sleep 0.3

@@ -8,7 +8,6 @@
 #include <qcustomplot.h>
 
 #include <QCoreApplication>
-#include <QLocale>
 
 #include <array>
 #include <cmath>
@@ -41,26 +40,35 @@ const QColor Black(0, 0, 0);
 const QColor Grey(120, 120, 120);
 // The structural states, solid, liquid and gas: as the small scene's colouring has them.
 const std::array<QColor, 3> StateColours{QColor(30, 60, 200), QColor(0, 150, 110), QColor(220, 120, 0)};
-// The states in that order, which is not the enumeration's.
+// The states in the order of StateColours, of the legends and of the tables' columns (the
+// enumeration's own order differs).
 constexpr std::array<TStructuralState, 3> ShownStates{TStructuralState::Solid, TStructuralState::Liquid,
                                                       TStructuralState::Gas};
 
-// An axis rect in row `row` of the chart, its legend inside at the top right.
-QCPAxisRect* AddRect(QCustomPlot& chart, int row, const QString& x, const QString& y)
+// An axis rect in row `row` of the chart, its legend above it, at most `columns` captions to a
+// row; the rects of a chart lined up on their left and right.
+QCPAxisRect* AddRect(QCustomPlot& chart, int row, const QString& x, const QString& y, int columns = 2)
 {
     auto* rect = new QCPAxisRect(&chart);
     chart.plotLayout()->addElement(row, 0, rect);
+    auto* margins = chart.findChild<QCPMarginGroup*>();
+    if (margins == nullptr) margins = new QCPMarginGroup(&chart);
+    rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
     rect->axis(QCPAxis::atBottom)->setLabel(x);
     rect->axis(QCPAxis::atLeft)->setLabel(y);
     auto* legend = new QCPLegend;
-    rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+    PlaceLegendAbove(*rect, *legend, columns);
     legend->setLayer(QStringLiteral("legend"));
-    legend->setBrush(QColor(255, 255, 255, 200));
     legend->setRowSpacing(-3);
     return rect;
 }
 
-QCPLegend* LegendOf(QCPAxisRect* rect) { return qobject_cast<QCPLegend*>(rect->insetLayout()->elementAt(0)); }
+// The legend PlaceLegendAbove put above `rect`.
+QCPLegend* LegendOf(QCPAxisRect* rect)
+{
+    auto* cell = qobject_cast<QCPLayoutGrid*>(rect->layout());
+    return cell ? qobject_cast<QCPLegend*>(cell->element(0, 0)) : nullptr;
+}
 
 QCPGraph* AddGraph(QCustomPlot& chart, QCPAxisRect* rect, const QColor& colour, Qt::PenStyle style = Qt::SolidLine,
                    int width = 1)
@@ -80,7 +88,8 @@ void PrepareChart(QCustomPlot& chart)
     chart.setAutoAddPlottableToLegend(false);
 }
 
-QString Number(double value) { return std::isfinite(value) ? QLocale().toString(value, 'g', 3) : QStringLiteral("—"); }
+// With a point: the tab writes the numbers of every caption with its separator.
+QString Number(double value) { return std::isfinite(value) ? QString::number(value, 'g', 3) : QStringLiteral("—"); }
 
 // "3.44 ± 0.05": the mean with its standard error, or the mean alone while no error is known.
 QString MeanText(const TBlockAverage& average)
@@ -128,9 +137,11 @@ QCPErrorBars* ErrorBarsOn(QCPGraph* mean)
     return bars;
 }
 
-// The value range of the shown graphs, widened by a tenth; the time axis over the series.
-void Rescale(QCPAxisRect* rect)
+// The value range of the shown graphs, widened by a tenth; the time axis over the series. A rect
+// the user has zoomed or moved keeps its range: false then, for the caller to keep it too.
+bool Rescale(QCPAxisRect* rect)
 {
+    if (const TPlotZoom* zoom = TPlotZoom::Of(*rect); zoom && zoom->Zoomed(rect)) return false;
     bool first = true;
     for (QCPAbstractPlottable* plottable : rect->plottables()) {
         bool found = false;
@@ -148,6 +159,7 @@ void Rescale(QCPAxisRect* rect)
         plottable->rescaleValueAxis(plottable != rect->plottables().first(), true);
     QCPAxis* values = rect->axis(QCPAxis::atLeft);
     values->scaleRange(1.1, values->range().center());
+    return true;
 }
 
 // A caption of a table, translated in the views' context.
@@ -158,7 +170,7 @@ std::vector<std::string> Keys(std::initializer_list<const char*> names) { return
 void WriteSeries(std::ostream& out, const TCsvFormat& format, const std::vector<std::string>& header,
                  const TThinnedSeries& series)
 {
-    out << format.Preamble() << format.HeaderLine(header);
+    out << format.HeaderLine(header);
     std::vector<std::string> fields(series.Columns());
     for (std::size_t r = 0; r < series.Rows(); ++r) {
         for (std::size_t c = 0; c < series.Columns(); ++c) fields[c] = format.Number(series.At(r, c));
@@ -264,7 +276,7 @@ public:
     {
         PrepareChart(chart);
         rect_ = AddRect(chart, 0, QCoreApplication::translate("MolvexMain::TMeasuredView", "Расстояние r, R0"),
-                        QCoreApplication::translate("MolvexMain::TMeasuredView", "g(r)"));
+                        QCoreApplication::translate("MolvexMain::TMeasuredView", "g(r)"), 3);
         all_ = AddGraph(chart, rect_, Black, Qt::SolidLine, 2);
         all_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "все молекулы"));
         const std::array<const char*, 3> names{QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "от твердых"),
@@ -307,20 +319,18 @@ public:
                 states_[s]->data()->clear();
         }
         ideal_->setData({0.0, bins * pair_.BinWidth()}, {1.0, 1.0}, true);
-        Rescale(rect_);
-        rect_->axis(QCPAxis::atLeft)->setRangeLower(0);
+        if (Rescale(rect_)) rect_->axis(QCPAxis::atLeft)->setRangeLower(0);
     }
 
     void WriteCsv(std::ostream& out, const TCsvFormat& format) const override
     {
-        out << format.Preamble() << format.HeaderLine(Keys({"r", "g", "g_solid", "g_liquid", "g_gas"}));
+        out << format.HeaderLine(Keys({"r", "g", "g_solid", "g_liquid", "g_gas"}));
         std::vector<std::string> fields(5);
         for (int b = 0; b < pair_.Bins(); ++b) {
             fields[0] = format.Number(pair_.BinCentre(b));
             fields[1] = format.Number(pair_.G(b));
-            for (int s = 0; s < MolvexAnalysis::StructuralStateCount; ++s)
-                fields[static_cast<std::size_t>(2 + s)] =
-                    format.Number(pair_.G(ShownStates[static_cast<std::size_t>(s)], b));
+            for (std::size_t s = 0; s < ShownStates.size(); ++s)
+                fields[2 + s] = format.Number(pair_.G(ShownStates[s], b));
             out << format.DataLine(fields);
         }
     }
@@ -382,7 +392,7 @@ public:
 
     void WriteCsv(std::ostream& out, const TCsvFormat& format) const override
     {
-        out << format.Preamble() << format.HeaderLine(Keys({"t", "msd", "vacf"}));
+        out << format.HeaderLine(Keys({"t", "msd", "vacf"}));
         std::vector<std::string> fields(3);
         for (int lag = 0; lag < Lags(); ++lag) {
             fields[0] = format.Number(diffusion_.LagTime(lag));
@@ -440,8 +450,7 @@ public:
     void Draw() override
     {
         for (std::size_t s = 0; s < graphs_.size(); ++s) ShowColumn(graphs_[s], series_, 1 + s);
-        Rescale(rect_);
-        rect_->axis(QCPAxis::atLeft)->setRange(0, MolvexCore::MoleculeCount * 1.05);
+        if (Rescale(rect_)) rect_->axis(QCPAxis::atLeft)->setRange(0, MolvexCore::MoleculeCount * 1.05);
     }
 
     void WriteCsv(std::ostream& out, const TCsvFormat& format) const override
@@ -503,14 +512,15 @@ public:
         measured_->setWidth(side_ / profile_.Slabs() * 0.9);
         measured_->setData(height, measured, false);
         predicted_->setData(height, predicted, false);
-        Rescale(rect_);
-        rect_->axis(QCPAxis::atBottom)->setRange(0, side_ > 0 ? side_ : 1);
-        rect_->axis(QCPAxis::atLeft)->setRangeLower(0);
+        if (Rescale(rect_)) {
+            rect_->axis(QCPAxis::atBottom)->setRange(0, side_ > 0 ? side_ : 1);
+            rect_->axis(QCPAxis::atLeft)->setRangeLower(0);
+        }
     }
 
     void WriteCsv(std::ostream& out, const TCsvFormat& format) const override
     {
-        out << format.Preamble() << format.HeaderLine(Keys({"height", "measured", "predicted"}));
+        out << format.HeaderLine(Keys({"height", "measured", "predicted"}));
         std::vector<std::string> fields(3);
         for (int slab = 0; slab < profile_.Slabs(); ++slab) {
             fields[0] = format.Number(Height(slab));
@@ -602,14 +612,12 @@ public:
                                  : TransitionText(transition, kelvinPerU0_));
         ShowNotice(*notice_, Supplying() || points.empty() ? QString() : NoSupplyText());
         Rescale(temperatureRect_);
-        Rescale(countsRect_);
-        countsRect_->axis(QCPAxis::atLeft)->setRange(0, MolvexCore::MoleculeCount * 1.05);
+        if (Rescale(countsRect_)) countsRect_->axis(QCPAxis::atLeft)->setRange(0, MolvexCore::MoleculeCount * 1.05);
     }
 
     void WriteCsv(std::ostream& out, const TCsvFormat& format) const override
     {
         const std::vector<MolvexAnalysis::THeatingPoint> points = curve_.Points();
-        out << format.Preamble();
         // The transition as molvex-sim's summary gives it, in comment lines a reader skips.
         std::istringstream summary(
             MolvexAnalysis::HeatingSummary(MolvexAnalysis::FindTransition(points), kelvinPerU0_));

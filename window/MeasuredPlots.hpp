@@ -22,7 +22,8 @@ public:
     QCustomPlot& Chart() const { return chart_; }
     // The plots from what the observers hold now.
     virtual void Draw() = 0;
-    // What the chart shows as a table: a header of ASCII keys, then a row a point.
+    // What the chart shows as a table, after the preamble and comment lines the caller writes: a
+    // header of ASCII keys, then a row a point.
     virtual void WriteCsv(std::ostream& out, const MolvexAnalysis::TCsvFormat& format) const = 0;
 
 protected:

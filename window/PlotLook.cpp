@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace MolvexMain {
 
@@ -40,6 +41,48 @@ QString Fixed(double value, int decimals, QChar separator)
 
 const char* const UsualPen = "molvexUsualPen";
 const char* const UsualBrush = "molvexUsualBrush";
+const char* const MostColumns = "molvexMostColumns";
+
+// `text` in `lines` lines about as long as each other, broken at the spaces nearest the even
+// division; fewer where it has fewer spaces.
+QString InLines(QString text, int lines)
+{
+    qsizetype previous = 0;
+    for (int k = 1; k < lines; ++k) {
+        const qsizetype aim = text.size() * k / lines;
+        qsizetype space = -1;
+        for (qsizetype at = previous + 1; at < text.size(); ++at)
+            if (text[at] == QLatin1Char(' ') && (space < 0 || std::abs(at - aim) < std::abs(space - aim))) space = at;
+        if (space < 0) break;
+        text[space] = QLatin1Char('\n');
+        previous = space;
+    }
+    return text;
+}
+
+// The widths of the columns of `legend` with its entries `columns` to a row, filled a row after
+// another.
+std::vector<int> ColumnWidths(const QCPLegend& legend, int columns)
+{
+    std::vector<int> widths(static_cast<std::size_t>(columns), 0);
+    std::size_t placed = 0;
+    // The grid's cells past the last entry are empty.
+    for (int k = 0; k < legend.itemCount(); ++k) {
+        const QCPAbstractLegendItem* item = legend.item(k);
+        if (item == nullptr) continue;
+        int& width = widths[placed++ % widths.size()];
+        width = std::max(width, item->minimumOuterSizeHint().width());
+    }
+    return widths;
+}
+
+int LegendWidth(const QCPLegend& legend, const std::vector<int>& widths)
+{
+    int total = legend.margins().left() + legend.margins().right() +
+                legend.columnSpacing() * (static_cast<int>(widths.size()) - 1);
+    for (const int width : widths) total += width;
+    return total;
+}
 
 } // namespace
 
@@ -143,6 +186,67 @@ void PlaceLegendAbove(QCPAxisRect& rect, QCPLegend& legend, int columns)
     legend.setBrush(Qt::NoBrush);
     legend.setMargins(QMargins(4, 2, 4, 0));
     legend.setColumnSpacing(12);
+    legend.setProperty(MostColumns, std::max(columns, 1));
+}
+
+bool FitLegend(QCPLegend& legend, int width, int most)
+{
+    int entries = 0;
+    for (int k = 0; k < legend.itemCount(); ++k)
+        if (legend.item(k) != nullptr) ++entries;
+    int columns = std::clamp(entries, 1, std::max(most, 1));
+    while (columns > 1 && LegendWidth(legend, ColumnWidths(legend, columns)) > width) --columns;
+    if (legend.wrap() != columns) {
+        legend.setWrap(columns);
+        legend.setFillOrder(legend.fillOrder(), true);
+    }
+    const std::vector<int> widths = ColumnWidths(legend, columns);
+    // The room to spare shared as the columns' widths are, so that the last one does not end at
+    // the edge while the others have it.
+    for (int k = 0; k < legend.columnCount() && k < columns; ++k)
+        legend.setColumnStretchFactor(k, std::max(widths[static_cast<std::size_t>(k)], 1));
+    return LegendWidth(legend, widths) <= width;
+}
+
+void FitLegends(QCustomPlot& plot)
+{
+    const QMargins around = plot.plotLayout()->margins();
+    // The widget's width, its viewport following only once it is shown; a caption that ends at the
+    // very edge reads as cut.
+    constexpr int Clear = 12;
+    const int width = plot.width() - around.left() - around.right() - Clear;
+    for (QCPLayoutElement* element : plot.plotLayout()->elements(true))
+        if (auto* legend = qobject_cast<QCPLegend*>(element); legend && legend->property(MostColumns).isValid())
+            FitLegend(*legend, width, legend->property(MostColumns).toInt());
+}
+
+void FitAxisLabels(QCustomPlot& plot)
+{
+    for (QCPAxisRect* rect : plot.axisRects()) {
+        for (QCPAxis* axis : {rect->axis(QCPAxis::atLeft), rect->axis(QCPAxis::atRight)}) {
+            const QString whole = QString(axis->label()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            const QFontMetrics metrics(axis->labelFont());
+            const int length = rect->height();
+            QString label = whole;
+            for (int lines = 2; length > 0 && metrics.horizontalAdvance(label) > length; ++lines) {
+                const QString broken = InLines(whole, lines);
+                if (broken.count(QLatin1Char('\n')) < lines - 1) break; // no more spaces to break at
+                label = broken;
+                bool fits = true;
+                for (const QString& line : label.split(QLatin1Char('\n')))
+                    fits = fits && metrics.horizontalAdvance(line) <= length;
+                if (fits) break;
+            }
+            if (label != axis->label()) axis->setLabel(label);
+        }
+    }
+}
+
+QString WithDecimalSeparator(QString text, QChar separator)
+{
+    for (qsizetype k = 1; k + 1 < text.size(); ++k)
+        if (text[k] == QLatin1Char('.') && text[k - 1].isDigit() && text[k + 1].isDigit()) text[k] = separator;
+    return text;
 }
 
 QCPTextElement* AddNotice(QCPAxisRect& rect)
@@ -229,6 +333,21 @@ TPlotZoom::TPlotZoom(QCustomPlot& plot) : QObject(&plot), plot_(plot)
         QCPAxisRect* rect = plot_.axisRectAt(event->position());
         if (rect != nullptr && zoomed_.erase(rect) > 0) emit AutomaticRange();
     });
+}
+
+void NamesWithDecimalSeparator(QCustomPlot& plot, QChar separator)
+{
+    for (int k = 0; k < plot.plottableCount(); ++k) {
+        QCPAbstractPlottable* plottable = plot.plottable(k);
+        const QString name = WithDecimalSeparator(plottable->name(), separator);
+        if (name != plottable->name()) plottable->setName(name);
+    }
+}
+
+const TPlotZoom* TPlotZoom::Of(const QCPAxisRect& rect)
+{
+    return rect.parentPlot() ? rect.parentPlot()->findChild<TPlotZoom*>(QString(), Qt::FindDirectChildrenOnly)
+                             : nullptr;
 }
 
 void TPlotZoom::Reset()

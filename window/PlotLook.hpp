@@ -44,8 +44,26 @@ QString WithUnit(const QString& caption, const QString& unit);
 void ApplyTickTexts(QCPAxisRect& rect, QChar separator);
 
 // Takes `rect` out of its cell of the layout and puts it there again with `legend` above it, its
-// entries side by side, `columns` to a row: a legend inside the rect sits on some run's curves.
+// entries side by side, at most `columns` to a row: a legend inside the rect sits on some run's
+// curves.
 void PlaceLegendAbove(QCPAxisRect& rect, QCPLegend& legend, int columns);
+// Lays the entries of `legend` out in as many columns as fit side by side in `width` pixels, at
+// most `most`, so that no caption is cut: fewer columns, more rows. False when even one column is
+// narrower than the longest caption.
+bool FitLegend(QCPLegend& legend, int width, int most);
+// Every legend PlaceLegendAbove put into `plot`, fitted to the plot's width as its captions are now.
+void FitLegends(QCustomPlot& plot);
+
+// The label of a vertical axis in as few lines as fit along its axis, broken at spaces into lines
+// about as long as each other, where in one it would run into the plot above; whole again where
+// it fits. Axes laid out by a replot before.
+void FitAxisLabels(QCustomPlot& plot);
+
+// `text` with the decimal point of each number in it written as `separator`: "T = 773.84 K" as
+// "T = 773,84 K". A point not between two digits is punctuation and stays.
+QString WithDecimalSeparator(QString text, QChar separator);
+// The names of every plottable of `plot`, as its legends show them, in WithDecimalSeparator.
+void NamesWithDecimalSeparator(QCustomPlot& plot, QChar separator);
 
 // A text across the middle of `rect` for what its data cannot show; hidden while empty. A layout
 // element, not an item, so that the chart's items stay its markers.
@@ -84,6 +102,8 @@ public:
     explicit TPlotZoom(QCustomPlot& plot);
 
     bool Zoomed(const QCPAxisRect* rect) const { return zoomed_.count(rect) > 0; }
+    // The zoom of the chart `rect` is in, null for a chart without one.
+    static const TPlotZoom* Of(const QCPAxisRect& rect);
     // Every rect back to its automatic range.
     void Reset();
 

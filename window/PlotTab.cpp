@@ -419,6 +419,9 @@ void TPlotTab::BuildMeasures()
         chart->hide();
         measures_.push_back(choice.make(*chart));
         for (QCPAxisRect* rect : chart->axisRects()) ApplyTickTexts(*rect, QChar::fromLatin1(run_.DecimalSeparator()));
+        auto* zoom = new TPlotZoom(*chart);
+        chart->setToolTip(chart_->toolTip());
+        connect(zoom, &TPlotZoom::AutomaticRange, this, &TPlotTab::Redraw);
     }
     connect(shows_, &QComboBox::currentIndexChanged, this, &TPlotTab::ShowMeasure);
 
@@ -453,6 +456,9 @@ void TPlotTab::ShowMeasure(int choice)
     if (shown_) {
         ApplyPalette(shown_->Chart(), palette_);
         shown_->RunStarted(run_.Model());
+        // Its data start anew, and so do its ranges.
+        for (TPlotZoom* zoom : shown_->Chart().findChildren<TPlotZoom*>(QString(), Qt::FindDirectChildrenOnly))
+            zoom->Reset();
     }
     rebuild_ = true;
     Redraw();
@@ -560,12 +566,17 @@ void TPlotTab::Redraw()
     if (recorder_.Count() > 0) unsaved_ = true;
     if (shown_) {
         shown_->Draw();
-        shown_->Chart().replot(QCustomPlot::rpQueuedRefresh);
     } else {
         UpdateCurves(rebuild_);
         UpdateHistogram();
-        chart_->replot(QCustomPlot::rpQueuedRefresh);
     }
+    // The captions change with the data: their numbers as the ticks write them, each caption shown
+    // whole, in as many rows as it takes.
+    QCustomPlot& chart = shown_ ? shown_->Chart() : *chart_;
+    NamesWithDecimalSeparator(chart, QChar::fromLatin1(run_.DecimalSeparator()));
+    FitLegends(chart);
+    FitAxisLabels(chart);
+    chart.replot(QCustomPlot::rpQueuedRefresh);
     status_->setText(tr("Точек: %1, записывается каждая %2-я итерация").arg(recorder_.Count()).arg(recorder_.Stride()));
     UpdateEveryNote();
     ++redraws_;
@@ -590,10 +601,8 @@ void TPlotTab::UpdateCurves(bool whole)
     for (TSeries& series : series_) {
         if (rebuild) series.columns.Clear();
         const int valueColumn = ColumnOf(series.readout);
-        for (std::size_t k = begin; k < end; ++k) {
-            const MolvexAnalysis::TRecordedSample& sample = recorder_[k];
-            series.columns.Add({k, ColumnValue(sample, column), ColumnValue(sample, valueColumn)});
-        }
+        for (std::size_t k = begin; k < end; ++k)
+            series.columns.Add({k, recorder_.ColumnValue(k, column), recorder_.ColumnValue(k, valueColumn)});
         series.columns.Points(cloud, drawn_);
         points.resize(static_cast<qsizetype>(drawn_.size()));
         for (std::size_t k = 0; k < drawn_.size(); ++k)
@@ -662,13 +671,13 @@ void TPlotTab::UpdateChangeMarkers()
         // The samples go up in iteration: a search, so that a late change costs no scan of the run.
         for (std::size_t last = recorder_.Count(); sample < last;) {
             const std::size_t middle = sample + (last - sample) / 2;
-            if (recorder_[middle].Iteration < event.Iteration)
+            if (recorder_.Iteration(middle) < event.Iteration)
                 sample = middle + 1;
             else
                 last = middle;
         }
         if (sample == recorder_.Count() || markers_.size() >= MostMarkers * 3) break;
-        const double x = ColumnValue(recorder_[sample], column);
+        const double x = recorder_.ColumnValue(sample, column);
         for (std::size_t k = 0; k < 3; ++k) {
             auto* marker = new QCPItemStraightLine(chart_);
             marker->setClipAxisRect(rects_[k]);
@@ -780,15 +789,18 @@ void TPlotTab::SaveCsv()
     if (!choice) return;
     std::ostringstream table;
     const MolvexAnalysis::TCsvFormat format(choice->second, run_.DecimalSeparator(), WindowCaptionWords());
-    if (shown_)
+    std::vector<std::string> comments;
+    if (runParameters_) {
+        comments = MolvexAnalysis::ParameterLines(*runParameters_);
+        for (std::string& line : MolvexAnalysis::ReplayLines(run_.Engine().Seed(), run_.Engine().Events()))
+            comments.push_back(std::move(line));
+    }
+    if (shown_) {
+        // As a recording has them: comment lines a reader skips, between the preamble and the header.
+        table << format.Preamble();
+        for (const std::string& comment : comments) table << "# " << comment << "\r\n";
         shown_->WriteCsv(table, format);
-    else {
-        std::vector<std::string> comments;
-        if (runParameters_) {
-            comments = MolvexAnalysis::ParameterLines(*runParameters_);
-            for (std::string& line : MolvexAnalysis::ReplayLines(run_.Engine().Seed(), run_.Engine().Events()))
-                comments.push_back(std::move(line));
-        }
+    } else {
         MolvexAnalysis::WriteRecordingCsv(table, format, recorder_, run_.Engine().Events(), comments);
     }
     if (SaveText(report_, choice->first, table.str())) unsaved_ = false;

@@ -121,6 +121,9 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
         connect(field, &QComboBox::currentIndexChanged, this, followSceneColors);
     followSceneColors();
     HelpTab = new THelpTab(*ui_.InfoStartPanel);
+    // The demonstration tab keeps its keys as they are.
+    for (int k = 0; k < ui_.PageControl->count(); ++k)
+        if (QWidget* page = ui_.PageControl->widget(k); page != ui_.ViewSheet) PassTabKeys(*ui_.PageControl, *page);
 
     // Beside the tabs' captions, seen on every tab.
     ClosingLabel = new QLabel(tr("Окно закроется, когда расчет будет остановлен"), this);

@@ -2,16 +2,19 @@
 
 #include "ParallelRuns.hpp"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -202,6 +205,39 @@ bool SavePlotImage(QCustomPlot& plot, const TImageFile& file, const TErrorReport
         report(QCoreApplication::translate("MolvexMain::TabTools", "Не удалось сохранить изображение «%1»")
                    .arg(QDir::toNativeSeparators(file.Path)));
     return saved;
+}
+
+namespace {
+
+class TTabKeys final : public QObject {
+public:
+    TTabKeys(QTabWidget& pages, QObject* parent) : QObject(parent), pages_(pages) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                key->modifiers().testFlag(Qt::ControlModifier)) {
+                QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+                QCoreApplication::sendEvent(&pages_, &copy);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTabWidget& pages_;
+};
+
+} // namespace
+
+void PassTabKeys(QTabWidget& pages, QWidget& page)
+{
+    auto* keys = new TTabKeys(pages, &page);
+    for (QComboBox* list : page.findChildren<QComboBox*>()) list->installEventFilter(keys);
 }
 
 } // namespace MolvexMain

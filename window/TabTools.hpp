@@ -15,6 +15,7 @@ class QCustomPlot;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTabWidget;
 class QWidget;
 
 namespace MolvexMain {
@@ -111,5 +112,10 @@ std::optional<TImageFile> AskImageFile(QWidget* parent, const TSaveDialog& dialo
                                        const QString& suggested);
 // Saves the plot as it is drawn, or reports why it could not.
 bool SavePlotImage(QCustomPlot& plot, const TImageFile& file, const TErrorReport& report);
+
+// A drop-down list takes Ctrl+Tab as text to search for, so a keyboard user whose focus is in one
+// could not leave the tab: the drop-down lists in `page` pass Ctrl+Tab and Ctrl+Shift+Tab on to
+// `pages`, which turns to the next or the previous tab.
+void PassTabKeys(QTabWidget& pages, QWidget& page);
 
 } // namespace MolvexMain

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -100,5 +102,63 @@ TEST_F(RecorderFeed, StartClearsAndTakesTheNewEvery)
     EXPECT_EQ(recorder.Count(), 3u);
     ExpectEvenSpan(recorder, 3);
 }
+
+struct TValueRow {
+    const char* name;
+    MolvexCore::Real value;
+};
+
+using RealLimits = std::numeric_limits<MolvexCore::Real>;
+
+// Values whose low significand bits, exponent extremes or sign a narrower store would lose.
+const TValueRow ValueRows[] = {
+    {"third_in_all_significand_bits", MolvexCore::Real(1) / 3},
+    {"one_past_one", 1 + RealLimits::epsilon()},
+    {"largest", RealLimits::max()},
+    {"smallest_normal", RealLimits::min()},
+    {"smallest_subnormal", RealLimits::denorm_min()},
+    {"negative_zero", -MolvexCore::Real(0)},
+    {"negative_large", -MolvexCore::Real(1e300) * MolvexCore::Real(1e300)},
+    {"infinity", RealLimits::infinity()},
+    {"not_a_number", RealLimits::quiet_NaN()},
+};
+
+class RecorderValues : public RecorderFeed, public ::testing::WithParamInterface<TValueRow> {};
+
+// Every readout, on the grid and as the latest sample off it, comes back as it went in.
+TEST_P(RecorderValues, KeepEveryBit)
+{
+    const TValueRow& row = GetParam();
+    TRecorder recorder;
+    recorder.SetEvery(2);
+    recorder.RunStarted(*model_);
+    for (std::int32_t i = 1; i <= 2; ++i) {
+        model_->Iteration = i;
+        for (std::size_t r = 0; r < readouts_.Value.size(); ++r)
+            readouts_.Value[r] = r % 2 == 0 ? row.value : -row.value / 7;
+        recorder.IterationDone(*model_, readouts_);
+    }
+    ASSERT_EQ(recorder.GridCount(), 1u);
+    ASSERT_EQ(recorder.Count(), 2u);
+    const auto same = [](MolvexCore::Real got, MolvexCore::Real wanted) {
+        if (std::isnan(wanted)) return std::isnan(got);
+        return got == wanted && std::signbit(got) == std::signbit(wanted);
+    };
+    for (std::size_t k = 0; k < recorder.Count(); ++k) {
+        const TRecordedSample sample = recorder[k];
+        EXPECT_EQ(sample.Iteration, static_cast<std::int64_t>(k) + 1);
+        EXPECT_EQ(recorder.Iteration(k), sample.Iteration);
+        for (std::size_t r = 0; r < readouts_.Value.size(); ++r) {
+            EXPECT_TRUE(same(sample.Values.Value[r], readouts_.Value[r])) << "sample " << k << ", readout " << r;
+            const int column = 1 + static_cast<int>(r);
+            const double wanted = ColumnValue(sample, column);
+            const double got = recorder.ColumnValue(k, column);
+            EXPECT_TRUE(std::isnan(wanted) ? std::isnan(got) : got == wanted)
+                << "sample " << k << ", column " << column;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RecorderValues, ::testing::ValuesIn(ValueRows), TestRows::RowName);
 
 } // namespace

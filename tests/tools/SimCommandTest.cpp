@@ -1,8 +1,10 @@
 // molvex-sim as a script sees it: exit statuses, messages, and one fixed-seed run against the
 // output it is known to give. The program runs as a child process with its arguments passed as
 // they are, no shell in between.
+#include "EventText.hpp"
 #include "Parameters.hpp"
 #include "ProgramInfo.hpp"
+#include "RecordingCsv.hpp"
 #include "SimExitStatus.hpp"
 #include "SimOptions.hpp"
 #include "SimProcess.hpp"
@@ -133,6 +135,56 @@ const std::string OneLeaves = "9e-8 9e-8 1e10 0\n" + StateText(100).substr(State
 const std::string LongArgument = "R0=" + std::string(100000, '7') + "x";
 const std::string UsageHint = "\nTry 'molvex-sim --help' for more information.\n";
 const std::string VersionLine = std::string("molvex-sim (Molvex) ") + MolvexMain::ProgramVersion + "\n";
+
+void ReplaceFirst(std::string& text, std::string_view from, std::string_view to)
+{
+    const std::size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+}
+
+// The plotting table of a window run of seed 7 with a change at iteration 10, as the window
+// saves it, in "table": molvex-sim's own table of that run with the run's comment lines before
+// its header and the changes' column; then `damage` done to the text. The Excel form has its
+// BOM, ";" between fields and "," in numbers.
+bool MakeReplayTable(const TSimFolder& dir, void (*damage)(std::string&) = nullptr, bool excel = false)
+{
+    std::ofstream(dir.File("events")) << "10 Reverse\n";
+    const TSimResult run =
+        dir.Run({"--seed", "7", "--iterations", "30", "--events", dir.File("events"), "--csv", dir.File("recorded")});
+    if (run.status != 0) return false;
+    const std::string recorded = MolvexTest::ReadWholeFile(dir.File("recorded"));
+    std::string text = excel ? "\xEF\xBB\xBF" : "";
+    std::vector<std::string> comments = MolvexAnalysis::ParameterLines(MolvexMain::DefaultParameters());
+    for (std::string& line : MolvexAnalysis::ReplayLines(7, {MolvexAnalysis::ParseEvent("10 Reverse")}))
+        comments.push_back(std::move(line));
+    for (const std::string& comment : comments) text += "# " + comment + "\r\n";
+    std::string table;
+    for (std::size_t at = 0, end; (end = recorded.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        std::string line = recorded.substr(at, end - at);
+        if (at == 0)
+            line += ",\"Изменения\"";
+        else
+            line += line.rfind("10,", 0) == 0 ? ",Reverse" : ",";
+        if (excel) {
+            std::replace(line.begin(), line.end(), ',', ';');
+            std::replace(line.begin(), line.end(), '.', ',');
+        }
+        table += line + "\r\n";
+    }
+    text += table;
+    if (damage != nullptr) damage(text);
+    std::ofstream(dir.File("table"), std::ios::binary) << text;
+    return true;
+}
+
+bool ReplayTable(const TSimFolder& dir) { return MakeReplayTable(dir); }
+
+// The last row's time, its second column, one digit off.
+void LastTimeOff(std::string& text)
+{
+    const std::size_t at = text.rfind("\r\n30") + 5;
+    text[at] = text[at] == '1' ? '2' : '1';
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimCommand,
@@ -397,6 +449,327 @@ INSTANTIATE_TEST_SUITE_P(
                         return true;
                     },
                     NothingRan},
+        // A window's run replayed from its plotting table: agreeing with its last row in either
+        // form, differing, and every damage the comment lines can have.
+        CommandCase{"ReplayAgreesWithTheLastRow",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    0,
+                    "the replay agrees with the table's row of iteration 30\n",
+                    TStdout::File,
+                    "Количество итераций\t30\n",
+                    ReplayTable},
+        CommandCase{"ReplayAgreesInTheExcelForm",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    0,
+                    "the replay agrees with the table's row of iteration 30\n",
+                    TStdout::File,
+                    "Количество итераций\t30\n",
+                    [](const TSimFolder& dir) { return MakeReplayTable(dir, nullptr, true); }},
+        CommandCase{"ReplayToAnEarlierRow",
+                    {"--replay", "{dir}/table", "--iterations", "12"},
+                    nullptr,
+                    0,
+                    "agrees with the table's row of iteration 12\n",
+                    TStdout::File,
+                    "Количество итераций\t12\n",
+                    ReplayTable},
+        CommandCase{"ReplayBeyondTheTable",
+                    {"--replay", "{dir}/table", "--iterations", "31"},
+                    nullptr,
+                    0,
+                    "note: the table has no row of iteration 31: nothing compared",
+                    TStdout::File,
+                    "Количество итераций\t31\n",
+                    ReplayTable},
+        CommandCase{"ReplayDiffers",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    1,
+                    "error: the replay differs from the table in column 2, Время (ModelTime), of iteration 30: the "
+                    "table has '1.",
+                    TStdout::File,
+                    "Количество итераций\t30\n",
+                    [](const TSimFolder& dir) { return MakeReplayTable(dir, LastTimeOff); }},
+        CommandCase{"ReplayDiffersInTheExcelForm",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    1,
+                    "column 2, Время (ModelTime), of iteration 30: the table has '1,",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) { return MakeReplayTable(dir, LastTimeOff, true); }},
+        CommandCase{"ReplayOfAResumedRun",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    2,
+                    "error: '" /* the path */,
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        return MakeReplayTable(dir, [](std::string& text) { ReplaceFirst(text, "# seed=7\r\n", ""); });
+                    },
+                    [](const TSimFolder& dir) {
+                        const std::string err = MolvexTest::ReadWholeFile(dir.File("stderr"));
+                        return err.find("the run was resumed from a saved run; replay it with --resume") ==
+                                       std::string::npos
+                                   ? err
+                                   : NothingRan(dir);
+                    }},
+        CommandCase{"ReplayUnitOfAnother",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    2,
+                    "line 1: VesselSize is in cm, not 'mm'",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        return MakeReplayTable(dir,
+                                               [](std::string& text) { ReplaceFirst(text, "06 cm\r", "06 mm\r"); });
+                    },
+                    NothingRan},
+        CommandCase{"ReplayUnitMissing",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    2,
+                    "line 1: VesselSize is in cm, and the line gives no unit",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        return MakeReplayTable(dir, [](std::string& text) { ReplaceFirst(text, "06 cm\r", "06\r"); });
+                    }},
+        CommandCase{"ReplayUnitOfAPureNumber",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    2,
+                    "DeltaEk has no unit, not 'cm'",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        return MakeReplayTable(
+                            dir, [](std::string& text) { ReplaceFirst(text, "DeltaEk=0", "DeltaEk=0 cm"); });
+                    }},
+        CommandCase{"ReplayUnknownParameter",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    2,
+                    "line 1: unknown parameter 'Radius'",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        return MakeReplayTable(dir, [](std::string& text) { text.insert(0, "# Radius=5\r\n"); });
+                    }},
+        CommandCase{"ReplayParameterTwice",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    2,
+                    "line 2: VesselSize given twice, first on line 1",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        return MakeReplayTable(dir, [](std::string& text) {
+                            text.insert(text.find('\n') + 1, text.substr(0, text.find('\n') + 1));
+                        });
+                    }},
+        CommandCase{"ReplaySeedTwice",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    2,
+                    "seed given twice",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        return MakeReplayTable(dir, [](std::string& text) {
+                            ReplaceFirst(text, "# seed=7\r\n", "# seed=7\r\n# seed=8\r\n");
+                        });
+                    }},
+        CommandCase{"ReplayValueNotFinite",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    2,
+                    "line 2: bad value for R0: 'inf' (expected a finite real",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        return MakeReplayTable(dir,
+                                               [](std::string& text) { ReplaceFirst(text, "R0=4e-08", "R0=inf"); });
+                    }},
+        CommandCase{"ReplayChoiceOutOfRange",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    2,
+                    "bad value for Method: '3' (allowed: 0 to 2)",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        return MakeReplayTable(dir,
+                                               [](std::string& text) { ReplaceFirst(text, "Method=0", "Method=3"); });
+                    }},
+        CommandCase{"ReplayParameterMissing",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    2,
+                    "no Mass before the header",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        return MakeReplayTable(dir, [](std::string& text) {
+                            const std::size_t at = text.find("# Mass=");
+                            text.erase(at, text.find('\n', at) + 1 - at);
+                        });
+                    }},
+        CommandCase{"ReplayBadChange",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    2,
+                    "unknown change 'Shake'",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        return MakeReplayTable(dir, [](std::string& text) {
+                            ReplaceFirst(text, "# seed=7\r\n", "# seed=7\r\n# event=5 Shake\r\n");
+                        });
+                    }},
+        CommandCase{"ReplayCommentNotAnAssignment",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    2,
+                    "line 1: expected NAME=VALUE, not 'saved by hand'",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        return MakeReplayTable(dir, [](std::string& text) { text.insert(0, "# saved by hand\r\n"); });
+                    }},
+        CommandCase{"ReplayTableWithoutComments",
+                    {"--replay", "{dir}/recorded"},
+                    nullptr,
+                    2,
+                    "line 1: the header has no run's parameters before it",
+                    TStdout::File,
+                    "",
+                    ReplayTable},
+        CommandCase{"ReplayChangesColumnMissing",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    2,
+                    "the header has 23 columns, the run's table 24",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        return MakeReplayTable(dir,
+                                               [](std::string& text) { ReplaceFirst(text, ",\"Изменения\"", ""); });
+                    }},
+        CommandCase{"ReplayRowCut",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    2,
+                    "a row of 3 fields, the header has 24",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        return MakeReplayTable(dir, [](std::string& text) {
+                            text.resize(text.rfind("\r\n30,") + 9);
+                            text += ",\r\n";
+                        });
+                    }},
+        CommandCase{"ReplayQuoteOutOfPlace",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    2,
+                    "a quote out of place",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        return MakeReplayTable(dir,
+                                               [](std::string& text) { ReplaceFirst(text, "\"Время\"", "\"Время"); });
+                    }},
+        CommandCase{"ReplayRowsOutOfOrder",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    2,
+                    "iteration 1 after iteration 30",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        return MakeReplayTable(dir, [](std::string& text) {
+                            text += text.substr(text.find("\r\n1,") + 2, text.find("\r\n2,") - text.find("\r\n1,"));
+                        });
+                    }},
+        CommandCase{"ReplayNoRows",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    2,
+                    "the table has no rows",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        return MakeReplayTable(dir, [](std::string& text) { text.resize(text.find("\r\n1,") + 2); });
+                    }},
+        CommandCase{"ReplayEndsInItsComments",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    2,
+                    "the file ends before the table's header",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        return MakeReplayTable(dir, [](std::string& text) { text.resize(text.find("# seed")); });
+                    }},
+        CommandCase{"ReplayRawBytes",
+                    {"--replay", "{dir}/table"},
+                    nullptr,
+                    2,
+                    "unknown parameter '\\x01\\xff\\x1b[2J'",
+                    TStdout::File,
+                    "",
+                    [](const TSimFolder& dir) {
+                        return MakeReplayTable(dir,
+                                               [](std::string& text) { text.insert(0, "# \x01\xff\x1b[2J=1\r\n"); });
+                    }},
+        CommandCase{"ReplayMissingFile",
+                    {"--replay", "{dir}/none"},
+                    nullptr,
+                    2,
+                    "none': no such file",
+                    TStdout::File,
+                    "",
+                    nullptr,
+                    NothingRan},
+        CommandCase{"ReplayOfAFolder", {"--replay", "{dir}/"}, nullptr, 2, "not a regular file"},
+        CommandCase{"ReplayGivenTwice", {"--replay", "a", "--replay", "b"}, nullptr, 2, "--replay may be given once"},
+        CommandCase{"ReplayCsvOverItsTable",
+                    {"--replay", "{dir}/table", "--csv", "{dir}/table"},
+                    nullptr,
+                    2,
+                    "--csv would overwrite the file of --replay",
+                    TStdout::File,
+                    "",
+                    ReplayTable,
+                    NothingRan},
+        CommandCase{
+            "ReplayWithSet", {"--set", "R0=4e-8", "--replay", "t"}, nullptr, 2, "from its table: not with --set"},
+        CommandCase{"ReplayWithPreset",
+                    {"--replay", "t", "--preset", MOLVEX_PRESETS "/1-rarefied-gas.preset"},
+                    nullptr,
+                    2,
+                    "not with --preset"},
+        CommandCase{"ReplayWithState", {"--replay", "t"}, FullState.c_str(), 2, "not with --state"},
+        CommandCase{"ReplayWithResume", {"--replay", "t", "--resume", "r"}, nullptr, 2, "not with --resume"},
+        CommandCase{"ReplayWithSeed", {"--seed", "1", "--replay", "t"}, nullptr, 2, "not with --seed"},
+        CommandCase{"ReplayWithEvents",
+                    {"--replay", "{dir}/table", "--events", "{dir}/events"},
+                    nullptr,
+                    2,
+                    "not with --events",
+                    TStdout::File,
+                    "",
+                    ReplayTable},
+        CommandCase{"ReplayInASweep",
+                    {"--replay", "t", "--sweep", "R0=3e-8:4e-8:2"},
+                    nullptr,
+                    2,
+                    "--replay replays a single run"},
         // Molecules that left: status and output as they were, one warning.
         CommandCase{"MoleculeLeaves",
                     {"--iterations", "3", "--seed", "1"},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +56,30 @@ TEST(SimObservables, TableOfKeysAndSummary)
     EXPECT_NE(result.err.find("+-"), std::string::npos);
     // The readouts still go to standard output.
     EXPECT_NE(result.out.find("iterations_per_second"), std::string::npos);
+}
+
+// The fluctuation formula for Cv holds for an isolated run only: the summary says so when the
+// walls exchanged energy, and is silent about it when they did not.
+TEST(SimObservables, HeatCapacityOfARunWithSupplyIsMarked)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> set;
+        bool marked;
+    } rows[] = {{"isolated", {}, false},
+                {"supply", {"--set", "DeltaEk=0.5", "--set", "MaxEl=3"}, true},
+                {"thermal_walls", {"--events", "{events}"}, true}};
+    for (const auto& row : rows) {
+        TSimFolder folder;
+        const std::string events = folder.File("events.txt");
+        std::ofstream(events) << "1 WallTemperature=400\n";
+        std::vector<std::string> args{"--seed", "3", "--iterations", "3000", "--observables", folder.File("o.csv")};
+        for (const std::string& arg : row.set) args.push_back(arg == "{events}" ? events : arg);
+        const TSimResult result = folder.Run(args);
+        ASSERT_EQ(result.status, 0) << row.name << "\n" << result.err;
+        EXPECT_EQ(result.err.find("not an isolated run") != std::string::npos, row.marked) << row.name << "\n"
+                                                                                           << result.err;
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -273,7 +274,14 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"MergeOfNothing", {"--merge"}, "--merge wants"},
         TRefusal{"MergeOfAMissingFile", {"--merge", "/nonexistent/row.csv"}, "cannot read"},
         TRefusal{"UnknownColumns", {"--sweep", "R0=1:2:2", "--columns", "english"}, "--columns"},
-        TRefusal{"MetaWithoutARun", {"--set", "R0=1", "--header", "--meta", "m.json"}, "--meta"}),
+        TRefusal{"MetaWithoutARun", {"--set", "R0=1", "--header", "--meta", "m.json"}, "--meta"},
+        TRefusal{"MeasureWithoutATable", {"--measure"}, "--measure adds columns"},
+        TRefusal{"MeasureWithoutAverage", {"--sweep", "R0=1:2:2", "--measure"}, "give --average F"},
+        TRefusal{"MeasureResumed",
+                 {"--set", "R0=1", "--row", "--average", "0.5", "--measure", "--resume", "x.run"},
+                 "a checkpoint holds no measurements"},
+        TRefusal{"MeasureInTheIntegratorTest", {"--integrator-test", "--measure"}, "--integrator-test"},
+        TRefusal{"MeasureInAMerge", {"--measure", "--merge", "a.csv"}, "--merge takes only"}),
     TestRows::RowName);
 
 // Resource failures under a limit on the address space: a status of their own, and nothing on
@@ -542,7 +550,10 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SweepTasks,
                          testing::Values(TMergeLayout{"GridWithCaptions", GridArguments},
                                          TMergeLayout{"OneParameterWithKeys",
                                                       {"--sweep", "Mass=2e-22:3e-22:3", "--iterations", "10",
-                                                       "--columns", "keys", "--average", "0.5"}}),
+                                                       "--columns", "keys", "--average", "0.5"}},
+                                         TMergeLayout{"MeasuredWithRepeats",
+                                                      {"--sweep", "StartEk=1:2:2", "--repeat", "2", "--iterations",
+                                                       "40", "--columns", "keys", "--average", "0.5", "--measure"}}),
                          TestRows::RowName);
 
 std::string TaskRow(const std::string& task, const std::string& identity)
@@ -592,6 +603,12 @@ INSTANTIATE_TEST_SUITE_P(
         TMergeCase{"TaskPastTheCount", {{"a", TaskRow("5", "ab/2")}}, "task 5 in a sweep of 2"},
         TMergeCase{"NotATaskNumber", {{"a", TaskRow("x", "ab/2")}}, "not a task's row"},
         TMergeCase{"NoCount", {{"a", TaskRow("0", "ab")}}, "not a task's row"},
+        TMergeCase{"RowCutShort",
+                   {{"a", TaskRow("0", "ab/2")}, {"b", "\"task\",\"R0\",\"sweep\"\r\n1,ab/2\r\n"}},
+                   "line 2 has 2 fields, its header 3"},
+        TMergeCase{"QuotedCommaInAField",
+                   {{"a", TaskRow("0", "ab/3")}, {"b", "\"task\",\"R0\",\"sweep\"\r\n1,\"1,5\",ab/3\r\n"}},
+                   "1 of 3 tasks missing: 2"},
         TMergeCase{"TableWithoutTasks", {{"a", "\"R0\",\"Зерно\"\r\n1,1\r\n"}}, "no task column"},
         TMergeCase{"EmptyFile", {{"a", ""}}, "holds no row"}),
     TestRows::RowName);
@@ -766,6 +783,21 @@ TEST_P(SweepStop, AStoppedTaskLeavesNoRowAndNoFinishedRecording)
     EXPECT_EQ(MolvexTest::ReadWholeFile(out), "");
 }
 
+// A checkpoint holds no observers' sums: a measuring task stopped with --save leaves none that
+// --resume would take for the whole run.
+TEST(SweepStopMeasuring, AStoppedMeasuringTaskLeavesNoCheckpoint)
+{
+    const MolvexTest::TSimFolder folder;
+    const pid_t pid =
+        Start({"--sweep", "StartEk=0.5:2:2", "--iterations", "100000000", "--task", "1", "--average", "0.5",
+               "--measure", "--csv", folder.File("run-{task}.csv"), "--save", folder.File("run-{task}.run")},
+              folder.File("row.csv"));
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(StopAndWait(pid, SIGTERM, folder.File("run-1.csv.part")), 4);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("run-1.run")));
+    EXPECT_EQ(MolvexTest::ReadWholeFile(folder.File("row.csv")), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, SweepStop,
                          testing::Values(TStopCase{"Terminate", SIGTERM}, TStopCase{"Interrupt", SIGINT}),
                          TestRows::RowName);
@@ -871,6 +903,50 @@ TEST(SweepCommand, SummaryGivesTheHeatCapacityAcrossThePoints)
     ASSERT_NE(at, std::string::npos) << result.err;
     EXPECT_NEAR(std::stod(result.err.substr(at + 5)), 1.0, 0.01) << result.err;
     EXPECT_NE(result.err.find("across 4 points"), std::string::npos) << result.err;
+}
+
+} // namespace
+
+namespace {
+
+// The measured columns of a sweep with repeats: the header --header prints, and on standard error
+// each point's means over its repeats with the standard error over them, SD / sqrt(R), as the
+// rows give them.
+TEST(SweepCommand, MeasuredRowsAndTheirMeansOverTheRepeats)
+{
+    const std::vector<std::string> arguments{"--sweep", "StartEk=1:2:2", "--repeat", "3",         "--seed",
+                                             "1",       "--average",     "0.5",      "--measure", "--columns",
+                                             "keys",    "--iterations"};
+    const MolvexTest::TSimFolder dir;
+    const MolvexTest::TSimResult result = dir.Run(With(arguments, {"400"}));
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto lines = SplitLines(result.out);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0] + "\r\n", Shell(Sim(With(arguments, {"400", "--header"}))).text);
+    const auto header = SplitFields(lines[0]);
+    const auto column = std::find(header.begin(), header.end(), "\"Z\"") - header.begin();
+    ASSERT_LT(column, static_cast<long>(header.size()));
+    EXPECT_EQ(header[static_cast<std::size_t>(column) - 4], "\"P_wall\"");
+    EXPECT_EQ(header[header.size() - 3], "\"gas\"");
+    // The second point's Z over its three repeats.
+    std::vector<double> z;
+    for (std::size_t k = 4; k <= 6; ++k)
+        z.push_back(std::stod(SplitFields(lines[k])[static_cast<std::size_t>(column)]));
+    const double mean = (z[0] + z[1] + z[2]) / 3;
+    double squares = 0;
+    for (const double v : z) squares += (v - mean) * (v - mean);
+    const double error = std::sqrt(squares / 2) / std::sqrt(3.0);
+    const std::size_t at = result.err.find("StartEk=2 (3 runs):");
+    ASSERT_NE(at, std::string::npos) << result.err;
+    const std::size_t zAt = result.err.find(" Z = ", at);
+    ASSERT_NE(zAt, std::string::npos) << result.err;
+    std::istringstream in(result.err.substr(zAt + 5));
+    double printedMean = 0, printedError = 0;
+    std::string plusMinus;
+    in >> printedMean >> plusMinus >> printedError;
+    EXPECT_EQ(plusMinus, "+-");
+    EXPECT_NEAR(printedMean, mean, 1e-5 * mean);
+    EXPECT_NEAR(printedError, error, 0.01 * error + 1e-12);
 }
 
 } // namespace

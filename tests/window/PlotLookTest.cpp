@@ -1,5 +1,6 @@
-// How the plots read, piece by piece: tick texts in the reader's separator and powers, a value
-// axis that keeps still, the colour-blind palette, and a saved image with its caption.
+// How the plots read, piece by piece: tick texts in the reader's separator and powers, legends
+// and axis labels shown whole, a value axis that keeps still, the colour-blind palette, and a
+// saved image with its caption.
 
 #include "PlotLook.hpp"
 
@@ -119,6 +120,112 @@ private slots:
         QCOMPARE(graph->pen().color(), QColor(213, 94, 0));
         ApplyPalette(plot, TPlotPalette::Usual);
         QCOMPARE(graph->pen().color(), QColor(200, 30, 30));
+    }
+
+    void legendFits_data()
+    {
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<int>("most");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("whole");
+        const QString longCaption = QStringLiteral("Максвелл (2D) при температуре системы, T = 773,84 K");
+        QTest::newRow("short side by side") << QStringList{"Ek", "Ep", "E"} << 3 << 3 << true;
+        QTest::newRow("no more than asked") << QStringList{"Ek", "Ep", "E"} << 2 << 2 << true;
+        QTest::newRow("long ones a row each")
+            << QStringList{longCaption, QStringLiteral("Гистограмма: все молекулы, молекул: 100"), "H"} << 2 << 1
+            << true;
+        QTest::newRow("too long even alone") << QStringList{longCaption + longCaption + longCaption} << 2 << 1 << false;
+    }
+
+    // A legend above its plot shows every caption whole and within the chart, in fewer columns
+    // where the captions are long.
+    void legendFits()
+    {
+        QFETCH(QStringList, captions);
+        QFETCH(int, most);
+        QFETCH(int, columns);
+        QFETCH(bool, whole);
+        QCustomPlot plot;
+        plot.resize(520, 400);
+        // As a shown chart has it.
+        plot.setViewport(plot.rect());
+        plot.setAutoAddPlottableToLegend(false);
+        auto* legend = new QCPLegend;
+        PlaceLegendAbove(*plot.axisRect(), *legend, most);
+        for (const QString& caption : captions) {
+            QCPGraph* graph = plot.addGraph();
+            graph->setName(caption);
+            graph->addToLegend(legend);
+        }
+        FitLegends(plot);
+        QCOMPARE(legend->wrap(), columns);
+        plot.replot(QCustomPlot::rpImmediateRefresh);
+        if (!whole) {
+            QVERIFY(!FitLegend(*legend, plot.width(), most));
+            return;
+        }
+        QVERIFY(FitLegend(*legend, plot.width(), most));
+        for (int k = 0; k < legend->itemCount(); ++k) {
+            const QCPAbstractLegendItem* item = legend->item(k);
+            if (item == nullptr) continue;
+            const QRect shown = item->outerRect();
+            QVERIFY2(shown.width() >= item->minimumOuterSizeHint().width(), qPrintable(captions[k]));
+            QVERIFY2(plot.rect().contains(shown), qPrintable(captions[k]));
+        }
+        QVERIFY(!legend->outerRect().intersects(plot.axisRect()->rect()));
+    }
+
+    void axisLabels_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("fits its axis") << "Энергия на молекулу, U0" << 400 << "Энергия на молекулу, U0";
+        QTest::newRow("longer than its axis") << "Энергия на молекулу, U0" << 160 << "Энергия на\nмолекулу, U0";
+        QTest::newRow("three lines where two are too long")
+            << "Плотность вероятности, с/см" << 120 << "Плотность\nвероятности,\nс/см";
+        QTest::newRow("whole again where it fits") << "Энергия на\nмолекулу, U0" << 400 << "Энергия на молекулу, U0";
+        QTest::newRow("no space to break at") << "g(r)" << 40 << "g(r)";
+    }
+
+    // A vertical axis label longer than its plot goes into two lines, broken near its middle.
+    void axisLabels()
+    {
+        QFETCH(QString, label);
+        QFETCH(int, height);
+        QFETCH(QString, shown);
+        QCustomPlot plot;
+        plot.resize(400, height);
+        plot.setViewport(plot.rect());
+        plot.yAxis->setLabel(label);
+        plot.replot(QCustomPlot::rpImmediateRefresh);
+        FitAxisLabels(plot);
+        QCOMPARE(plot.yAxis->label(), shown);
+        plot.replot(QCustomPlot::rpImmediateRefresh);
+        const QFontMetrics metrics(plot.yAxis->labelFont());
+        for (const QString& line : shown.split(QLatin1Char('\n')))
+            if (line.contains(QLatin1Char(' '))) QVERIFY(metrics.horizontalAdvance(line) <= plot.axisRect()->height());
+    }
+
+    void decimalSeparator_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QChar>("separator");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("temperature") << "T = 773.84 K" << QChar(',') << "T = 773,84 K";
+        QTest::newRow("point kept") << "T = 773.84 K" << QChar('.') << "T = 773.84 K";
+        QTest::newRow("each number") << "3.44 ± 0.05" << QChar(',') << "3,44 ± 0,05";
+        QTest::newRow("power") << "D = 1.5e-05 cm²/s" << QChar(',') << "D = 1,5e-05 cm²/s";
+        QTest::newRow("punctuation") << "sampled by speed. Not 2D." << QChar(',') << "sampled by speed. Not 2D.";
+        QTest::newRow("at the ends") << ".5 and 5." << QChar(',') << ".5 and 5.";
+    }
+
+    void decimalSeparator()
+    {
+        QFETCH(QString, text);
+        QFETCH(QChar, separator);
+        QFETCH(QString, shown);
+        QCOMPARE(WithDecimalSeparator(text, separator), shown);
     }
 
     // The caption is drawn into the file above the plots, and the chart on screen keeps its layout.

@@ -1,6 +1,7 @@
 // The plotting tab's measured quantities: each choice draws its plot from a short run, with the
-// standard error where it promises one, and saves what it shows; the small scene's structure
-// colours and tracer paths, which leave the demonstration's scene as it is.
+// standard error where it promises one, legends above it and zoom, and saves what it shows with
+// the run's parameters; every caption of the tab's charts read whole in either language; the
+// small scene's structure colours and tracer paths, which leave the demonstration's scene as it is.
 
 #include "WindowFixture.hpp"
 
@@ -15,20 +16,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <array>
 #include <set>
+#include <utility>
 
 using namespace MolvexMain;
 using namespace MolvexTest;
 
 namespace {
-
-#define CHECK(condition)                                                                                               \
-    do {                                                                                                               \
-        if (!QTest::qVerify(static_cast<bool>(condition), #condition, "", __FILE__, __LINE__)) return true;            \
-    } while (false)
 
 struct TMeasuresFixture {
     TMeasuresFixture() : tab(form->findChild<TPlotTab*>("PlotTab")), shows(form->findChild<QComboBox*>("PlotShowsBox"))
@@ -79,6 +78,8 @@ QList<QStringList> ReadStandardCsv(const QString& path)
     if (!file.open(QIODevice::ReadOnly)) return {};
     QList<QStringList> rows;
     for (const QString& line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        // The run's parameters, for a reader that skips comment lines.
+        if (line.startsWith('#')) continue;
         QStringList fields = line.split(',');
         for (QString& field : fields)
             if (field.startsWith('"')) field = field.mid(1, field.size() - 2);
@@ -100,6 +101,38 @@ QString LegendCaptions(QCustomPlot& chart)
     QStringList names;
     for (int k = 0; k < chart.plottableCount(); ++k) names << chart.plottable(k)->name();
     return names.join('\n');
+}
+
+// What a reader of `chart` cannot read whole: a legend caption cut, outside the chart or on a
+// plot, a vertical axis label longer than its plot, a number with "." under the "," separator.
+QStringList UnreadCaptions(QCustomPlot& chart)
+{
+    chart.replot(QCustomPlot::rpImmediateRefresh);
+    QStringList unread;
+    for (const QCPLegend* legend : chart.findChildren<QCPLegend*>()) {
+        if (!legend->visible()) continue;
+        for (int k = 0; k < legend->itemCount(); ++k) {
+            auto* item = qobject_cast<QCPPlottableLegendItem*>(legend->item(k));
+            if (item == nullptr) continue;
+            const QCPLayoutElement* element = item;
+            const QString name = item->plottable()->name();
+            if (element->outerRect().width() < element->minimumOuterSizeHint().width() ||
+                !chart.rect().contains(element->outerRect()))
+                unread << QStringLiteral("cut: ") + name;
+            if (name.contains(QRegularExpression(QStringLiteral("\\d\\.\\d"))))
+                unread << QStringLiteral("point: ") + name;
+        }
+        for (const QCPAxisRect* rect : chart.axisRects())
+            if (legend->itemCount() > 0 && legend->outerRect().intersects(rect->rect()))
+                unread << QStringLiteral("legend on a plot");
+    }
+    for (QCPAxisRect* rect : chart.axisRects()) {
+        QCPAxis* axis = rect->axis(QCPAxis::atLeft);
+        const QFontMetrics metrics(axis->labelFont());
+        for (const QString& line : axis->label().split(QLatin1Char('\n')))
+            if (metrics.horizontalAdvance(line) > rect->height()) unread << QStringLiteral("label: ") + axis->label();
+    }
+    return unread;
 }
 
 bool HoldsColour(const QImage& image, const QColor& colour)
@@ -172,10 +205,58 @@ private slots:
         } else {
             QCOMPARE(bars, 0);
         }
+        const QStringList unread = UnreadCaptions(chart);
+        QVERIFY2(unread.isEmpty(), qPrintable(unread.join('\n')));
+
+        // The wheel zooms a plot, which keeps its range through the redraws until a double click.
+        QCPAxisRect* first = chart.axisRects().first();
+        const QCPRange automatic = first->axis(QCPAxis::atBottom)->range();
+        const QPointF centre = first->rect().center();
+        QWheelEvent wheel(centre, chart.mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&chart, &wheel);
+        const QCPRange zoomed = first->axis(QCPAxis::atBottom)->range();
+        QVERIFY(zoomed.size() < automatic.size());
+        f.tab->Redraw();
+        QCOMPARE(first->axis(QCPAxis::atBottom)->range(), zoomed);
+        QTest::mouseDClick(&chart, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QVERIFY(first->axis(QCPAxis::atBottom)->range().size() > zoomed.size());
+
         f.shows->setCurrentIndex(0);
         QVERIFY(!f.tab->ShownMeasure());
         QVERIFY(f.tab->Chart().isVisible());
         QVERIFY(!chart.isVisible());
+    }
+
+    void captionsShownWhole_data()
+    {
+        QTest::addColumn<TLanguage>("language");
+        QTest::addColumn<QString>("caption");
+        for (const auto& [language, name] : {std::pair{TLanguage::Russian, "Russian"}, {TLanguage::English, "English"}})
+            for (const char* caption : {"Показания", "Давление и Z", "g(r)", "Диффузия (СКС)", "Состояния по структуре",
+                                        "Барометрическая формула"})
+                QTest::addRow("%s %s", name, caption) << language << QString::fromUtf8(caption);
+    }
+
+    // In either language, every caption of every chart during a run: its legends whole, above
+    // the plots, their numbers in the window's separator, the axis labels within their plots.
+    void captionsShownWhole()
+    {
+        QFETCH(TLanguage, language);
+        QFETCH(QString, caption);
+        TLanguageScope scope(language);
+        TMeasuresFixture f;
+        const int choice = caption == QStringLiteral("Показания")
+                               ? 0
+                               : f.shows->findText(QCoreApplication::translate("MolvexMain::TMeasuredView",
+                                                                               caption.toUtf8().constData()));
+        QVERIFY(choice >= 0);
+        f.shows->setCurrentIndex(choice);
+        f.RunTo(400);
+        QVERIFY(f.messages.isEmpty());
+        QCustomPlot& chart = choice > 0 ? f.tab->ShownMeasure()->Chart() : f.tab->Chart();
+        const QStringList unread = UnreadCaptions(chart);
+        QVERIFY2(unread.isEmpty(), qPrintable(unread.join('\n')));
     }
 
     // The saved table is the plotted curve, bin by bin, with the states beside it; g vanishes
@@ -192,6 +273,13 @@ private slots:
         const QList<QStringList> table = ReadStandardCsv(f.path);
         QVERIFY(table.size() > 10);
         QCOMPARE(table[0], QStringList({"r", "g", "g_solid", "g_liquid", "g_gas"}));
+        QFile file(f.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        // The run's parameters as the readouts' table has them, before the header.
+        QVERIFY2(text.startsWith(QStringLiteral("# ")), qPrintable(text.left(80)));
+        QVERIFY(text.contains(
+            QRegularExpression(QStringLiteral("^# VesselSize=\\S+ cm\r$"), QRegularExpression::MultilineOption)));
         const QCPGraph* all = f.tab->ShownMeasure()->Chart().graph(0);
         QCOMPARE(table.size() - 1, all->dataCount());
         for (int row = 1; row < table.size(); ++row) {
@@ -204,6 +292,27 @@ private slots:
             QCOMPARE(r, all->data()->at(row - 1)->key);
             QVERIFY(qAbs(g - all->data()->at(row - 1)->value) <= 1e-5 * qMax(1.0, g));
             if (r < 0.8) QCOMPARE(g, 0.0);
+        }
+        // Nearly every molecule of the default gas is gas by structure, so g from the gas is g of
+        // all beyond the first shell; the curve of that name and the column of that key agree.
+        double gasApart = 0;
+        int far = 0;
+        for (int row = 1; row < table.size(); ++row) {
+            if (table[row][0].toDouble() < 2) continue;
+            gasApart += qAbs(table[row][4].toDouble() - table[row][1].toDouble());
+            ++far;
+        }
+        QVERIFY(far > 0);
+        QVERIFY2(gasApart / far < 0.1, qPrintable(QString::number(gasApart / far)));
+        const QCustomPlot& chart = f.tab->ShownMeasure()->Chart();
+        const QCPGraph* gas = nullptr;
+        for (int k = 0; k < chart.graphCount(); ++k)
+            if (chart.graph(k)->name() == QStringLiteral("от газа")) gas = chart.graph(k);
+        QVERIFY(gas != nullptr);
+        QCOMPARE(table.size() - 1, gas->dataCount());
+        for (int row = 1; row < table.size(); ++row) {
+            const double g = table[row][4].toDouble();
+            QVERIFY(qAbs(g - gas->data()->at(row - 1)->value) <= 1e-5 * qMax(1.0, g));
         }
     }
 
@@ -251,13 +360,15 @@ private slots:
 
         Click(f.form->findChild<QPushButton*>("PlotSaveCsvButton"));
         QVERIFY(f.messages.isEmpty());
-        QList<QStringList> table = ReadStandardCsv(f.path);
-        int comments = 0;
-        while (!table.isEmpty() && table[0][0].startsWith('#')) {
-            table.removeFirst();
-            ++comments;
-        }
-        QVERIFY(comments > 0);
+        const QList<QStringList> table = ReadStandardCsv(f.path);
+        QFile file(f.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList comments;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n")))
+            if (line.startsWith('#')) comments << line;
+        // The run's parameters, then the transition as molvex-sim's summary words it.
+        QVERIFY2(comments.contains(QStringLiteral("# DeltaEk=1")), qPrintable(comments.join('\n')));
+        QVERIFY2(comments.last().startsWith(QStringLiteral("# heating: no transition")), qPrintable(comments.last()));
         QVERIFY(!table.isEmpty());
         QCOMPARE(table[0], QStringList({"supplied", "T", "solid", "liquid", "gas", "samples"}));
         QCOMPARE(table.size() - 1, temperature->dataCount());

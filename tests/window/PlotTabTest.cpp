@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -27,11 +28,6 @@ using namespace MolvexMain;
 using namespace MolvexTest;
 
 namespace {
-
-#define CHECK(condition)                                                                                               \
-    do {                                                                                                               \
-        if (!QTest::qVerify(static_cast<bool>(condition), #condition, "", __FILE__, __LINE__)) return true;            \
-    } while (false)
 
 // The tab with its dialogs replaced: saves go to `path` in the chosen filter, messages are kept.
 struct TPlotFixture {
@@ -352,6 +348,78 @@ private slots:
         QCOMPARE(f.tab->Chart().itemCount(), 12);
         f.form->findChild<QComboBox*>("PlotXAxisBox")->setCurrentIndex(1 + static_cast<int>(TReadout::Temperature));
         QCOMPARE(f.tab->Chart().itemCount(), 0);
+    }
+
+    // A run with changes given by the tab's buttons, saved as CSV in either form, runs again
+    // without a window from that file alone to the readouts of its last row.
+    void savedCsvReplaysHeadless_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QChar>("separator");
+        QTest::newRow("excel") << 0 << QChar(';');
+        QTest::newRow("standard") << 1 << QChar(',');
+    }
+
+    void savedCsvReplaysHeadless()
+    {
+        QFETCH(int, filter);
+        QFETCH(QChar, separator);
+        TPlotFixture f;
+        QTemporaryDir dir;
+        f.path = dir.filePath("run.csv");
+        f.filterIndex = filter;
+        auto* walls = f.form->findChild<QDoubleSpinBox*>("PlotWallTemperatureEdit");
+        auto* setWalls = f.form->findChild<QPushButton*>("PlotSetWallsButton");
+        auto* reverse = f.form->findChild<QPushButton*>("PlotReverseButton");
+        QVERIFY(walls && setWalls && reverse);
+        const TRunEngine& engine = f.form->Run().Engine();
+        QList<QStringList> table;
+        QStringList comments;
+        QElapsedTimer deadline;
+        deadline.start();
+        DuringRun(*f.form, [&] { Click(f.form->ViewStartButton); },
+                  {[&] {
+                       f.form->PageControl->setCurrentWidget(f.form->PlotSheet);
+                       return true;
+                   },
+                   [&] { return f.tab->Recorder().Count() >= 5 || Overdue(deadline); },
+                   [&] {
+                       TypeInto(walls, QStringLiteral("450"));
+                       Click(setWalls);
+                       Click(reverse);
+                       return true;
+                   },
+                   [&] { return f.tab->Recorder().Count() >= 20 || Overdue(deadline); },
+                   [&] {
+                       Click(f.form->findChild<QPushButton*>("PlotSaveCsvButton"));
+                       table = ReadTable(f.path, separator, &comments);
+                       return true;
+                   }});
+        QVERIFY(f.messages.isEmpty());
+        QCOMPARE(engine.Events().size(), 2u);
+        QCOMPARE(comments.filter(QRegularExpression("^# event=")).size(), 2);
+        QVERIFY(table.size() > 20);
+        const QStringList last = table.back();
+
+        QProcess replay;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        replay.setProcessEnvironment(environment);
+        replay.start(QStringLiteral(MOLVEX_SIM), {QStringLiteral("--replay"), f.path});
+        QVERIFY(replay.waitForFinished(60000));
+        const QString err = QString::fromUtf8(replay.readAllStandardError());
+        QCOMPARE(replay.exitCode(), 0);
+        QVERIFY2(err.contains(QStringLiteral("agrees with the table's row of iteration ") + last[0]), qPrintable(err));
+        // And by the printed readouts themselves, the user's separator aside.
+        const QStringList lines = QString::fromUtf8(replay.readAllStandardOutput()).split('\n');
+        QVERIFY(lines.size() > ReadoutCount);
+        for (int k = 0; k < ReadoutCount; ++k) {
+            const auto readout = static_cast<TReadout>(k);
+            if (readout == TReadout::WallClock || readout == TReadout::IterationRate) continue;
+            QString printed = lines[k].section('\t', 1);
+            QString saved = last[k + 1];
+            QCOMPARE(printed.replace(',', '.'), saved.replace(',', '.'));
+        }
     }
 
     // A run as a student looks at it: legends clear of every plot's data, zoom kept through the

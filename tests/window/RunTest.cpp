@@ -28,12 +28,6 @@ using namespace MolvexTest;
 
 namespace {
 
-// For the steps of a run: a failed check is recorded and ends the step.
-#define CHECK(condition)                                                                                               \
-    do {                                                                                                               \
-        if (!QTest::qVerify(static_cast<bool>(condition), #condition, "", __FILE__, __LINE__)) return true;            \
-    } while (false)
-
 QStringList ReadoutTexts(TTestedForm& form)
 {
     QStringList texts;

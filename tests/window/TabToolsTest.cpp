@@ -10,6 +10,7 @@
 
 #include <qcustomplot.h>
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -169,6 +170,34 @@ private slots:
         QVERIFY(form.errors.empty());
         QVERIFY2(QRegularExpression(suggested).match(QFileInfo(offered).fileName()).hasMatch(), qPrintable(offered));
         QCOMPARE(FirstBytes(dir.filePath("Опыт 2.1.pdf"), 4), PdfSignature);
+    }
+
+    // A keyboard user in any drop-down list of a filled tab moves on with Ctrl+Tab and back with
+    // Ctrl+Shift+Tab, as from any other field; the list keeps its choice.
+    void tabKeysLeaveEveryDropDownList()
+    {
+        TShownForm form;
+        QTabWidget& pages = *form->PageControl;
+        int lists = 0;
+        for (int k = 0; k < pages.count(); ++k) {
+            QWidget* page = pages.widget(k);
+            if (page == form->ViewSheet) continue;
+            for (QComboBox* list : page->findChildren<QComboBox*>()) {
+                if (!list->isEnabled() || list->focusPolicy() == Qt::NoFocus) continue;
+                ++lists;
+                pages.setCurrentIndex(k);
+                list->setFocus();
+                const int choice = list->currentIndex();
+                QTest::keyClick(list, Qt::Key_Tab, Qt::ControlModifier);
+                QCOMPARE(pages.currentIndex(), (k + 1) % pages.count());
+                pages.setCurrentIndex(k);
+                list->setFocus();
+                QTest::keyClick(list, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+                QCOMPARE(pages.currentIndex(), (k + pages.count() - 1) % pages.count());
+                QCOMPARE(list->currentIndex(), choice);
+            }
+        }
+        QVERIFY(lists > 0);
     }
 };
 

@@ -11,6 +11,12 @@
 #include <memory>
 #include <vector>
 
+// For the steps of a run: a failed check is recorded and ends the step.
+#define CHECK(condition)                                                                                               \
+    do {                                                                                                               \
+        if (!QTest::qVerify(static_cast<bool>(condition), #condition, "", __FILE__, __LINE__)) return true;            \
+    } while (false)
+
 namespace MolvexTest {
 
 using MolvexMain::TMainForm;
