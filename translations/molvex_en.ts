@@ -427,10 +427,12 @@ or the curve has not yet gone past it on both sides</translation>
     </message>
     <message>
         <source>переход (полоса): %1…%2 U0 на молекулу, T %3…%4 K
-dT/dE: ниже %5, в переходе %6, выше %7 K на U0 — %8
+dT/dE: ниже %5, в переходе %6, выше %7 K на U0;
+%8
 теплота перехода %9; ± — сдвиг краев на бин, не ст. ошибка</source>
         <translation>transition (band): %1…%2 U0 per molecule, T %3…%4 K
-dT/dE: below %5, within %6, above %7 K per U0 — %8
+dT/dE: below %5, within %6, above %7 K per U0;
+%8
 latent heat %9; ± — edges moved by a bin, not a standard error</translation>
     </message>
     <message>

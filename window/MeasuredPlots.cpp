@@ -709,7 +709,8 @@ private:
                                                              "плато нет: наклон в переходе не меньше половины боковых");
         return QCoreApplication::translate("MolvexMain::TMeasuredView",
                                            "переход (полоса): %1…%2 U0 на молекулу, T %3…%4 K\n"
-                                           "dT/dE: ниже %5, в переходе %6, выше %7 K на U0 — %8\n"
+                                           "dT/dE: ниже %5, в переходе %6, выше %7 K на U0;\n"
+                                           "%8\n"
                                            "теплота перехода %9; ± — сдвиг краев на бин, не ст. ошибка")
             .arg(Number(transition.From), Number(transition.To), Number(transition.TemperatureFrom),
                  Number(transition.TemperatureTo), Number(transition.SlopeBelow), Number(transition.SlopeWithin),

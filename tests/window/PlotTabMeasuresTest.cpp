@@ -234,7 +234,7 @@ private slots:
         QTest::addColumn<QString>("caption");
         for (const auto& [language, name] : {std::pair{TLanguage::Russian, "Russian"}, {TLanguage::English, "English"}})
             for (const char* caption : {"Показания", "Давление и Z", "g(r)", "Диффузия (СКС)", "Состояния по структуре",
-                                        "Барометрическая формула"})
+                                        "Барометрическая формула", "Кривая нагрева"})
                 QTest::addRow("%s %s", name, caption) << language << QString::fromUtf8(caption);
     }
 
