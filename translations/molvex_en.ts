@@ -328,8 +328,8 @@
         <translation>velocity autocorrelation</translation>
     </message>
     <message>
-        <source>4Dt, D по СКС = %1 см²/с</source>
-        <translation>4Dt, D from the MSD = %1 cm²/s</translation>
+        <source>4Dt + b на участке подгонки, D по СКС = %1 см²/с</source>
+        <translation>4Dt + b over the fitted range, D from the MSD = %1 cm²/s</translation>
     </message>
     <message>
         <source>автокорреляция скорости, D по Грину — Кубо = %1 см²/с</source>

@@ -376,13 +376,17 @@ public:
         }
         msd_->setData(t, msd, true);
         vacf_->setData(t, vacf, true);
-        const double d = diffusion_.DiffusionMsd();
-        if (std::isfinite(d) && !t.isEmpty())
-            line_->setData({0.0, t.back()}, {0.0, 4 * d * t.back()}, true);
+        // The fitted line where it was fitted: the ballistic start lies below it, so a line 4Dt from
+        // the origin would not meet the curve at all.
+        const MolvexAnalysis::TDiffusionObserver::TMsdLine fit = diffusion_.MsdLine();
+        if (fit.Found)
+            line_->setData({fit.From, fit.To},
+                           {fit.Intercept + fit.Slope * fit.From, fit.Intercept + fit.Slope * fit.To}, true);
         else
             line_->data()->clear();
         line_->setName(
-            QCoreApplication::translate("MolvexMain::TMeasuredView", "4Dt, D по СКС = %1 см²/с").arg(Number(d)));
+            QCoreApplication::translate("MolvexMain::TMeasuredView", "4Dt + b на участке подгонки, D по СКС = %1 см²/с")
+                .arg(Number(diffusion_.DiffusionMsd())));
         vacf_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView",
                                                    "автокорреляция скорости, D по Грину — Кубо = %1 см²/с")
                            .arg(Number(diffusion_.DiffusionGreenKubo())));
