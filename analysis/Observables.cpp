@@ -359,16 +359,25 @@ double TDiffusionObserver::DiffusionGreenKubo() const
 
 double TDiffusionObserver::DiffusionMsd() const
 {
+    const TMsdLine line = MsdLine();
+    return line.Found ? line.Slope / 4 : std::numeric_limits<double>::quiet_NaN();
+}
+
+TDiffusionObserver::TMsdLine TDiffusionObserver::MsdLine() const
+{
+    TMsdLine line;
     const double c0 = Vacf(0);
-    if (!(c0 > 0)) return std::numeric_limits<double>::quiet_NaN();
+    if (!(c0 > 0)) return line;
     // The velocity correlation time: the VACF's integral over its start value.
     const double tau = 2 * DiffusionGreenKubo() / c0;
     const double wallReach = (vesselSize_ / 5) * (vesselSize_ / 5);
-    double n = 0, st = 0, sm = 0, stt = 0, stm = 0;
+    double n = 0, st = 0, sm = 0, stt = 0, stm = 0, from = 0, to = 0;
     for (int lag = 1; lag < lags_ && count_[lag] > 0; ++lag) {
         const double t = LagTime(lag), m = Msd(lag);
         if (m > wallReach) break;
         if (t < 2 * tau) continue;
+        if (n == 0) from = t;
+        to = t;
         n += 1;
         st += t;
         sm += m;
@@ -376,8 +385,13 @@ double TDiffusionObserver::DiffusionMsd() const
         stm += t * m;
     }
     const double denominator = n * stt - st * st;
-    if (n < 2 || !(denominator > 0)) return std::numeric_limits<double>::quiet_NaN();
-    return (n * stm - st * sm) / denominator / 4;
+    if (n < 2 || !(denominator > 0)) return line;
+    line.Found = true;
+    line.Slope = (n * stm - st * sm) / denominator;
+    line.Intercept = (sm - line.Slope * st) / n;
+    line.From = from;
+    line.To = to;
+    return line;
 }
 
 void THeatCapacityObserver::RunStarted(const TModel& model)

@@ -185,6 +185,13 @@ public:
     // (the ballistic start is over) to where the MSD reaches (L/5)^2 (the walls bend it); NaN
     // when no lag lies between, as in a gas whose free path is comparable with the vessel.
     double DiffusionMsd() const;
+    // That fit itself, MSD = Slope t + Intercept over lag times From to To (the intercept is
+    // negative: the ballistic start lags behind the diffusive line); Found false where D is NaN.
+    struct TMsdLine {
+        bool Found = false;
+        double Slope = 0, Intercept = 0, From = 0, To = 0;
+    };
+    TMsdLine MsdLine() const;
 
 private:
     double spacing_;

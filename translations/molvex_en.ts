@@ -328,8 +328,8 @@
         <translation>velocity autocorrelation</translation>
     </message>
     <message>
-        <source>4Dt, D по СКС = %1 см²/с</source>
-        <translation>4Dt, D from the MSD = %1 cm²/s</translation>
+        <source>4Dt + b на участке подгонки, D по СКС = %1 см²/с</source>
+        <translation>4Dt + b over the fitted range, D from the MSD = %1 cm²/s</translation>
     </message>
     <message>
         <source>автокорреляция скорости, D по Грину — Кубо = %1 см²/с</source>
@@ -386,6 +386,62 @@
     <message>
         <source>стенки: ударов еще не было</source>
         <translation>walls: no hits yet</translation>
+    </message>
+    <message>
+        <source>Подведенная энергия, U0 на молекулу</source>
+        <translation>Supplied energy, U0 per molecule</translation>
+    </message>
+    <message>
+        <source>Температура, K</source>
+        <translation>Temperature, K</translation>
+    </message>
+    <message>
+        <source>T системы (среднее по бину подвода)</source>
+        <translation>system&apos;s T (mean over a bin of supply)</translation>
+    </message>
+    <message>
+        <source>переход: точек еще нет</source>
+        <translation>transition: no points yet</translation>
+    </message>
+    <message>
+        <source>Энергия не подводится: кривая нагрева стоит в одной точке.
+Задайте стенкам плавный нагрев («Плавно до, K») или
+«Изменение Ек» больше 0 на панели старта.</source>
+        <translation>No energy is supplied: the heating curve stays at one point.
+Give the walls a slow heating (“Ramp to, K”) or
+“Change of Ek” above 0 on the start panel.</translation>
+    </message>
+    <message>
+        <source>перехода нет: конденсированных убыло меньше чем на %1 молекул
+или кривая еще не ушла за него по обе стороны</source>
+        <translation>no transition: the condensed count fell by fewer than %1 molecules
+or the curve has not yet gone past it on both sides</translation>
+    </message>
+    <message>
+        <source>плато: наклон в переходе меньше половины боковых</source>
+        <translation>a plateau: the slope within is under half the sides&apos;</translation>
+    </message>
+    <message>
+        <source>плато нет: наклон в переходе не меньше половины боковых</source>
+        <translation>no plateau: the slope within is not under half the sides&apos;</translation>
+    </message>
+    <message>
+        <source>переход (полоса): %1…%2 U0 на молекулу, T %3…%4 K
+dT/dE: ниже %5, в переходе %6, выше %7 K на U0;
+%8
+теплота перехода %9; ± — сдвиг краев на бин, не ст. ошибка</source>
+        <translation>transition (band): %1…%2 U0 per molecule, T %3…%4 K
+dT/dE: below %5, within %6, above %7 K per U0;
+%8
+latent heat %9; ± — edges moved by a bin, not a standard error</translation>
+    </message>
+    <message>
+        <source>%1 ± %2 U0 на молекулу (%3 K)</source>
+        <translation>%1 ± %2 U0 per molecule (%3 K)</translation>
+    </message>
+    <message>
+        <source>Кривая нагрева</source>
+        <translation>Heating curve</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "MeasuredPlots.hpp"
 
+#include "HeatingCurve.hpp"
 #include "Observables.hpp"
 #include "PlotLook.hpp"
 #include "ThinnedSeries.hpp"
@@ -11,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,10 @@ const QColor Black(0, 0, 0);
 const QColor Grey(120, 120, 120);
 // The structural states, solid, liquid and gas: as the small scene's colouring has them.
 const std::array<QColor, 3> StateColours{QColor(30, 60, 200), QColor(0, 150, 110), QColor(220, 120, 0)};
+// The states in the order of StateColours, of the legends and of the tables' columns (the
+// enumeration's own order differs).
+constexpr std::array<TStructuralState, 3> ShownStates{TStructuralState::Solid, TStructuralState::Liquid,
+                                                      TStructuralState::Gas};
 
 // An axis rect in row `row` of the chart, its legend above it, at most `columns` captions to a
 // row; the rects of a chart lined up on their left and right.
@@ -300,7 +306,7 @@ public:
         }
         all_->setData(r, g, true);
         for (std::size_t s = 0; s < states_.size(); ++s) {
-            const auto state = static_cast<TStructuralState>(s);
+            const TStructuralState state = ShownStates[s];
             bool seen = false;
             for (int b = 0; b < bins; ++b) {
                 g[b] = pair_.G(state, b);
@@ -323,8 +329,8 @@ public:
         for (int b = 0; b < pair_.Bins(); ++b) {
             fields[0] = format.Number(pair_.BinCentre(b));
             fields[1] = format.Number(pair_.G(b));
-            for (int s = 0; s < MolvexAnalysis::StructuralStateCount; ++s)
-                fields[static_cast<std::size_t>(2 + s)] = format.Number(pair_.G(static_cast<TStructuralState>(s), b));
+            for (std::size_t s = 0; s < ShownStates.size(); ++s)
+                fields[2 + s] = format.Number(pair_.G(ShownStates[s], b));
             out << format.DataLine(fields);
         }
     }
@@ -370,13 +376,17 @@ public:
         }
         msd_->setData(t, msd, true);
         vacf_->setData(t, vacf, true);
-        const double d = diffusion_.DiffusionMsd();
-        if (std::isfinite(d) && !t.isEmpty())
-            line_->setData({0.0, t.back()}, {0.0, 4 * d * t.back()}, true);
+        // The fitted line where it was fitted: the ballistic start lies below it, so a line 4Dt from
+        // the origin would not meet the curve at all.
+        const MolvexAnalysis::TDiffusionObserver::TMsdLine fit = diffusion_.MsdLine();
+        if (fit.Found)
+            line_->setData({fit.From, fit.To},
+                           {fit.Intercept + fit.Slope * fit.From, fit.Intercept + fit.Slope * fit.To}, true);
         else
             line_->data()->clear();
         line_->setName(
-            QCoreApplication::translate("MolvexMain::TMeasuredView", "4Dt, D по СКС = %1 см²/с").arg(Number(d)));
+            QCoreApplication::translate("MolvexMain::TMeasuredView", "4Dt + b на участке подгонки, D по СКС = %1 см²/с")
+                .arg(Number(diffusion_.DiffusionMsd())));
         vacf_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView",
                                                    "автокорреляция скорости, D по Грину — Кубо = %1 см²/с")
                            .arg(Number(diffusion_.DiffusionGreenKubo())));
@@ -535,6 +545,197 @@ private:
     QCPGraph* predicted_;
 };
 
+// The system's temperature and its molecules by structure against the energy supplied per
+// molecule, with the stretch where the condensed molecules go over into the gas shaded and read.
+class THeatingView final : public TMeasuredView {
+public:
+    explicit THeatingView(QCustomPlot& chart) : TMeasuredView(chart)
+    {
+        PrepareChart(chart);
+        const QString supplied =
+            QCoreApplication::translate("MolvexMain::TMeasuredView", "Подведенная энергия, U0 на молекулу");
+        temperatureRect_ =
+            HeatingRect(0, supplied, QCoreApplication::translate("MolvexMain::TMeasuredView", "Температура, K"),
+                        temperatureLegend_);
+        countsRect_ = HeatingRect(
+            1, supplied, QCoreApplication::translate("MolvexMain::TMeasuredView", "Количество молекул"), countsLegend_);
+        temperature_ = HeatingGraph(temperatureRect_, temperatureLegend_, Red, 2);
+        temperature_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 3));
+        temperature_->setName(
+            QCoreApplication::translate("MolvexMain::TMeasuredView", "T системы (среднее по бину подвода)"));
+        transition_ = HeatingGraph(temperatureRect_, temperatureLegend_, BandEdge, 1);
+        transition_->setBrush(BandFill);
+        const std::array<const char*, 3> names{QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "твердые"),
+                                               QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "жидкие"),
+                                               QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "газ")};
+        for (std::size_t s = 0; s < counts_.size(); ++s) {
+            counts_[s] = HeatingGraph(countsRect_, countsLegend_, StateColours[s], 2);
+            counts_[s]->setName(ViewText(names[s]));
+        }
+        for (QCPAxisRect* rect : {temperatureRect_, countsRect_}) bands_.push_back(AddBand(rect));
+        notice_ = AddNotice(*temperatureRect_);
+    }
+
+    void RunStarted(const MolvexCore::TModel& model) override
+    {
+        curve_.RunStarted(model);
+        kelvinPerU0_ = D(model.U0) / D(model.Boltzmann);
+        firstSupply_ = lastSupply_ = NotANumber;
+    }
+
+    void IterationDone(const MolvexCore::TModel& model, const TReadoutValues& readouts) override
+    {
+        curve_.IterationDone(model, readouts);
+        lastSupply_ = D(readouts[TReadout::SuppliedEnergy]);
+        if (!std::isfinite(firstSupply_)) firstSupply_ = lastSupply_;
+    }
+
+    void Draw() override
+    {
+        const std::vector<MolvexAnalysis::THeatingPoint> points = curve_.Points();
+        QVector<double> supplied, temperature;
+        std::array<QVector<double>, 3> counts;
+        for (const MolvexAnalysis::THeatingPoint& point : points) {
+            supplied << point.Supplied;
+            temperature << point.Temperature;
+            counts[0] << point.Solid;
+            counts[1] << point.Liquid;
+            counts[2] << point.Gas;
+        }
+        temperature_->setData(supplied, temperature, true);
+        for (std::size_t s = 0; s < counts_.size(); ++s) counts_[s]->setData(supplied, counts[s], true);
+
+        const MolvexAnalysis::THeatingTransition transition = MolvexAnalysis::FindTransition(points);
+        for (QCPItemRect* band : bands_) {
+            band->setVisible(transition.Found);
+            band->topLeft->setCoords(transition.From, 0);
+            band->bottomRight->setCoords(transition.To, 1);
+        }
+        transition_->setName(points.empty()
+                                 ? QCoreApplication::translate("MolvexMain::TMeasuredView", "переход: точек еще нет")
+                                 : TransitionText(transition, kelvinPerU0_));
+        ShowNotice(*notice_, Supplying() || points.empty() ? QString() : NoSupplyText());
+        Rescale(temperatureRect_);
+        if (Rescale(countsRect_)) countsRect_->axis(QCPAxis::atLeft)->setRange(0, MolvexCore::MoleculeCount * 1.05);
+    }
+
+    void WriteCsv(std::ostream& out, const TCsvFormat& format) const override
+    {
+        const std::vector<MolvexAnalysis::THeatingPoint> points = curve_.Points();
+        // The transition as molvex-sim's summary gives it, in comment lines a reader skips.
+        std::istringstream summary(
+            MolvexAnalysis::HeatingSummary(MolvexAnalysis::FindTransition(points), kelvinPerU0_));
+        for (std::string line; std::getline(summary, line);) out << "# " << line << "\r\n";
+        out << format.HeaderLine(Keys({"supplied", "T", "solid", "liquid", "gas", "samples"}));
+        std::vector<std::string> fields(6);
+        for (const MolvexAnalysis::THeatingPoint& point : points) {
+            fields[0] = format.Number(point.Supplied);
+            fields[1] = format.Number(point.Temperature);
+            fields[2] = format.Number(point.Solid);
+            fields[3] = format.Number(point.Liquid);
+            fields[4] = format.Number(point.Gas);
+            fields[5] = std::to_string(point.Samples);
+            out << format.DataLine(fields);
+        }
+    }
+
+private:
+    // Grey, so that every palette leaves the band behind the curves as it is.
+    inline static const QColor BandEdge{120, 120, 120, 160};
+    inline static const QColor BandFill{120, 120, 120, 45};
+
+    // A rect of its own with its legend above, one caption to a row: the transition's caption is long.
+    QCPAxisRect* HeatingRect(int row, const QString& x, const QString& y, QCPLegend*& legend)
+    {
+        QCustomPlot& chart = Chart();
+        auto* rect = new QCPAxisRect(&chart);
+        chart.plotLayout()->addElement(row, 0, rect);
+        if (margins_ == nullptr) margins_ = new QCPMarginGroup(&chart);
+        rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins_);
+        rect->axis(QCPAxis::atBottom)->setLabel(x);
+        rect->axis(QCPAxis::atLeft)->setLabel(y);
+        legend = new QCPLegend;
+        PlaceLegendAbove(*rect, *legend, row == 0 ? 1 : 3);
+        legend->setLayer(QStringLiteral("legend"));
+        legend->setRowSpacing(-3);
+        return rect;
+    }
+
+    QCPGraph* HeatingGraph(QCPAxisRect* rect, QCPLegend* legend, const QColor& colour, int width)
+    {
+        QCPGraph* graph = Chart().addGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+        graph->setPen(QPen(colour, width));
+        graph->addToLegend(legend);
+        return graph;
+    }
+
+    // Spans the rect's height between two supplies, behind the curves; hidden until there is a transition.
+    QCPItemRect* AddBand(QCPAxisRect* rect)
+    {
+        auto* band = new QCPItemRect(&Chart());
+        band->setLayer(QStringLiteral("background"));
+        band->setClipAxisRect(rect);
+        for (QCPItemPosition* corner : {band->topLeft, band->bottomRight}) {
+            corner->setAxes(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+            corner->setAxisRect(rect);
+            corner->setTypeX(QCPItemPosition::ptPlotCoords);
+            corner->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        }
+        band->setPen(QPen(BandEdge, 1, Qt::DashLine));
+        band->setBrush(BandFill);
+        band->setVisible(false);
+        return band;
+    }
+
+    // Energy goes in while the supply has grown by more than a bin since the first sample; walls
+    // that only exchange it about a fixed temperature, or none, move no point along the curve.
+    bool Supplying() const { return std::isfinite(firstSupply_) && lastSupply_ - firstSupply_ > curve_.BinWidth(); }
+
+    static QString NoSupplyText()
+    {
+        return QCoreApplication::translate("MolvexMain::TMeasuredView",
+                                           "Энергия не подводится: кривая нагрева стоит в одной точке.\n"
+                                           "Задайте стенкам плавный нагрев («Плавно до, K») или\n"
+                                           "«Изменение Ек» больше 0 на панели старта.");
+    }
+
+    static QString TransitionText(const MolvexAnalysis::THeatingTransition& transition, double kelvinPerU0)
+    {
+        if (!transition.Found)
+            return QCoreApplication::translate("MolvexMain::TMeasuredView",
+                                               "перехода нет: конденсированных убыло меньше чем на %1 молекул\n"
+                                               "или кривая еще не ушла за него по обе стороны")
+                .arg(Number(MolvexAnalysis::MinimumCondensedFall));
+        const QString plateau =
+            transition.Plateau ? QCoreApplication::translate("MolvexMain::TMeasuredView",
+                                                             "плато: наклон в переходе меньше половины боковых")
+                               : QCoreApplication::translate("MolvexMain::TMeasuredView",
+                                                             "плато нет: наклон в переходе не меньше половины боковых");
+        return QCoreApplication::translate("MolvexMain::TMeasuredView",
+                                           "переход (полоса): %1…%2 U0 на молекулу, T %3…%4 K\n"
+                                           "dT/dE: ниже %5, в переходе %6, выше %7 K на U0;\n"
+                                           "%8\n"
+                                           "теплота перехода %9; ± — сдвиг краев на бин, не ст. ошибка")
+            .arg(Number(transition.From), Number(transition.To), Number(transition.TemperatureFrom),
+                 Number(transition.TemperatureTo), Number(transition.SlopeBelow), Number(transition.SlopeWithin),
+                 Number(transition.SlopeAbove), plateau,
+                 QCoreApplication::translate("MolvexMain::TMeasuredView", "%1 ± %2 U0 на молекулу (%3 K)")
+                     .arg(Number(transition.LatentHeat), Number(transition.LatentHeatError),
+                          Number(transition.LatentHeat * kelvinPerU0)));
+    }
+
+    MolvexAnalysis::THeatingCurve curve_{0.02, PairEvery};
+    double firstSupply_ = NotANumber, lastSupply_ = NotANumber;
+    double kelvinPerU0_ = NotANumber;
+    QCPMarginGroup* margins_ = nullptr;
+    QCPAxisRect *temperatureRect_, *countsRect_;
+    QCPLegend *temperatureLegend_ = nullptr, *countsLegend_ = nullptr;
+    QCPGraph *temperature_, *transition_;
+    std::array<QCPGraph*, 3> counts_{};
+    std::vector<QCPItemRect*> bands_;
+    QCPTextElement* notice_;
+};
+
 template <class TView>
 std::unique_ptr<TMeasuredView> Make(QCustomPlot& chart)
 {
@@ -547,6 +748,7 @@ const TMeasuredChoice Choices[] = {
     {QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "Диффузия (СКС)"), &Make<TDiffusionView>},
     {QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "Состояния по структуре"), &Make<TStructureView>},
     {QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "Барометрическая формула"), &Make<TBarometricView>},
+    {QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "Кривая нагрева"), &Make<THeatingView>},
 };
 
 } // namespace

@@ -304,6 +304,17 @@ TEST(DefaultGas, DiffusionAndHeatCapacity)
     EXPECT_NEAR(msd / greenKubo, 1, 0.15);
     EXPECT_NEAR(greenKubo, 5.6e-4, 1.5e-4);
     EXPECT_NEAR(heat.PerMoleculeInK(), 1.0, 0.1);
+    // The line drawn for it lies on the MSD where it was fitted, below the origin: the ballistic
+    // start lags behind the diffusive line.
+    const TDiffusionObserver::TMsdLine line = diffusion.MsdLine();
+    ASSERT_TRUE(line.Found);
+    EXPECT_LT(line.Intercept, 0);
+    EXPECT_LT(line.From, line.To);
+    for (int lag = 1; lag < diffusion.Lags(); ++lag) {
+        const double t = diffusion.LagTime(lag);
+        if (t < line.From || t > line.To) continue;
+        EXPECT_NEAR(line.Intercept + line.Slope * t, diffusion.Msd(lag), 0.1 * diffusion.Msd(lag)) << t;
+    }
 }
 
 // The rarefied preset: 100 R0 wide, 400 K. Its walls see few hits in a short run, so the wall's

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
+#include <array>
 #include <set>
 #include <utility>
 
@@ -87,6 +88,21 @@ QList<QStringList> ReadStandardCsv(const QString& path)
     return rows;
 }
 
+// The notice shown across a chart's plot, empty while none is.
+QString ShownNotice(const QCustomPlot& chart)
+{
+    for (const QCPTextElement* notice : chart.findChildren<QCPTextElement*>())
+        if (notice->visible() && !notice->text().isEmpty()) return notice->text();
+    return QString();
+}
+
+QString LegendCaptions(QCustomPlot& chart)
+{
+    QStringList names;
+    for (int k = 0; k < chart.plottableCount(); ++k) names << chart.plottable(k)->name();
+    return names.join('\n');
+}
+
 // What a reader of `chart` cannot read whole: a legend caption cut, outside the chart or on a
 // plot, a vertical axis label longer than its plot, a number with "." under the "," separator.
 QStringList UnreadCaptions(QCustomPlot& chart)
@@ -143,6 +159,7 @@ private slots:
         QTest::newRow("diffusion") << "Диффузия (СКС)" << 2 << false;
         QTest::newRow("states by structure") << "Состояния по структуре" << 1 << false;
         QTest::newRow("barometric formula") << "Барометрическая формула" << 1 << false;
+        QTest::newRow("heating curve") << "Кривая нагрева" << 2 << false;
     }
 
     // Chosen before the start, the quantity's chart replaces the readouts' with data in every
@@ -217,7 +234,7 @@ private slots:
         QTest::addColumn<QString>("caption");
         for (const auto& [language, name] : {std::pair{TLanguage::Russian, "Russian"}, {TLanguage::English, "English"}})
             for (const char* caption : {"Показания", "Давление и Z", "g(r)", "Диффузия (СКС)", "Состояния по структуре",
-                                        "Барометрическая формула"})
+                                        "Барометрическая формула", "Кривая нагрева"})
                 QTest::addRow("%s %s", name, caption) << language << QString::fromUtf8(caption);
     }
 
@@ -275,6 +292,99 @@ private slots:
             QCOMPARE(r, all->data()->at(row - 1)->key);
             QVERIFY(qAbs(g - all->data()->at(row - 1)->value) <= 1e-5 * qMax(1.0, g));
             if (r < 0.8) QCOMPARE(g, 0.0);
+        }
+        // Nearly every molecule of the default gas is gas by structure, so g from the gas is g of
+        // all beyond the first shell; the curve of that name and the column of that key agree.
+        double gasApart = 0;
+        int far = 0;
+        for (int row = 1; row < table.size(); ++row) {
+            if (table[row][0].toDouble() < 2) continue;
+            gasApart += qAbs(table[row][4].toDouble() - table[row][1].toDouble());
+            ++far;
+        }
+        QVERIFY(far > 0);
+        QVERIFY2(gasApart / far < 0.1, qPrintable(QString::number(gasApart / far)));
+        const QCustomPlot& chart = f.tab->ShownMeasure()->Chart();
+        const QCPGraph* gas = nullptr;
+        for (int k = 0; k < chart.graphCount(); ++k)
+            if (chart.graph(k)->name() == QStringLiteral("от газа")) gas = chart.graph(k);
+        QVERIFY(gas != nullptr);
+        QCOMPARE(table.size() - 1, gas->dataCount());
+        for (int row = 1; row < table.size(); ++row) {
+            const double g = table[row][4].toDouble();
+            QVERIFY(qAbs(g - gas->data()->at(row - 1)->value) <= 1e-5 * qMax(1.0, g));
+        }
+    }
+
+    void heatingCurveFollowsTheSupply_data()
+    {
+        QTest::addColumn<QString>("deltaEk");
+        QTest::addColumn<bool>("supplied");
+        QTest::newRow("elastic walls supply nothing") << "0" << false;
+        QTest::newRow("walls that add to each hit") << "1" << true;
+    }
+
+    // Heated, the curve runs along the supply with its bins saved as drawn and the transition in
+    // comment lines; unheated, it stays at one point and says how to heat.
+    void heatingCurveFollowsTheSupply()
+    {
+        QFETCH(QString, deltaEk);
+        QFETCH(bool, supplied);
+        TMeasuresFixture f;
+        f.form->SetEditText(TEditField::ViewStartDeltaEkEdit, deltaEk.toStdString());
+        f.form->SetEditText(TEditField::ViewStartMaxElEdit, "3");
+        QTemporaryDir dir;
+        f.path = dir.filePath("heating.csv");
+        f.shows->setCurrentIndex(f.shows->findText(QStringLiteral("Кривая нагрева")));
+        QCustomPlot& chart = f.tab->ShownMeasure()->Chart();
+        // The molecules reach the walls after some 3500 iterations.
+        f.RunTo(10000);
+        QVERIFY(f.messages.isEmpty());
+        const QCPGraph* temperature = chart.graph(0);
+        const QString notice = ShownNotice(chart);
+        if (!supplied) {
+            QCOMPARE(temperature->dataCount(), 1);
+            QVERIFY2(notice.contains(QStringLiteral("«Плавно до, K»")), qPrintable(notice));
+            QVERIFY2(notice.contains(QStringLiteral("«Изменение Ек»")), qPrintable(notice));
+            return;
+        }
+        QVERIFY2(notice.isEmpty(), qPrintable(notice));
+        QVERIFY(temperature->dataCount() > 10);
+        for (int k = 1; k < temperature->dataCount(); ++k)
+            QVERIFY(temperature->data()->at(k)->key > temperature->data()->at(k - 1)->key);
+        // The supply is capped at 3 U0 a molecule.
+        QVERIFY(temperature->data()->at(temperature->dataCount() - 1)->key <= 3.01);
+        // A gas warmed loses no drop: the caption says there is no transition rather than reading one.
+        const QString captions = LegendCaptions(chart);
+        QVERIFY2(captions.contains(QStringLiteral("перехода нет")), qPrintable(captions));
+
+        Click(f.form->findChild<QPushButton*>("PlotSaveCsvButton"));
+        QVERIFY(f.messages.isEmpty());
+        const QList<QStringList> table = ReadStandardCsv(f.path);
+        QFile file(f.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList comments;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n")))
+            if (line.startsWith('#')) comments << line;
+        // The run's parameters, then the transition as molvex-sim's summary words it.
+        QVERIFY2(comments.contains(QStringLiteral("# DeltaEk=1")), qPrintable(comments.join('\n')));
+        QVERIFY2(comments.last().startsWith(QStringLiteral("# heating: no transition")), qPrintable(comments.last()));
+        QVERIFY(!table.isEmpty());
+        QCOMPARE(table[0], QStringList({"supplied", "T", "solid", "liquid", "gas", "samples"}));
+        QCOMPARE(table.size() - 1, temperature->dataCount());
+        for (int row = 1; row < table.size(); ++row) {
+            QCOMPARE(table[row].size(), 6);
+            std::array<double, 6> values{};
+            for (std::size_t c = 0; c < values.size(); ++c) {
+                bool ok = false;
+                values[c] = table[row][static_cast<qsizetype>(c)].toDouble(&ok);
+                QVERIFY2(ok, qPrintable(table[row].join(',')));
+            }
+            const auto point = temperature->data()->at(row - 1);
+            QVERIFY(qAbs(values[0] - point->key) <= 1e-5 * qMax(1.0, qAbs(point->key)));
+            QVERIFY(qAbs(values[1] - point->value) <= 1e-5 * point->value);
+            QVERIFY(qAbs(values[2] + values[3] + values[4] - 100) < 1e-6);
+            QVERIFY(values[5] >= 1);
         }
     }
 
