@@ -296,6 +296,10 @@
         <translation>from solid</translation>
     </message>
     <message>
+        <source>%1: таких молекул не было</source>
+        <translation>%1: no such molecules</translation>
+    </message>
+    <message>
         <source>от жидких</source>
         <translation>from liquid</translation>
     </message>

@@ -270,6 +270,10 @@ private:
 };
 
 // g(r) of all molecules and from the molecules of each structural state.
+constexpr std::array<const char*, 3> StateNames{QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "от твердых"),
+                                                QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "от жидких"),
+                                                QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "от газа")};
+
 class TPairView final : public TMeasuredView {
 public:
     explicit TPairView(QCustomPlot& chart) : TMeasuredView(chart)
@@ -279,12 +283,9 @@ public:
                         QCoreApplication::translate("MolvexMain::TMeasuredView", "g(r)"), 3);
         all_ = AddGraph(chart, rect_, Black, Qt::SolidLine, 2);
         all_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "все молекулы"));
-        const std::array<const char*, 3> names{QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "от твердых"),
-                                               QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "от жидких"),
-                                               QT_TRANSLATE_NOOP("MolvexMain::TMeasuredView", "от газа")};
         for (std::size_t s = 0; s < states_.size(); ++s) {
             states_[s] = AddGraph(chart, rect_, StateColours[s]);
-            states_[s]->setName(ViewText(names[s]));
+            states_[s]->setName(ViewText(StateNames[s]));
         }
         ideal_ = AddGraph(chart, rect_, Grey, Qt::DotLine);
         ideal_->setName(QCoreApplication::translate("MolvexMain::TMeasuredView", "без взаимодействия, g = 1"));
@@ -312,11 +313,15 @@ public:
                 g[b] = pair_.G(state, b);
                 seen = seen || g[b] > 0;
             }
-            // A state no molecule was in has no curve, not a line at zero.
+            // A state no molecule was in has no curve, not a line at zero, and its legend says so.
             if (seen)
                 states_[s]->setData(r, g, true);
             else
                 states_[s]->data()->clear();
+            states_[s]->setName(
+                seen ? ViewText(StateNames[s])
+                     : QCoreApplication::translate("MolvexMain::TMeasuredView", "%1: таких молекул не было")
+                           .arg(ViewText(StateNames[s])));
         }
         ideal_->setData({0.0, bins * pair_.BinWidth()}, {1.0, 1.0}, true);
         if (Rescale(rect_)) rect_->axis(QCPAxis::atLeft)->setRangeLower(0);

@@ -309,6 +309,12 @@ private slots:
         for (int k = 0; k < chart.graphCount(); ++k)
             if (chart.graph(k)->name() == QStringLiteral("от газа")) gas = chart.graph(k);
         QVERIFY(gas != nullptr);
+        // A state without a curve says in its legend that no molecule was in it.
+        for (int k = 0; k < chart.graphCount(); ++k) {
+            const QCPGraph* graph = chart.graph(k);
+            if (!graph->name().startsWith(QStringLiteral("от "))) continue;
+            QCOMPARE(graph->name().endsWith(QStringLiteral(": таких молекул не было")), graph->dataCount() == 0);
+        }
         QCOMPARE(table.size() - 1, gas->dataCount());
         for (int row = 1; row < table.size(); ++row) {
             const double g = table[row][4].toDouble();
