@@ -16,6 +16,14 @@
 
 namespace MolvexAnalysis {
 
+// How a run's measured physics is sampled where nothing else is asked for (the observables'
+// file and a sweep's measured rows): a wall window of 100 iterations sees a few hits in the
+// default gas, a block of ten windows or samples is longer than a molecule's flight between two
+// walls, and 300 lags of the MSD reach past the ballistic start.
+inline constexpr int ObservedWallWindow = 100;
+inline constexpr int ObservedBlockLength = 10;
+inline constexpr int ObservedDiffusionLags = 300;
+
 // A mean with its standard error from the scatter of block means: samples of a run are
 // correlated, but means of blocks much longer than the correlation time are nearly independent.
 class TBlockAverage {

@@ -7,11 +7,9 @@ namespace MolvexAnalysis {
 
 namespace {
 
-// The wall window and the blocks: a window of 100 iterations sees a few hits in the default gas,
-// a block of ten windows is longer than a molecule's flight between two walls.
-constexpr int WallWindow = 100;
-constexpr int BlockLength = 10;
-constexpr int DiffusionLags = 300;
+constexpr int WallWindow = ObservedWallWindow;
+constexpr int BlockLength = ObservedBlockLength;
+constexpr int DiffusionLags = ObservedDiffusionLags;
 constexpr int ProfileSlabs = 5;
 
 double D(MolvexCore::Real x) { return static_cast<double>(x); }

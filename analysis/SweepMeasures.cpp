@@ -8,12 +8,11 @@ namespace MolvexAnalysis {
 
 namespace {
 
-// As the observables' own file samples them at its default: a wall window of 100 iterations,
-// blocks of ten windows or ten samples.
-constexpr int WallWindow = 100;
+// As the observables' own file samples them at its default, every tenth iteration.
+constexpr int WallWindow = ObservedWallWindow;
 constexpr int SampleEvery = 10;
-constexpr int BlockLength = 10;
-constexpr int DiffusionLags = 300;
+constexpr int BlockLength = ObservedBlockLength;
+constexpr int DiffusionLags = ObservedDiffusionLags;
 
 struct TMeasureName {
     const char* Key;
