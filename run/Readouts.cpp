@@ -25,10 +25,12 @@ TNumberText ReadoutText(TReadout readout, Real value, char separator)
     return GeneralText(value, separator);
 }
 
-void TReadoutTexts::Set(TReadout readout, Real value)
+void TWindowPort::SetReadoutValue(TReadout readout, Real value, char separator)
 {
-    port_.SetReadoutText(readout, ReadoutText(readout, value, separator_));
+    SetReadoutText(readout, ReadoutText(readout, value, separator));
 }
+
+void TReadoutTexts::Set(TReadout readout, Real value) { port_.SetReadoutValue(readout, value, separator_); }
 
 void UpdateReadouts(const MolvexCore::TModel& model, TWindowPort& port, char separator)
 {

@@ -39,7 +39,7 @@ void ComputeReadouts(const MolvexCore::TModel& model, TReadoutSink& sink);
 // The text of a readout's value, as its label shows it.
 TNumberText ReadoutText(TReadout readout, MolvexCore::Real value, char separator);
 
-// The labels' sink: sets each readout's text as soon as its value is known.
+// The labels' sink: hands each readout's value to the port as soon as it is known.
 class TReadoutTexts final : public TReadoutSink {
 public:
     TReadoutTexts(TWindowPort& port, char separator) : port_(port), separator_(separator) {}

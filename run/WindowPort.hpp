@@ -39,6 +39,10 @@ public:
     virtual void SetSelectedIndex(TChoice choice, int index) = 0;
 
     virtual void SetReadoutText(TReadout readout, std::string_view text) = 0;
+    // A readout's new value, shown as ReadoutText writes it with `separator`. As given, its text
+    // is set at once; a window may write the text only once it can be seen or read (at a
+    // refresh, a flush, or before any message it dispatches).
+    virtual void SetReadoutValue(TReadout readout, MolvexCore::Real value, char separator);
 
     // Repaints the visible scene image at once.
     virtual void RepaintScene() = 0;

@@ -11,6 +11,7 @@
 #include "Pictures.hpp"
 #include "PlotTab.hpp"
 #include "ProgramInfo.hpp"
+#include "Readouts.hpp"
 #include "Scene.hpp"
 #include "ScreenFit.hpp"
 #include "SweepTab.hpp"
@@ -67,6 +68,23 @@ QFont MemoFont()
 
 } // namespace
 
+// Writes the pending readout texts before the application delivers any event, so that
+// whatever handles one, in the run's pump or a loop nested in it, reads the latest iteration's.
+class TMainForm::TBeforeEvents final : public QObject {
+public:
+    explicit TBeforeEvents(TMainForm& form) : form_(form) { QCoreApplication::instance()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (form_.readoutsPending_) form_.ShowPendingReadouts();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TMainForm& form_;
+};
+
 char LocaleDecimalSeparator()
 {
     const QString point = QLocale::system().decimalPoint();
@@ -90,6 +108,7 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     WriteInitialState();
     scene_ = std::make_unique<TScene>(*ui_.ViewBackScreen, *ui_.ViewMainScreen);
     pace_ = std::make_unique<TFramePace>(*this);
+    beforeEvents_ = std::make_unique<TBeforeEvents>(*this);
     for (QLabel* label : readoutLabels_) pace_->AddQuiet(*label);
     // The filled tabs, each owned by its panel.
     const TErrorReport report = [this](const QString& message) { ShowError(message); };
@@ -144,6 +163,7 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
 
 TMainForm::~TMainForm()
 {
+    beforeEvents_.reset();
     // It follows focus changes, which the controls' deletion makes.
     fit_.reset();
     // The controls go before the style they are drawn with.
@@ -303,6 +323,36 @@ void TMainForm::SetSelectedIndex(TChoice choice, int index)
 void TMainForm::SetReadoutText(TReadout readout, std::string_view text)
 {
     const auto k = static_cast<std::size_t>(readout);
+    pending_[k] = false;
+    ShowReadoutText(k, text);
+}
+
+// Nothing refreshes the labels after a value given outside a run loop.
+void TMainForm::SetReadoutValue(TReadout readout, MolvexCore::Real value, char separator)
+{
+    if (runControl_.LoopDepth() == 0) {
+        SetReadoutText(readout, ReadoutText(readout, value, separator));
+        return;
+    }
+    const auto k = static_cast<std::size_t>(readout);
+    pendingValues_[k] = value;
+    pending_[k] = true;
+    pendingSeparator_ = separator;
+    readoutsPending_ = true;
+}
+
+void TMainForm::ShowPendingReadouts()
+{
+    readoutsPending_ = false;
+    for (std::size_t k = 0; k < ReadoutCount; ++k) {
+        if (!pending_[k]) continue;
+        pending_[k] = false;
+        ShowReadoutText(k, ReadoutText(static_cast<TReadout>(k), pendingValues_[k], pendingSeparator_));
+    }
+}
+
+void TMainForm::ShowReadoutText(std::size_t k, std::string_view text)
+{
     QLabel& label = *readoutLabels_[k];
     TShownReadout& shown = shownReadouts_[k];
     // A quarter of the texts set are the ones the labels already show; these skip the
@@ -347,11 +397,14 @@ void TMainForm::ProcessMessages()
     pace_->Hold();
     QCoreApplication::processEvents();
     pace_->Release();
-    if (pace_->Due()) pace_->Refresh([this] { scene_->Present(palette()); });
+    if (!pace_->Due()) return;
+    ShowPendingReadouts();
+    pace_->Refresh([this] { scene_->Present(palette()); });
 }
 
 void TMainForm::FlushScreen()
 {
+    ShowPendingReadouts();
     pace_->Show([this] { scene_->Present(palette()); });
 }
 

@@ -79,6 +79,7 @@ public:
     void SetChecked(TCheckBox box, bool checked) override;
     void SetSelectedIndex(TChoice choice, int index) override;
     void SetReadoutText(TReadout readout, std::string_view text) override;
+    void SetReadoutValue(TReadout readout, MolvexCore::Real value, char separator) override;
     void RepaintScene() override;
     void ClearScene(const TDisplaySettings& display) override;
     void DrawScene(const MolvexCore::TModel& model, const TDisplaySettings& display) override;
@@ -111,6 +112,11 @@ private:
     TBitBtn* ButtonOf(TButton button) const;
     QLineEdit* EditOf(TEditField field) const;
     QCheckBox* CheckBoxOf(TCheckBox box) const;
+    void ShowReadoutText(std::size_t k, std::string_view text);
+    // Writes the texts of the values given since the last time.
+    void ShowPendingReadouts();
+
+    class TBeforeEvents;
 
     // The window tests reach the controls by their layout names.
     friend class MolvexTest::TTestedForm;
@@ -132,6 +138,13 @@ private:
         std::size_t shown = 0;
     };
     std::array<TShownReadout, ReadoutCount> shownReadouts_{};
+    // During a run loop the labels, repainted only at a refresh, get their texts only when they
+    // can be seen or read: the values given since, and whether each was.
+    std::array<MolvexCore::Real, ReadoutCount> pendingValues_{};
+    std::array<bool, ReadoutCount> pending_{};
+    char pendingSeparator_ = '.';
+    bool readoutsPending_ = false;
+    std::unique_ptr<TBeforeEvents> beforeEvents_;
     std::unique_ptr<TEscapeNotice> escapeNotice_;
     std::unique_ptr<TScreenFit> fit_;
     TPlotTab* plotTab_ = nullptr;

@@ -16,12 +16,15 @@
 #include "VesselEscapes.hpp"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QTabBar>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 using namespace MolvexMain;
 using namespace MolvexTest;
@@ -102,6 +105,40 @@ QImage FullRedraw(const TLastIteration& last, const TDisplaySettings& display, c
 
 QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
 
+// Calls its function at every key pressed on the object it watches.
+class TKeyWatch : public QObject {
+public:
+    explicit TKeyWatch(std::function<void()> onKey) : onKey_(std::move(onKey)) {}
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            ++seen;
+            onKey_();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onKey_;
+};
+
+// The first readout label whose text is not the last iteration's; empty when none.
+QString TextMismatch(TTestedForm& form, const TLastIteration& last)
+{
+    for (int k = 0; k < ReadoutCount; ++k) {
+        const auto readout = static_cast<TReadout>(k);
+        auto* label = form.findChild<QLabel*>(QString::fromUtf8(LabelNameOf(readout)));
+        const QString text =
+            QString::fromStdString(ReadoutText(readout, last.values[readout], form.Run().DecimalSeparator()));
+        if (label->text() != text)
+            return QString("text of %1: %2, not %3").arg(label->objectName(), label->text(), text);
+    }
+    return {};
+}
+
 // What differs between the last iteration and the window: its visible image, its readout
 // texts and, when `onScreen`, what the platform holds as flushed to the screen for both.
 // Empty when nothing does.
@@ -112,13 +149,9 @@ QString Mismatch(TTestedForm& form, const TLastIteration& last, bool onScreen)
     const QImage screen = onScreen ? Rgb(form.screen()->grabWindow(form.winId()).toImage()) : QImage();
     if (onScreen && screen.copy(QRect(form.ViewMainScreen->mapTo(&form, QPoint()), frame.size())) != frame)
         return "scene on the screen";
+    if (const QString texts = TextMismatch(form, last); !texts.isEmpty()) return texts;
     for (int k = 0; k < ReadoutCount; ++k) {
-        const auto readout = static_cast<TReadout>(k);
-        auto* label = form.findChild<QLabel*>(QString::fromUtf8(LabelNameOf(readout)));
-        const QString text =
-            QString::fromStdString(ReadoutText(readout, last.values[readout], form.Run().DecimalSeparator()));
-        if (label->text() != text)
-            return QString("text of %1: %2, not %3").arg(label->objectName(), label->text(), text);
+        auto* label = form.findChild<QLabel*>(QString::fromUtf8(LabelNameOf(static_cast<TReadout>(k))));
         if (onScreen &&
             screen.copy(QRect(label->mapTo(&form, QPoint()), label->size())) != Rgb(label->grab().toImage()))
             return QString("%1 on the screen").arg(label->objectName());
@@ -486,6 +519,36 @@ private slots:
         }
         QCOMPARE(errors, halt == "error" ? QStringList{"Floating point overflow."} : QStringList{});
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
+    // The screen shows the labels at its own pace, but whatever handles an event during a run,
+    // a timer's or the user's, reads the texts of the iteration just done.
+    void eventsReadTheLastIterationsTexts()
+    {
+        TLastIteration last;
+        TShownForm form;
+        form->Engine().AddObserver(last);
+        QStringList mismatches;
+        int ticks = 0;
+        const auto check = [&] {
+            if (const QString mismatch = TextMismatch(*form, last); !mismatch.isEmpty())
+                mismatches << QString("iteration %1: %2").arg(last.iteration).arg(mismatch);
+        };
+        TKeyWatch watch(check);
+        form->ViewPauseButton->installEventFilter(&watch);
+        DuringRun(
+            *form, [&] { Click(form->ViewStartButton); },
+            {
+                [&] {
+                    check();
+                    // Delivered in the run's pump, after iterations the screen has not shown.
+                    QCoreApplication::postEvent(form->ViewPauseButton, new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, {}));
+                    return ++ticks == 8;
+                },
+            },
+            5);
+        QVERIFY(watch.seen > 0);
+        QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join("; ")));
     }
 };
 
