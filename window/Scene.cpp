@@ -231,17 +231,18 @@ void TScene::Clear(const TDisplaySettings& display, const QPalette& palette)
 
 void TScene::Draw(const MolvexCore::TModel& model, const TDisplaySettings& display, const QPalette& palette)
 {
+    TFramePlaces& places = Placing();
     try {
-        PlaceMolecules(model, places_);
-        places_.wallRows = WallRows(model);
+        PlaceMolecules(model, places);
+        places.wallRows = WallRows(model);
     } catch (const MolvexCore::TFloatFault&) {
         // The discs before the faulting molecule, as drawing molecule by molecule leaves them.
-        Rasterise(places_, display, palette);
+        Rasterise(places, display, palette);
         throw;
     }
-    Rasterise(places_, display, palette);
+    Rasterise(places, display, palette);
     CopyToVisible();
-    Shown(places_, display, palette);
+    Shown(places, display, palette);
 }
 
 void TScene::Draw(const TFramePlaces& places, const TDisplaySettings& display, const QPalette& palette)
@@ -285,9 +286,10 @@ bool TScene::PaintShown(QPainter& painter, const QRegion& region) const
 
 void TScene::Place(const MolvexCore::TModel& model, const TDisplaySettings& display)
 {
-    PlaceMolecules(model, places_);
-    places_.wallRows = WallRows(model);
-    std::swap(places_, pending_);
+    TFramePlaces& places = Placing();
+    PlaceMolecules(model, places);
+    places.wallRows = WallRows(model);
+    pendingFrame_ ^= 1;
     pendingDisplay_ = display;
     framePending_ = true;
 }
@@ -297,7 +299,7 @@ void TScene::Present(const QPalette& palette)
     if (!framePending_) return;
     framePending_ = false;
     Clear(pendingDisplay_, palette);
-    Draw(pending_, pendingDisplay_, palette);
+    Draw(Pending(), pendingDisplay_, palette);
 }
 
 void TScene::Rasterise(const TFramePlaces& places, const TDisplaySettings& display, const QPalette& palette)

@@ -149,10 +149,15 @@ private:
     };
     void Shown(const TFramePlaces& places, const TDisplaySettings& display, const QPalette& palette);
 
-    TFramePlaces places_;
+    // The frame being placed and the one waiting to be shown, which trade places by their index
+    // rather than by copying their tables.
+    TFramePlaces& Placing() { return frames_[pendingFrame_ ^ 1]; }
+    TFramePlaces& Pending() { return frames_[pendingFrame_]; }
+
+    std::array<TFramePlaces, 2> frames_{};
+    std::size_t pendingFrame_ = 0;
     TShownFrame shown_;
     std::unique_ptr<QObject> sharp_;
-    TFramePlaces pending_;
     TDisplaySettings pendingDisplay_;
     bool framePending_ = false;
 };
