@@ -39,8 +39,8 @@ public:
     virtual void SetSelectedIndex(TChoice choice, int index) = 0;
 
     virtual void SetReadoutText(TReadout readout, std::string_view text) = 0;
-    // A readout's new value, shown as ReadoutText writes it with `separator`. As given, its text
-    // is set at once; a window may write the text only once it can be seen or read (at a
+    // A readout's new value, its text as ReadoutText writes it with `separator`: set at once
+    // unless overridden. A window may write the text later, once it can be seen or read (at a
     // refresh, a flush, or before any message it dispatches).
     virtual void SetReadoutValue(TReadout readout, MolvexCore::Real value, char separator);
 
