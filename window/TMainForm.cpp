@@ -163,6 +163,7 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
 
 TMainForm::~TMainForm()
 {
+    // It writes into the readout labels.
     beforeEvents_.reset();
     // It follows focus changes, which the controls' deletion makes.
     fit_.reset();
@@ -355,8 +356,8 @@ void TMainForm::ShowReadoutText(std::size_t k, std::string_view text)
 {
     QLabel& label = *readoutLabels_[k];
     TShownReadout& shown = shownReadouts_[k];
-    // A quarter of the texts set are the ones the labels already show; these skip the
-    // conversion, unless something else has set the label since.
+    // A text the label already shows (a count that has not moved, a readout that stays 0) skips
+    // the conversion, unless something else has set the label since.
     if (text == shown.utf8 && label.text().isSharedWith(shown.texts[shown.shown])) return;
     shown.utf8.assign(text);
     shown.shown ^= 1;
