@@ -1,8 +1,9 @@
 // Iterations per second of the whole model iteration (integrator, measurements, commit, walls)
 // with a fixed step: the model's passes against the literal both-sides passes that the tests hold
 // them to, here testing the floating-point flags once per pass as the fast ones do. Both run in
-// one process, so their ratio is what counts. Beside them the floor: one square root and six
-// divisions per unordered pair, the least any bit-exact iteration does.
+// one process, so their ratio is what counts. Beside them the divider's floor: one square root
+// and six divisions per unordered pair, the least any bit-exact iteration asks of the divider
+// (the pass's own x87 instructions bound it below that floor: DESIGN.md).
 #include "LiteralReference.hpp"
 #include "Model.hpp"
 #include "ModelParameters.hpp"
