@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuotedText.hpp"
+
 #include <sys/types.h>
 
 #include <cstdint>
@@ -36,6 +38,25 @@ TFileIdentity IdentityOf(const std::string& path);
 // The whole of a regular file. Opened without waiting, so that a FIFO is refused instead of
 // hanging the reader; `tooLarge` is the message for a file above `limit` bytes.
 std::string ReadRegularFile(const std::string& path, std::uintmax_t limit, const std::string& tooLarge);
+
+// A regular file's text handed to `parse`; whatever fails, in reading or in parsing, throws
+// `TError` with the quoted path before the reason.
+template <class TError, class TParse>
+auto ParseRegularFile(const std::string& path, std::uintmax_t limit, const std::string& tooLarge, TParse parse)
+{
+    const std::string name = QuotedForMessage(path, 4096);
+    std::string text;
+    try {
+        text = ReadRegularFile(path, limit, tooLarge);
+    } catch (const TFileError& error) {
+        throw TError(name + ": " + error.what());
+    }
+    try {
+        return parse(text);
+    } catch (const TError& problem) {
+        throw TError(name + ": " + problem.what());
+    }
+}
 
 // The file a replacing write lands in: `path` with its symbolic links followed. Throws when the
 // target exists and is not a regular file, or when its folder takes no new file; so checked

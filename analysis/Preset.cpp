@@ -129,18 +129,8 @@ TPreset ParsePreset(const std::string& text)
 
 TPreset ReadPreset(const std::string& path)
 {
-    const std::string name = QuotedForMessage(path, 4096);
-    std::string text;
-    try {
-        text = ReadRegularFile(path, LargestPreset, "too large for a preset");
-    } catch (const TFileError& error) {
-        throw TPresetError(name + ": " + error.what());
-    }
-    try {
-        return ParsePreset(text);
-    } catch (const TPresetError& problem) {
-        throw TPresetError(name + ": " + problem.what());
-    }
+    return ParseRegularFile<TPresetError>(path, LargestPreset, "too large for a preset",
+                                          [](const std::string& text) { return ParsePreset(text); });
 }
 
 } // namespace MolvexAnalysis

@@ -159,18 +159,8 @@ TReplayRecording ParseReplayCsv(std::string_view text)
 
 TReplayRecording ReadReplayCsv(const std::string& path)
 {
-    const std::string name = QuotedForMessage(path, 4096);
-    std::string text;
-    try {
-        text = ReadRegularFile(path, LargestTable, "too large for a recording's table");
-    } catch (const TFileError& error) {
-        throw TReplayError(name + ": " + error.what());
-    }
-    try {
-        return ParseReplayCsv(text);
-    } catch (const TReplayError& problem) {
-        throw TReplayError(name + ": " + problem.what());
-    }
+    return ParseRegularFile<TReplayError>(path, LargestTable, "too large for a recording's table",
+                                          [](const std::string& text) { return ParseReplayCsv(text); });
 }
 
 std::vector<std::string> ReplayRowFields(const TReplayRecording& recording, const TReplayRow& row)
